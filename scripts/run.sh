@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up, builds, generates the asset pack (when out of date) and starts the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)"
+if [ -x build/tools/assetgen/assetgen ]; then
+    build/tools/assetgen/assetgen game
+fi
+mkdir -p game
+cd game
+exec ../build/src/zkrun "$@"

@@ -1,0 +1,14 @@
+// The host's display operations. Placeholder until displays land: no driver opens a display.
+#include "host/host.h"
+
+int gxHost::countDrivers() {
+    return 1;
+}
+
+gxDisplay* gxHost::openGraphics(int, int, int, int, int) {
+    return nullptr;
+}
+
+void gxHost::closeGraphics(gxDisplay*) {}
+
+void gxHost::presentWindow() {}

@@ -1,0 +1,141 @@
+// gxHost: the one object between the program and the platform for everything but drawing itself:
+// the application window and its event pump, suspend and resume, the end request, title and close
+// prompt, shell execution, system properties, periodic timers, and the opening and closing of the
+// subsystems that need the window (display, audio, input, file system).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Debugger;
+class gxDisplay;
+class gxSoundSystem;
+class gxInputSystem;
+class gxFileAccess;
+class gxTickTimer;
+struct SDL_Window;
+
+// Receives the window's input events, already in the runtime's terms (key codes are PC scan codes
+// with +128 for extended keys; mouse positions in display pixels). The input system implements it.
+class gxInputEvents {
+public:
+    virtual ~gxInputEvents() = default;
+    virtual void keyDown(int key) = 0;
+    virtual void keyUp(int key) = 0;
+    virtual void mouseMove(int x, int y) = 0;
+    virtual void mouseButton(int button, bool down) = 0;   // 1 left, 2 right, 3 middle
+    virtual void mouseWheel(int delta) = 0;                 // 120 per notch
+    virtual void reset() = 0;                               // all keys and buttons up
+};
+
+// Display kinds.
+enum : int { DISPLAY_NONE = 0, DISPLAY_SCALED = 1, DISPLAY_WINDOW = 2, DISPLAY_FULLSCREEN = 3 };
+
+class gxHost {
+public:
+    // Creates the host, or returns null when one exists already. The window starts hidden.
+    static gxHost* create(const char* commandLine, Debugger* debugger);
+    static void destroy(gxHost* host);
+    static gxHost* current();
+
+    // Shows a modal message box (SDL's, or a line on stderr where no display exists).
+    static void showMessageBox(const char* caption, const char* text);
+    // Asks OK/Cancel; true for OK. Without a display the answer is OK.
+    static bool askOkCancel(const char* caption, const char* text);
+
+    // Thread-safe requests (private messages 1025, 1026, 1027); they act at the next pump.
+    static void postSuspendRequest();
+    static void postResumeRequest();
+    static void postEndRequest();
+
+    // [SECTION] Pump and run state
+    bool pumpMessages();                 // false once the program must end
+    bool delayMillis(int ms);            // waits while pumping; false if the program must end
+    void suspendHost();
+    bool suspended() const { return suspended_; }
+    bool running() const { return running_; }
+    void reportError(const char* text);  // end request, suspend, onMessage(text, true)
+    void reportInfo(const char* text);   // end request, suspend, onMessage(text, false)
+    Debugger* debugger() const { return debugger_; }   // null after the end request was processed
+
+    // [SECTION] Debugger forwarding (nothing without a debugger)
+    void debugStatement(int a, int b);
+    void debugEnter(int a, int b, int c);
+    void debugLeave();
+    void debugLog(const char* text);
+
+    // [SECTION] Services
+    void setTitle(const char* title, const char* closePrompt);
+    const std::string& title() const { return title_; }
+    bool shellExecute(const char* command);
+    const std::string& commandLine() const { return commandLine_; }
+    std::string systemProperty(const char* key);
+    gxTickTimer* createTimer(int hertz);
+    int waitTimer(gxTickTimer* timer);   // ticks since the last wait; timer must be live
+    void freeTimer(gxTickTimer* timer);  // unknown timers are ignored
+    bool timerExists(gxTickTimer* timer) const;
+    void setPointerVisible(bool visible);
+    bool pointerVisible() const { return pointerVisible_; }
+    void moveMouse(int x, int y);
+    void setDirectInput(bool enable);
+    bool directInput() const { return useDirectInput_; }
+
+    // [SECTION] Subsystems that need the window
+    gxSoundSystem* openAudio();
+    void closeAudio(gxSoundSystem* system);
+    gxInputSystem* openInput();
+    void closeInput(gxInputSystem* system);
+    gxFileAccess* openFileSystem(int flags);
+    void closeFileSystem(gxFileAccess* fs);
+    void setInputEvents(gxInputEvents* sink) { inputEvents_ = sink; }
+    gxInputEvents* inputEvents() const { return inputEvents_; }
+
+    // [SECTION] Display operations (implemented with the display, graphics/display_host.cpp)
+    int countDrivers();
+    gxDisplay* openGraphics(int width, int height, int depth, int driver, int flags);
+    void closeGraphics(gxDisplay* display);
+    void presentWindow();
+    gxDisplay* display() const { return display_; }
+    int displayKind() const { return displayKind_; }
+    SDL_Window* window() const { return window_; }
+
+    // Converts a position in window pixels to display pixels (scaled window, letterboxed full
+    // screen), clamped to the display; used by the pump for mouse events.
+    void windowToDisplay(int wx, int wy, int* dx, int* dy) const;
+
+private:
+    gxHost() = default;
+    ~gxHost();
+    void handleEvent(const void* event);
+    void resumeHost(bool fromActivation);
+    void suspendSequence();
+
+    SDL_Window* window_ = nullptr;
+    Debugger* debugger_ = nullptr;
+    gxSoundSystem* audio_ = nullptr;
+    gxInputSystem* input_ = nullptr;
+    gxDisplay* display_ = nullptr;
+    gxFileAccess* fileAccess_ = nullptr;
+    gxInputEvents* inputEvents_ = nullptr;
+    std::string commandLine_;
+    std::string title_;
+    std::string closePrompt_;
+    int displayKind_ = DISPLAY_NONE;
+    bool suspended_ = false;
+    bool switching_ = false;
+    bool running_ = true;
+    bool pointerVisible_ = true;
+    bool useDirectInput_ = false;
+
+    friend struct gxHostAccess;   // display and subsystem glue in other files
+};
+
+// Lets the display and subsystem glue files set the host's private state.
+struct gxHostAccess {
+    static gxDisplay*& display(gxHost* h) { return h->display_; }
+    static int& displayKind(gxHost* h) { return h->displayKind_; }
+    static gxSoundSystem*& audio(gxHost* h) { return h->audio_; }
+    static gxInputSystem*& input(gxHost* h) { return h->input_; }
+    static gxFileAccess*& fileAccess(gxHost* h) { return h->fileAccess_; }
+    static bool& switching(gxHost* h) { return h->switching_; }
+};
