@@ -1,14 +1,15 @@
-// The basic command group. Placeholder: create resets the string pool; registers nothing yet.
+// The basic command group. Placeholder: create and destroy manage the language runtime's state;
+// registers nothing yet.
 #include "commands/command_group.h"
-#include "langrt/string.h"
+#include "langrt/langrt_state.h"
 
 bool basicCreate() {
-    zkStrPoolReset();
+    langrtReset();
     return true;
 }
 
 void basicDestroy() {
-    zkStrReleaseAll();
+    langrtRelease();
 }
 
 void basicLink(RegisterSymbolFn) {}

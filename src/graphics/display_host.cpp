@@ -12,3 +12,10 @@ gxDisplay* gxHost::openGraphics(int, int, int, int, int) {
 void gxHost::closeGraphics(gxDisplay*) {}
 
 void gxHost::presentWindow() {}
+
+void gxHost::moveMouse(int, int) {}
+
+void gxHost::windowToDisplay(int wx, int wy, int* dx, int* dy) const {
+    *dx = wx;
+    *dy = wy;
+}

@@ -1,5 +1,4 @@
-// Host services not yet provided on this platform: shell execution, system properties, timers and
-// mouse placement. Placeholders until the host services land.
+// Host services not yet provided on this platform: shell execution, system properties and timers. Placeholders until the host services land.
 #include "host/host.h"
 
 bool gxHost::shellExecute(const char*) {
@@ -24,9 +23,3 @@ bool gxHost::timerExists(gxTickTimer*) const {
     return false;
 }
 
-void gxHost::moveMouse(int, int) {}
-
-void gxHost::windowToDisplay(int wx, int wy, int* dx, int* dy) const {
-    *dx = wx;
-    *dy = wy;
-}
