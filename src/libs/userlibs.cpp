@@ -52,6 +52,9 @@ void* userLibFunctionNotFoundStub() {
 }
 
 void zkLoadLibs(const void* table) {
+    if (!table) {
+        return;
+    }
     const char* env = std::getenv("zarnikpath");
     const std::string path = env ? env : "";
     const char* p = static_cast<const char*>(table);
