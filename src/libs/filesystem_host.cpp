@@ -1,8 +1,19 @@
-// The host's file-system operations. Placeholder until file access lands.
+// The host's file-system operations: it makes the one gxFileAccess and closes only that one.
 #include "host/host.h"
+#include "libs/file_access.h"
 
 gxFileAccess* gxHost::openFileSystem(int) {
-    return nullptr;
+    if (fileAccess_) {
+        return nullptr;
+    }
+    fileAccess_ = new gxFileAccess();
+    return fileAccess_;
 }
 
-void gxHost::closeFileSystem(gxFileAccess*) {}
+void gxHost::closeFileSystem(gxFileAccess* fs) {
+    if (!fs || fs != fileAccess_) {
+        return;
+    }
+    delete fileAccess_;
+    fileAccess_ = nullptr;
+}
