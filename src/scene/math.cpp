@@ -79,12 +79,14 @@ float vectorPitch(const Vector3& v) {
     return -std::atan2(v.y, std::sqrt(v.x * v.x + v.z * v.z));
 }
 
+// In float arithmetic on purpose: atan2 results of ±π come out as ±PI_F, and −PI_F must stay −π.
 float wrapAngle(float radians) {
-    const double twoPi = 2.0 * 3.14159265358979323846;
-    double a = radians - twoPi * std::floor((radians + twoPi / 2) / twoPi);
-    float f = static_cast<float>(a);
-    if (f >= PI_F) {
-        f -= 2 * PI_F;
+    const float twoPi = 2 * PI_F;
+    float a = radians - twoPi * std::floor((radians + PI_F) / twoPi);
+    if (a >= PI_F) {
+        a -= twoPi;
+    } else if (a < -PI_F) {
+        a += twoPi;
     }
-    return f;
+    return a;
 }
