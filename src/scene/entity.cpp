@@ -60,8 +60,13 @@ void Entity::changeParent(Entity* parent, bool global) {
     }
     if (global) {
         const Transform world = worldTform();
+        const Quat rotation = worldRotation();
         setParent(parent);
         setWorldTform(world);
+        // A scale of 0 leaves no rotation in the matrix; take it from the rotation chain instead.
+        if (world.m.determinant() == 0.0f) {
+            setWorldRotation(rotation);
+        }
     } else {
         setParent(parent);
         if (Object* obj = getObject()) {

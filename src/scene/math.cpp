@@ -38,13 +38,29 @@ Quat matrixQuat(const Matrix3& m) {
     return q.normalized();
 }
 
+// Two rows with length give the frame (the third is their cross product, so it is orthonormal and
+// right for the rotation); a zero-length row, as left by a scale of 0, is rebuilt from the others.
 Quat splitMatrix(const Matrix3& m, Vector3* scale) {
     *scale = {m.i.length(), m.j.length(), m.k.length()};
-    const Vector3 i = m.i.normalized();
-    const Vector3 j = (m.j - i * i.dot(m.j)).normalized();
-    const Vector3 k = i.cross(j);
-    if (k.dot(m.k) < 0.0f) {
-        scale->z = -scale->z;
+    const bool hasI = scale->x > 0.0f, hasJ = scale->y > 0.0f, hasK = scale->z > 0.0f;
+    Vector3 i, j, k;
+    if (hasI && hasJ) {
+        i = m.i / scale->x;
+        j = (m.j - i * i.dot(m.j)).normalized();
+        k = i.cross(j);
+        if (k.dot(m.k) < 0.0f) {
+            scale->z = -scale->z;
+        }
+    } else if (hasJ && hasK) {
+        j = m.j / scale->y;
+        k = (m.k - j * j.dot(m.k)).normalized();
+        i = j.cross(k);
+    } else if (hasI && hasK) {
+        k = m.k / scale->z;
+        i = (m.i - k * k.dot(m.i)).normalized();
+        j = k.cross(i);
+    } else {
+        return Quat();
     }
     return matrixQuat({i, j, k});
 }

@@ -112,7 +112,8 @@ Quat slerp(const Quat& a, const Quat& b, float t);
 
 // Orthonormalises m (i normalised, j made perpendicular to it, k = i × j) and returns its rotation.
 // The per-row lengths go to scale; when the rows form a mirrored frame the z scale becomes negative,
-// so that rotation and scale together rebuild the matrix.
+// so that rotation and scale together rebuild the matrix. Rows of length 0 (scale 0) are rebuilt
+// from the others; with fewer than two such rows the rotation is the identity.
 Quat splitMatrix(const Matrix3& m, Vector3* scale);
 
 // [SECTION] Transform

@@ -194,6 +194,8 @@ void Scene::collectEnabledObjects(std::vector<Object*>& out) const {
 }
 
 // [SECTION] World
+// Collision resolution (records released first, each typed object resolved between beginUpdate and
+// endUpdate) arrives with the collision rules.
 void Scene::updateWorld(float elapsed) {
     collectEnabledObjects(scratch_);
     for (Object* obj : scratch_) {

@@ -63,6 +63,22 @@ TEST_F(Hierarchy, EntityParentGlobalKeepsWorldPlacementLocalKeepsLocal) {
     EXPECT_VEC_NEAR(worldPosition(d), 10 - 6, 4, 2);
 }
 
+// Scale 0 is a common way to hide an entity; re-parenting it keeps its rotation and position.
+TEST_F(Hierarchy, EntityParentGlobalOfAZeroScaledEntity) {
+    const int p = CreatePivot();
+    PositionEntity(p, 3, 0, 0);
+    RotateEntity(p, 0, 90, 0);
+    const int c = CreatePivot();
+    PositionEntity(c, 1, 2, 3);
+    RotateEntity(c, 0, 30, 0);
+    ScaleEntity(c, 0, 0, 0);
+    EntityParent(c, p);
+    EXPECT_NEAR(EntityYaw(c, 1), 30, 1e-3f);
+    EXPECT_VEC_NEAR(worldPosition(c), 1, 2, 3);
+    ScaleEntity(c, 1, 1, 1);
+    EXPECT_VEC_NEAR(TFormPoint(0, 0, 1, c, 0), 1 - 0.5f, 2, 3 + std::cos(30 * DEG_TO_RAD));
+}
+
 TEST_F(Hierarchy, ParentingToSelfOrDescendantIsRefusedInEveryMode) {
     const int a = CreatePivot(), b = CreatePivot(a), c = CreatePivot(b);
     for (bool debug : {true, false}) {

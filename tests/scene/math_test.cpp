@@ -82,12 +82,21 @@ TEST(SceneMath, InverseOfGeneralTransform) {
 
 TEST(SceneMath, SplitMatrixRebuildsRotationAndScale) {
     const Quat q = rotationQuat(0.4f, 1.0f, -0.6f);
-    for (const Vector3 s : {Vector3(1, 1, 1), Vector3(2, 0.5f, 3), Vector3(1, 1, -2)}) {
+    for (const Vector3 s : {Vector3(1, 1, 1), Vector3(2, 0.5f, 3), Vector3(1, 1, -2), Vector3(0, 1, 2),
+                            Vector3(3, 0, 1), Vector3(1, 2, 0)}) {
         Vector3 scale;
         const Quat back = splitMatrix(q.matrix().scaledRows(s), &scale);
         expectVec(scale, s);
         expectMat(back.matrix().scaledRows(scale), q.matrix().scaledRows(s));
+        if (s.x != 0 && s.y != 0 && s.z != 0) {
+            continue;
+        }
+        SCOPED_TRACE("a zero scale keeps the rotation");
+        expectMat(back.matrix(), q.matrix());
     }
+    Vector3 scale;
+    EXPECT_EQ(splitMatrix(Matrix3() * 0.0f, &scale), Quat());
+    expectVec(scale, {0, 0, 0});
 }
 
 TEST(SceneMath, SlerpHalfwayAndShortestPath) {
