@@ -1,6 +1,7 @@
 // HandlePool: the registry of one kind of object handed to programs (streams, banks, directory
-// listings). A handle is a 32-bit id made of a slot index and a generation, so a stale, wrong or
-// forged handle fails the lookup in every build instead of reaching freed or foreign memory.
+// listings, entities, brushes, textures, surfaces...). A handle is a positive 32-bit id made of a kind
+// tag, a slot index and the slot's generation, so a stale, forged or foreign handle fails the lookup
+// in every build instead of reaching freed or unrelated memory.
 #pragma once
 
 #include <cstdint>
@@ -8,35 +9,52 @@
 #include <memory>
 #include <vector>
 
-#include "langrt/error.h"
+// Kind tags: a handle of one kind never finds an object of another. 0 is for pools that need no tag.
+enum HandleKind : uint32_t {
+    HANDLE_UNTAGGED = 0,
+    HANDLE_ENTITY = 1,
+    HANDLE_BRUSH = 2,
+    HANDLE_TEXTURE = 3,
+    HANDLE_SURFACE = 4,
+};
 
 // Holder is what a slot keeps: std::unique_ptr<T> for a pool that owns its objects, T* for a
 // registry of objects owned elsewhere.
 template <typename T, typename Holder = std::unique_ptr<T>>
 class HandlePool {
 public:
-    static constexpr int SLOT_BITS = 20;   // up to about a million live objects of one kind
+    // Layout of a handle (bit 31 always clear): bits 27..30 kind, 18..26 generation, 0..17 slot.
+    static constexpr uint32_t SLOT_BITS = 18;
+    static constexpr uint32_t GENERATION_BITS = 9;
     static constexpr uint32_t SLOT_MASK = (1u << SLOT_BITS) - 1;
-    static constexpr uint32_t GENERATION_LIMIT = 1u << (31 - SLOT_BITS);   // handles stay positive
+    static constexpr uint32_t MAX_SLOTS = SLOT_MASK;   // slot + 1 is stored, so the top value is unused
+    static constexpr uint32_t GENERATIONS = 1u << GENERATION_BITS;
 
-    // Stores the object and returns its handle (never 0).
+    explicit HandlePool(HandleKind kind = HANDLE_UNTAGGED) : kind_(kind) {}
+    HandlePool(const HandlePool&) = delete;
+    HandlePool& operator=(const HandlePool&) = delete;
+
+    // Stores the object and returns its handle; 0 only when every slot is live.
     int add(Holder object) {
+        if (freeSlots_.empty() && slots_.size() == MAX_SLOTS) {
+            recycleRetired();
+        }
         uint32_t slot;
-        if (!free_.empty()) {
-            slot = free_.front();
-            free_.pop_front();
-        } else {
-            ZK_ASSERT(slots_.size() < SLOT_MASK && "too many live objects of one kind");
+        if (!freeSlots_.empty()) {
+            slot = freeSlots_.front();
+            freeSlots_.pop_front();
+        } else if (slots_.size() < MAX_SLOTS) {
             slot = static_cast<uint32_t>(slots_.size());
             slots_.push_back(Slot{});
+        } else {
+            return 0;
         }
-        Slot& s = slots_[slot];
-        s.object = std::move(object);
-        ++count_;
-        return makeHandle(slot, s.generation);
+        slots_[slot].object = std::move(object);
+        ++live_;
+        return makeHandle(slot, slots_[slot].generation);
     }
 
-    // The live object of a handle, or null for 0, a stale handle or a made-up number.
+    // The live object of a handle, or null for 0, a stale handle, another kind or a made-up number.
     T* get(int handle) const {
         const Slot* s = find(handle);
         return s ? &*s->object : nullptr;
@@ -50,20 +68,27 @@ public:
         }
         Holder object = std::move(s->object);
         s->object = Holder{};
-        s->generation = s->generation + 1 < GENERATION_LIMIT ? s->generation + 1 : 1;
-        free_.push_back(static_cast<uint32_t>(s - slots_.data()));   // oldest freed slot is reused first
-        --count_;
+        s->generation = (s->generation + 1) & (GENERATIONS - 1);
+        // Slots are reused oldest-freed first; a slot whose generations are used up is retired until
+        // no fresh slot remains, so a stale handle keeps failing for as long as possible.
+        const auto slot = static_cast<uint32_t>(s - slots_.data());
+        if (s->generation == 0) {
+            retired_.push_back(slot);
+        } else {
+            freeSlots_.push_back(slot);
+        }
+        --live_;
         return object;
     }
 
-    int size() const { return count_; }
+    int size() const { return live_; }
 
     // Calls fn(handle, T*) for every live object, in slot order.
     template <typename Fn>
     void forEach(Fn&& fn) const {
-        for (size_t i = 0; i < slots_.size(); ++i) {
+        for (uint32_t i = 0; i < slots_.size(); ++i) {
             if (slots_[i].object) {
-                fn(makeHandle(static_cast<uint32_t>(i), slots_[i].generation), &*slots_[i].object);
+                fn(makeHandle(i, slots_[i].generation), &*slots_[i].object);
             }
         }
     }
@@ -78,27 +103,39 @@ public:
 private:
     struct Slot {
         Holder object{};
-        uint32_t generation = 1;
+        uint32_t generation = 0;
     };
 
-    static int makeHandle(uint32_t slot, uint32_t generation) {
-        return static_cast<int>((generation << SLOT_BITS) | (slot + 1));
+    int makeHandle(uint32_t slot, uint32_t generation) const {
+        return static_cast<int>((kind_ << (SLOT_BITS + GENERATION_BITS)) | (generation << SLOT_BITS) | (slot + 1));
     }
 
+    // slot + 1 is stored so that no handle is 0, whatever the kind and generation.
     Slot* find(int handle) const {
-        const uint32_t h = static_cast<uint32_t>(handle);
+        const auto h = static_cast<uint32_t>(handle);
+        if (handle <= 0 || (h >> (SLOT_BITS + GENERATION_BITS)) != kind_) {
+            return nullptr;
+        }
         const uint32_t slotPlusOne = h & SLOT_MASK;
-        if (handle <= 0 || slotPlusOne == 0 || slotPlusOne > slots_.size()) {
+        const uint32_t generation = (h >> SLOT_BITS) & (GENERATIONS - 1);
+        if (slotPlusOne == 0 || slotPlusOne > slots_.size()) {
             return nullptr;
         }
         const Slot& s = slots_[slotPlusOne - 1];
-        if (!s.object || s.generation != (h >> SLOT_BITS)) {
+        if (!s.object || s.generation != generation) {
             return nullptr;
         }
         return const_cast<Slot*>(&s);
     }
 
+    void recycleRetired() {
+        freeSlots_.insert(freeSlots_.end(), retired_.begin(), retired_.end());
+        retired_.clear();
+    }
+
+    uint32_t kind_;
     std::vector<Slot> slots_;
-    std::deque<uint32_t> free_;
-    int count_ = 0;
+    std::deque<uint32_t> freeSlots_;   // oldest freed first
+    std::vector<uint32_t> retired_;
+    int live_ = 0;
 };

@@ -4,7 +4,7 @@
 
 #include "langrt/error.h"
 #include "scene/entity.h"
-#include "scene/handle_pool.h"
+#include "libs/handle_pool.h"
 #include "scene/object.h"
 #include "scene/world.h"
 
@@ -13,7 +13,7 @@ namespace {
 // What outlives single 3D modes: the handle pools (so generations keep counting) and the tformed
 // result, which commands read with or without a scene.
 struct SceneLibrary {
-    HandlePool<Entity> entities{HANDLE_ENTITY};
+    HandlePool<Entity, Entity*> entities{HANDLE_ENTITY};
     Vector3 tformed;
     std::unique_ptr<Scene> scene;
 };
@@ -144,7 +144,7 @@ void Scene::freeEntity(Entity* e) {
 }
 
 void Scene::freeOne(Entity* e) {
-    library->entities.remove(e->handle());
+    library->entities.take(e->handle());
     if (listener_ == e) {
         listener_ = nullptr;
     }
@@ -160,11 +160,11 @@ void Scene::clearWorld(bool entities, bool, bool) {
 }
 
 Entity* Scene::findEntity(int handle) {
-    return library && library->scene ? library->entities.find(handle) : nullptr;
+    return library && library->scene ? library->entities.get(handle) : nullptr;
 }
 
 int Scene::entityCount() const {
-    return library->entities.liveCount();
+    return library->entities.size();
 }
 
 void Scene::collectVisibleObjects(std::vector<Object*>& out) const {

@@ -1,7 +1,7 @@
 // Entity commands with bad handles or without a scene, the scene's lifecycle, and the world update
 // and capture/tween of objects.
 #include "scene/entity.h"
-#include "scene/handle_pool.h"
+#include "libs/handle_pool.h"
 #include "scene/object.h"
 #include "scene_fixture.h"
 
@@ -132,7 +132,7 @@ TEST_F(EntityCommands, UncapturedObjectsRenderAtTheirCurrentPlacement) {
 TEST_F(EntityCommands, RunningOutOfHandlesRaisesAndFreesThePartialCopy) {
     const int parent = CreatePivot();
     CreatePivot(parent);
-    const int limit = static_cast<int>(HandlePool<Entity>::MAX_SLOTS);
+    const int limit = static_cast<int>(HandlePool<Entity, Entity*>::MAX_SLOTS);
     while (Scene::current()->entityCount() < limit - 1) {
         CreatePivot();
     }

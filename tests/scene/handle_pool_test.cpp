@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "scene/handle_pool.h"
+#include "libs/handle_pool.h"
 
 namespace {
 struct Thing {
@@ -11,60 +11,60 @@ struct Thing {
 }  // namespace
 
 TEST(HandlePool, HandlesArePositiveAndFindTheirObjects) {
-    HandlePool<Thing> pool(HANDLE_ENTITY);
+    HandlePool<Thing, Thing*> pool(HANDLE_ENTITY);
     Thing a{1}, b{2};
     const int ha = pool.add(&a), hb = pool.add(&b);
     EXPECT_GT(ha, 0);
     EXPECT_GT(hb, 0);
     EXPECT_NE(ha, hb);
-    EXPECT_EQ(pool.find(ha), &a);
-    EXPECT_EQ(pool.find(hb), &b);
-    EXPECT_EQ(pool.liveCount(), 2);
+    EXPECT_EQ(pool.get(ha), &a);
+    EXPECT_EQ(pool.get(hb), &b);
+    EXPECT_EQ(pool.size(), 2);
 }
 
 TEST(HandlePool, StaleHandleFailsAfterSlotReuse) {
-    HandlePool<Thing> pool(HANDLE_ENTITY);
+    HandlePool<Thing, Thing*> pool(HANDLE_ENTITY);
     Thing a{1}, b{2};
     const int ha = pool.add(&a);
-    EXPECT_EQ(pool.remove(ha), &a);
-    EXPECT_EQ(pool.remove(ha), nullptr);
+    EXPECT_EQ(pool.take(ha), &a);
+    EXPECT_EQ(pool.take(ha), nullptr);
     const int hb = pool.add(&b);   // takes the same slot with the next generation
     EXPECT_NE(hb, ha);
-    EXPECT_EQ(pool.find(ha), nullptr);
-    EXPECT_EQ(pool.find(hb), &b);
+    EXPECT_EQ(pool.get(ha), nullptr);
+    EXPECT_EQ(pool.get(hb), &b);
 }
 
 TEST(HandlePool, ForgedAndForeignHandlesFindNothing) {
-    HandlePool<Thing> entities(HANDLE_ENTITY);
-    HandlePool<Thing> brushes(HANDLE_BRUSH);
+    HandlePool<Thing, Thing*> entities(HANDLE_ENTITY);
+    HandlePool<Thing, Thing*> brushes(HANDLE_BRUSH);
     Thing a{1};
     const int h = entities.add(&a);
-    EXPECT_EQ(brushes.find(h), nullptr);
+    EXPECT_EQ(brushes.get(h), nullptr);
     for (int forged : {0, 1, -1, 12345, 0x7fffffff, h + 1, h ^ (1 << 18), static_cast<int>(0x80000000u | h)}) {
-        EXPECT_EQ(entities.find(forged), nullptr) << forged;
-        EXPECT_EQ(entities.remove(forged), nullptr) << forged;
+        EXPECT_EQ(entities.get(forged), nullptr) << forged;
+        EXPECT_EQ(entities.take(forged), nullptr) << forged;
     }
-    EXPECT_EQ(entities.find(h), &a);
+    EXPECT_EQ(entities.get(h), &a);
 }
 
 // One slot freed and taken again over and over never hands out a handle it gave before, even past
 // the generation range: used-up slots are retired while fresh ones remain.
 TEST(HandlePool, ChurnNeverRepeatsAHandle) {
-    HandlePool<Thing> pool(HANDLE_TEXTURE);
+    HandlePool<Thing, Thing*> pool(HANDLE_TEXTURE);
     Thing t{0};
     std::set<int> seen;
-    for (uint32_t n = 0; n < 3 * HandlePool<Thing>::GENERATIONS; ++n) {
+    for (uint32_t n = 0; n < 3 * HandlePool<Thing, Thing*>::GENERATIONS; ++n) {
         const int h = pool.add(&t);
         EXPECT_TRUE(seen.insert(h).second) << "repeated handle after " << n << " reuses";
-        pool.remove(h);
+        pool.take(h);
     }
 }
 
 TEST(HandlePool, ForEachVisitsLiveHandles) {
-    HandlePool<Thing> pool(HANDLE_SURFACE);
+    HandlePool<Thing, Thing*> pool(HANDLE_SURFACE);
     Thing a{1}, b{2}, c{3};
     const int ha = pool.add(&a), hb = pool.add(&b), hc = pool.add(&c);
-    pool.remove(hb);
+    pool.take(hb);
     std::vector<int> handles;
     pool.forEach([&](int h, Thing*) { handles.push_back(h); });
     EXPECT_EQ(handles, (std::vector<int>{ha, hc}));
