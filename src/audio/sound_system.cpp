@@ -215,6 +215,10 @@ gxSoundChannel* gxSoundSystem::findChannel(int handle) const {
     return channels_[slot].get();
 }
 
+int gxSoundSystem::voiceCount() const {
+    return device_->voiceCount();
+}
+
 void gxSoundSystem::addChannel(std::unique_ptr<gxSoundChannel> channel) {
     channel->handle_ = makeHandle(channels_.size(), serial_);
     channels_.push_back(std::move(channel));

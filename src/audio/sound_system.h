@@ -58,6 +58,7 @@ public:
     gxSoundChannel* findChannel(int handle) const;            // null for 0 or any unknown handle
     int poolSize() const { return static_cast<int>(pool_.size()); }
     int channelObjectCount() const { return static_cast<int>(channels_.size()); }
+    int voiceCount() const;   // device voices made so far (at most 1,024 sounds play at once)
 
     // [SECTION] 3D sound (left-handed world: +X right, +Y up, +Z forward)
     // Rolloff scales the attenuation with distance, doppler scales the Doppler shift, distance is
