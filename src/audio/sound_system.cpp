@@ -125,6 +125,10 @@ bool gxSoundSystem::silentOutput() const {
     return device_->silent();
 }
 
+double gxSoundSystem::streamingCpuSeconds() const {
+    return device_->streamingCpuSeconds();
+}
+
 bool gxSoundSystem::renderLoopback(float* out, int frames) {
     if (!device_->loopback() || frames < 0) {
         return false;

@@ -72,7 +72,8 @@ public:
     bool silentOutput() const;   // true when no sound card was found and the mix is discarded
     // LOOPBACK only: services the music streams and mixes frames of interleaved stereo float.
     bool renderLoopback(float* out, int frames);
-    gxAudioDevice* device() const { return device_.get(); }
+    // Thread CPU seconds spent so far decoding and queueing music (streamer and loopback mixing).
+    double streamingCpuSeconds() const;
 
 private:
     friend class gxSoundSample;
