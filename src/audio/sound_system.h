@@ -1,8 +1,25 @@
 // gxSoundSystem: the audio system (at most one, opened by the host): the output device, the loaded
 // sounds, the recycling pool of sound channels, the music cache, the CD channel and the 3D listener.
 // Every object a program sees is reached through a 32-bit handle checked against its live table.
-// Output is OpenAL Soft at 44,100 Hz. When no sound card can be opened, the system runs on OpenAL
-// Soft's loopback device mixed in real time and discarded: programs still run, silently.
+//
+// Output is OpenAL Soft at 44,100 Hz. Behaviour on this platform:
+// - No sound card: OpenAL Soft's default device fails to open, and the backend it chose cannot fall
+//   back by itself; the system then opens OpenAL Soft's loopback device and mixes it in real time on
+//   its streamer thread, discarding the result. Programs run unchanged, silently (silentOutput()).
+//   OpenAL Soft's own null output (ALSOFT_DRIVERS=null, as the tests run) also counts as silent.
+// - Volumes: volume x 255 is passed on unclamped; a gain above 1 plays at full volume (OpenAL Soft
+//   clamps a source's gain to its maximum of 1, as the original 0-255 range did), so loud sounds
+//   never clip the mix; a negative volume is silence.
+// - Frequencies of 0 or below are ignored (the channel keeps its rate).
+// - Music: Ogg Vorbis, WAV, MP3, FLAC and the other formats of libsndfile stream; songs are tracker
+//   modules (.mod, .xm, .s3m, .it and everything else libxmp reads) and MIDI files (FluidSynth with
+//   Debian's General MIDI soundfont; one MIDI song sounds at a time). WMA/ASF and raw streams do not
+//   open. Streams and songs play once; a song ends where it would start over.
+// - CD audio: there is no drive. The CD channel exists, keeps the requested track and mode, always
+//   reports playing, and no track ever sounds.
+//
+// The 3D scene places sounds through this header: current(), findSound(), gxSoundSample::play3D(),
+// gxSoundChannel::set3DAttributes(), channelHandle(), set3DFactors() and setListener().
 #pragma once
 
 #include <cstdint>

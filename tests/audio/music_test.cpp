@@ -4,17 +4,30 @@
 
 using namespace audiotest;
 
-using MusicTest = LoopbackAudio;
-
-// Renders until the channel stops or limit seconds passed; returns the seconds rendered.
-static double playToEnd(LoopbackAudio* test, gxSoundChannel* ch, double limit, Mix* all = nullptr);
+class MusicTest : public LoopbackAudio {
+protected:
+    // Renders until the channel stops or limit seconds passed; returns the seconds rendered.
+    double playToEnd(gxSoundChannel* ch, double limit, Mix* all = nullptr) {
+        constexpr int STEP = 441;
+        std::vector<float> chunk(STEP * 2);
+        int frames = 0;
+        while (ch->playing() && frames < limit * RATE) {
+            system->renderLoopback(chunk.data(), STEP);
+            if (all) {
+                all->data.insert(all->data.end(), chunk.begin(), chunk.end());
+            }
+            frames += STEP;
+        }
+        return static_cast<double>(frames) / RATE;
+    }
+};
 
 TEST_F(MusicTest, StreamPlaysOnceAndStops) {
     writeTone(dir.file("theme.ogg"), 441.0, 1.5, 0.5, 2, RATE, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
     gxSoundChannel* ch = system->playMusic(dir.file("theme.ogg").c_str());
     ASSERT_NE(ch, nullptr);
     Mix mix;
-    const double seconds = playToEnd(this, ch, 5.0, &mix);
+    const double seconds = playToEnd(ch, 5.0, &mix);
     EXPECT_NEAR(seconds, 1.5, 0.05);
     EXPECT_NEAR(mix.frequency(1, SETTLE), 441.0, 1.0);
     EXPECT_GT(mix.rms(1, SETTLE, RATE), 0.1);
@@ -32,7 +45,7 @@ TEST_F(MusicTest, SameNameInAnyCaseRestartsTheCachedChannel) {
     gxSoundChannel* again = system->playMusic(dir.file("theme.wav").c_str());
     EXPECT_EQ(again, first);
     EXPECT_EQ(system->channelObjectCount(), objects);
-    EXPECT_NEAR(playToEnd(this, again, 2.0), 0.5, 0.05);   // from the start, not the 0.2 s left
+    EXPECT_NEAR(playToEnd(again, 2.0), 0.5, 0.05);   // from the start, not the 0.2 s left
 
     // A stopped or ended stream restarts the same way, at its own rate and full volume.
     again->setPitch(2 * RATE);
@@ -69,7 +82,7 @@ TEST_F(MusicTest, TrackerModulePlaysOnceAsASong) {
     gxSoundChannel* ch = system->playMusic(dir.file("tune.mod").c_str());
     ASSERT_NE(ch, nullptr);
     Mix mix;
-    EXPECT_NEAR(playToEnd(this, ch, 5.0, &mix), 0.48, 0.1);
+    EXPECT_NEAR(playToEnd(ch, 5.0, &mix), 0.48, 0.1);
     EXPECT_GT(std::max(mix.rms(0, 0, RATE / 4), mix.rms(1, 0, RATE / 4)), 0.01);
     // Replay restarts it; songs keep their volume.
     ch->setVolume(0.0f);
@@ -83,7 +96,7 @@ TEST_F(MusicTest, MidiPlaysThroughTheSoundfont) {
     gxSoundChannel* ch = system->playMusic(dir.file("song.mid").c_str());
     ASSERT_NE(ch, nullptr);
     Mix mix;
-    const double seconds = playToEnd(this, ch, 10.0, &mix);
+    const double seconds = playToEnd(ch, 10.0, &mix);
     EXPECT_GT(seconds, 0.4);
     EXPECT_LT(seconds, 5.0);   // the note, then the synthesizer's release tail
     EXPECT_GT(mix.rms(0, 0, RATE * 4 / 10), 0.005);
@@ -111,21 +124,4 @@ TEST_F(MusicTest, CDChannelAlwaysReportsPlaying) {
     cd->setVolume(0.5f);
     EXPECT_TRUE(cd->playing());
     EXPECT_LT(render(0.1).rms(0), 1e-6);
-}
-
-static double playToEnd(LoopbackAudio* test, gxSoundChannel* ch, double limit, Mix* all) {
-    struct Access : LoopbackAudio {
-        static gxSoundSystem* sys(LoopbackAudio* t) { return static_cast<Access*>(t)->system; }
-    };
-    constexpr int STEP = 441;
-    std::vector<float> chunk(STEP * 2);
-    int frames = 0;
-    while (ch->playing() && frames < limit * RATE) {
-        Access::sys(test)->renderLoopback(chunk.data(), STEP);
-        if (all) {
-            all->data.insert(all->data.end(), chunk.begin(), chunk.end());
-        }
-        frames += STEP;
-    }
-    return static_cast<double>(frames) / RATE;
 }

@@ -199,7 +199,8 @@ TEST_F(SoundChannelTest, UnreadableFilesGiveNoSound) {
 TEST_F(SoundChannelTest, CompressedFormatsDecode) {
     writeTone(dir.file("tone.ogg"), 441.0, 0.5, 0.5, 2, 48000, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
     writeTone(dir.file("tone.flac"), 441.0, 0.5, 0.5, 1, 22050, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
-    for (const char* name : {"tone.ogg", "tone.flac"}) {
+    writeTone(dir.file("tone.mp3"), 441.0, 0.5, 0.5, 1, RATE, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+    for (const char* name : {"tone.ogg", "tone.flac", "tone.mp3"}) {
         SCOPED_TRACE(name);
         gxSoundSample* s = system->loadSound(dir.file(name).c_str(), false);
         ASSERT_NE(s, nullptr);
