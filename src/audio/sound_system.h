@@ -8,7 +8,7 @@
 //   its streamer thread, discarding the result. Programs run unchanged, silently (silentOutput()).
 //   OpenAL Soft's own null output (ALSOFT_DRIVERS=null, as the tests run) also counts as silent.
 // - Volumes: volume x 255 is passed on unclamped; a gain above 1 plays at full volume (OpenAL Soft
-//   clamps a source's gain to its maximum of 1, as the original 0-255 range did), so loud sounds
+//   clamps a source's gain to its maximum of 1, as a 0-255 volume range tops out at 255), so loud sounds
 //   never clip the mix; a negative volume is silence.
 // - Frequencies of 0 or below are ignored (the channel keeps its rate).
 // - Music: Ogg Vorbis, WAV, MP3, FLAC and the other formats of libsndfile stream; songs are tracker
