@@ -1,5 +1,6 @@
 // The string pool: zkString objects come in blocks of 512, sit on a used or a free list, and are
 // never returned to the system while the process runs.
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -58,6 +59,7 @@ void growPool() {
         throw std::bad_alloc();
     }
     for (int i = 0; i < BLOCK_SIZE; ++i) {
+        block[i].inUse = false;
         freeList.append(&block[i]);
     }
     poolCapacity += BLOCK_SIZE;
@@ -71,31 +73,41 @@ zkString* zkStrMake(std::string_view bytes) {
     }
     zkString* s = freeList.popFront();
     new (&s->text) std::string(bytes);
+    s->inUse = true;
     usedList.append(s);
     ++activeStrings;
     return s;
 }
 
 zkString* zkStrMakeInt(int value) {
-    return zkStrMake(std::to_string(value));
+    char buf[16];
+    const int n = std::snprintf(buf, sizeof buf, "%d", value);
+    return zkStrMake(std::string_view(buf, static_cast<size_t>(n)));
 }
 
 zkString* zkStrMakeFloat(float value) {
-    return zkStrMake(zkFloatToText(value));
+    char buf[ZK_FLOAT_TEXT_MAX];
+    const size_t n = zkFloatToChars(value, buf);
+    return zkStrMake(std::string_view(buf, n));
 }
 
 void zkStrFree(zkString* str) {
     if (!str) {
         return;
     }
+    ZK_ASSERT(str->inUse && "a string was released twice: every argument is released exactly once");
     usedList.remove(str);
     using std::string;
     str->text.~string();
+    str->inUse = false;
     --activeStrings;
     freeList.append(str);
 }
 
 std::string zkStrTake(zkString* str) {
+    if (!str) {
+        return std::string();
+    }
     std::string out = std::move(str->text);
     zkStrFree(str);
     return out;
@@ -114,6 +126,7 @@ void zkStrPoolReset() {
     while (zkString* s = usedList.popFront()) {
         using std::string;
         s->text.~string();
+        s->inUse = false;
         freeList.append(s);
     }
     activeStrings = 0;
