@@ -1,6 +1,8 @@
 // Number text: the one float-to-text rule used wherever a float becomes text (six significant
 // digits rounded half up on the exact value, fixed form from 0.001 to below 1e8, otherwise an
 // exponent of three digits), and the C-library conversions from text to numbers.
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -22,20 +24,21 @@ locale_t cLocale() {
 // The six significant digits of a > 0 rounded to nearest with ties up, and the scientific exponent
 // of the rounded value (a = 0.dddddd × 10^(exp + 1)).
 void sixDigits(double a, char digits[6], int* exp) {
-    // 17 significant digits are correctly rounded by the C library; they decide the rounding of
-    // the sixth digit unless they show an exact tie "5000000000", which may be a value just below
-    // or just above the tie: then the exact decimal expansion decides.
+    // 17 significant digits, correctly rounded, decide the rounding of the sixth digit unless
+    // they show an exact tie "5000000000", which may stand for a value just below or just above
+    // the tie: then the exact decimal expansion decides.
     char buf[200];
-    std::snprintf(buf, sizeof buf, "%.16e", a);
+    char* end = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 16).ptr;
+    *end = '\0';
     const char* e = std::strchr(buf, 'e');
     *exp = std::atoi(e + 1);
     char d17[17];
     d17[0] = buf[0];
     std::memcpy(d17 + 1, buf + 2, 16);
     bool roundUp = d17[6] >= '5';
-    if (d17[6] == '5' && std::strspn(d17 + 7, "0") >= 10) {
+    if (d17[6] == '5' && std::all_of(d17 + 7, d17 + 17, [](char c) { return c == '0'; })) {
         // A float widened to double has at most 150 decimal places; this expansion is exact.
-        std::snprintf(buf, sizeof buf, "%.160e", a);
+        std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 160);
         roundUp = buf[7] >= '5';
     }
     std::memcpy(digits, d17, 6);

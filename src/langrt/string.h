@@ -10,8 +10,7 @@
 
 struct zkString {
     std::string text;   // the bytes; std::string keeps the terminating NUL for system calls
-    zkString* next;     // link in the used or the free list
-    zkString* prev;
+    zkString* next;     // link in the pool's free list
     bool inUse;         // false while on the free list (catches a double release)
 };
 

@@ -1,4 +1,4 @@
-// The ten string routines that compiled code calls. Each consumes the strings it is given, as the
+// The string routines that compiled code calls (_zkStrConst and _zkStrRelease live with the pool). Each consumes the strings it is given, as the
 // ownership rules require, and returns new strings (or the first argument, for concatenation).
 #include <algorithm>
 #include <cstring>
@@ -8,10 +8,6 @@
 zkString* _zkStrLoad(zkString** var) {
     const zkString* held = var ? *var : nullptr;
     return zkStrMake(held ? std::string_view(held->text) : std::string_view());
-}
-
-void _zkStrRelease(zkString* str) {
-    zkStrFree(str);
 }
 
 void _zkStrStore(zkString** var, zkString* str) {
@@ -68,8 +64,4 @@ float _zkStrToFloat(zkString* str) {
 
 zkString* _zkStrFromFloat(float value) {
     return zkStrMakeFloat(value);
-}
-
-zkString* _zkStrConst(const char* text) {
-    return zkStrMake(text ? std::string_view(text) : std::string_view());
 }

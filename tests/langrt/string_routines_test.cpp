@@ -113,3 +113,15 @@ TEST(StringHelpers, ArgumentHolderReleasesOrHandsBack) {
     }
     EXPECT_EQ(zkStrActiveCount(), before);
 }
+
+TEST(StringRoutines, ConstCopiesLiteralsOfEveryLength) {
+    const std::string source = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (size_t n = 0; n <= 20; ++n) {
+        const std::string literal = source.substr(0, n);
+        zkString* s = _zkStrConst(literal.c_str());
+        EXPECT_EQ(s->text, literal);
+        EXPECT_EQ(s->text.c_str()[n], '\0');
+        zkStrFree(s);
+    }
+    EXPECT_EQ(zkStrTake(_zkStrConst(nullptr)), "");
+}
