@@ -2,7 +2,7 @@
 // while the process runs. Free objects form a stack threaded through `next`, so a string made right
 // after a release reuses the object still in cache; strings in use are found again through the
 // blocks and their in-use flags when the run ends.
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -121,8 +121,8 @@ void _zkStrRelease(zkString* str) {
 
 zkString* zkStrMakeInt(int value) {
     char buf[16];
-    const int n = std::snprintf(buf, sizeof buf, "%d", value);
-    return zkStrMake(std::string_view(buf, static_cast<size_t>(n)));
+    const char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    return make(std::string_view(buf, static_cast<size_t>(end - buf)));
 }
 
 zkString* zkStrMakeFloat(float value) {

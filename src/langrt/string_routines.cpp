@@ -28,7 +28,9 @@ zkString* _zkStrConcat(zkString* a, zkString* b) {
     }
     if (b) {
         a->text += b->text;
-        zkStrFree(b);
+        if (b != a) {
+            zkStrFree(b);
+        }
     }
     return a;
 }
@@ -42,7 +44,9 @@ int _zkStrCompare(zkString* a, zkString* b) {
         c = x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
     }
     zkStrFree(a);
-    zkStrFree(b);
+    if (b != a) {
+        zkStrFree(b);
+    }
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
