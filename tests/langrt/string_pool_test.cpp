@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "langrt/string.h"
 
 TEST(StringPool, ThousandLiveStringsReleasedLeaveCounterAndTwoBlocks) {
@@ -15,4 +18,19 @@ TEST(StringPool, ThousandLiveStringsReleasedLeaveCounterAndTwoBlocks) {
     }
     EXPECT_EQ(zkStrActiveCount(), before);
     EXPECT_EQ(zkStrPoolCapacity(), 1024);
+}
+
+TEST(StringPool, ReleaseAllFreesEveryStringInUseAndTheObjectsAreReused) {
+    zkStrPoolReset();
+    const int capacity = zkStrPoolCapacity();
+    for (int i = 0; i < 600; ++i) {
+        zkStrMake("held by a variable at program end");
+    }
+    zkStrReleaseAll();
+    EXPECT_EQ(zkStrActiveCount(), 0);
+    for (int i = 0; i < 600; ++i) {
+        zkStrMake("again");
+    }
+    zkStrReleaseAll();
+    EXPECT_EQ(zkStrPoolCapacity(), std::max(capacity, 1024));
 }
