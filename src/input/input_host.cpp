@@ -1,5 +1,5 @@
-// The host's input operations: opening and closing the one input system and registering it as the
-// sink of the pump's keyboard and mouse events.
+// The host's input operations: opening the one input system (devices start reset) and registering
+// it as the sink of the pump's keyboard and mouse events; closing it.
 //
 // There is one input path on this platform: the pump feeds keyboard and mouse in every display
 // kind, so the devices never need acquiring and opening cannot fail for want of them.
@@ -12,7 +12,6 @@ gxInputSystem* gxHost::openInput() {
     }
     input_ = new gxInputSystem(this);
     setInputEvents(input_);
-    input_->resetAll();
     return input_;
 }
 
@@ -23,7 +22,6 @@ void gxHost::closeInput(gxInputSystem* system) {
     if (inputEvents_ == system) {
         setInputEvents(nullptr);
     }
-    system->resetAll();
     delete system;
     input_ = nullptr;
 }

@@ -71,7 +71,7 @@ void gxInputDevice::reset() {
 
 bool gxInputDevice::keyDown(int code) {
     update();
-    return code >= 0 && code < KEY_COUNT && down_[code] != 0;
+    return isDown(code);
 }
 
 int gxInputDevice::keyHit(int code) {
@@ -344,9 +344,10 @@ int gxInputSystem::toAscii(int code) {
         return 0;
     }
     const KeyChars& key = CHAR_TABLE[scan];
-    const bool shift = keyboard_.keyDown(KEY_LSHIFT) || keyboard_.keyDown(KEY_RSHIFT);
-    const bool ctrl = keyboard_.keyDown(KEY_LCTRL) || keyboard_.keyDown(KEY_RCTRL);
-    const bool alt = keyboard_.keyDown(KEY_LALT) || keyboard_.keyDown(KEY_RALT);
+    keyboard_.update();
+    const bool shift = keyboard_.isDown(KEY_LSHIFT) || keyboard_.isDown(KEY_RSHIFT);
+    const bool ctrl = keyboard_.isDown(KEY_LCTRL) || keyboard_.isDown(KEY_RCTRL);
+    const bool alt = keyboard_.isDown(KEY_LALT) || keyboard_.isDown(KEY_RALT);
     // Alt alone (with or without Shift) is dropped; Ctrl+Alt has no characters on this layout.
     if (alt && ctrl) {
         return 0;

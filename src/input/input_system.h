@@ -38,6 +38,9 @@ public:
     void flush();                             // hits 0, queue emptied; down flags and axes stay
     float getAxis(int n);                     // 0 outside 0..31
 
+    // The down flag as last updated (no update); false outside 0..255.
+    bool isDown(int code) const { return code >= 0 && code < KEY_COUNT && down_[code] != 0; }
+
     // Brings the state up to date: pumps the host's events (keyboard, mouse) or polls (joystick).
     virtual void update() {}
 

@@ -26,8 +26,8 @@ constexpr Uint32 SUPPORT_FLAGS = SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
 bool supportStarted = false;
 
 // The device axis (getAxis number) that each SDL axis slot feeds.
-constexpr int SLOT_TO_AXIS[AXIS_SLOTS] = {JOY_AXIS_X,     JOY_AXIS_Y,   JOY_AXIS_Z,    JOY_AXIS_PITCH,
-                                          JOY_AXIS_YAW,   JOY_AXIS_ROLL, JOY_AXIS_U,   JOY_AXIS_V};
+constexpr int SLOT_TO_AXIS[AXIS_SLOTS] = {JOY_AXIS_X,   JOY_AXIS_Y,    JOY_AXIS_Z, JOY_AXIS_PITCH,
+                                          JOY_AXIS_YAW, JOY_AXIS_ROLL, JOY_AXIS_U, JOY_AXIS_V};
 
 // Hundredths of degrees clockwise from straight ahead, or 0xFFFF when centred.
 unsigned hatHundredths(Uint8 hat) {
