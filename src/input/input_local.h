@@ -1,0 +1,18 @@
+// Private to the input folder: the platform side of joysticks (joystick_sdl.cpp).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "input/input_system.h"
+
+// Starts the platform's joystick support and opens every joystick attached now, in enumeration
+// order. A device that cannot be opened is skipped silently.
+std::vector<std::unique_ptr<gxJoystick>> openJoysticks(gxInputSystem* system);
+
+// Stops the platform's joystick support; every joystick must be destroyed first.
+void closeJoystickSupport();
+
+// Milliseconds of the system's monotonic clock.
+uint32_t systemMillis();
