@@ -84,7 +84,7 @@ gxGLTarget* gxDisplayGL::addTarget(gxSurface* surface) {
     glBindTexture(GL_TEXTURE_2D, t->color);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, surface->width(), surface->height(), 0, GL_BGRA,
+    glTexImage2D(GL_TEXTURE_2D, 0, surface->format().hasAlpha() ? GL_RGBA8 : GL_RGB8, surface->width(), surface->height(), 0, GL_BGRA,
                  GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenRenderbuffers(1, &t->depth);
