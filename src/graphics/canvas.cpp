@@ -210,16 +210,7 @@ uint32_t gxCanvas::getPixelFast(int x, int y) {
     return argb;
 }
 
-void gxCanvas::setPixelFast(int x, int y, uint32_t argb) {
-    if (static_cast<unsigned>(x) >= static_cast<unsigned>(bounds_.right) ||
-        static_cast<unsigned>(y) >= static_cast<unsigned>(bounds_.bottom)) {
-        return;
-    }
-    if (lockCount_ > 0) {
-        format_.write(pixelAddress(x, y), argb);
-        modified();
-        return;
-    }
+void gxCanvas::setPixelFastUnlocked(int x, int y, uint32_t argb) {
     if (!lock()) {
         return;
     }

@@ -113,7 +113,18 @@ public:
     // No origin and no viewport; positions outside the canvas read 0 and write nothing. Works
     // unlocked too (locking for the one call).
     uint32_t getPixelFast(int x, int y);
-    void setPixelFast(int x, int y, uint32_t argb);
+    void setPixelFast(int x, int y, uint32_t argb) {
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(bounds_.right) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(bounds_.bottom)) {
+            return;
+        }
+        if (lockCount_ == 0) {
+            setPixelFastUnlocked(x, y, argb);
+            return;
+        }
+        format_.write(pixelAddress(x, y), argb);
+        modified();
+    }
     void copyPixel(int x, int y, gxCanvas* src, int sx, int sy);
     void copyPixelFast(int x, int y, gxCanvas* src, int sx, int sy);
 
@@ -149,6 +160,7 @@ private:
     uint8_t* pixelAddress(int x, int y) const {
         return lockBits_ + static_cast<ptrdiff_t>(y) * lockPitch_ + x * format_.bytesPerPixel();
     }
+    void setPixelFastUnlocked(int x, int y, uint32_t argb);
     void fillRect(const gxRect& r, uint32_t pixel);   // r already clipped; caller holds the lock
     void fill(gxRect r, uint32_t pixel);              // clipped to the viewport, locks, counts
     bool lockForOverwrite();

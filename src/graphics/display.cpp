@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "graphics/display_local.h"
+#include "graphics/graphics_group.h"
 #include "graphics/movie.h"
 #include "host/host.h"
 
@@ -113,7 +114,9 @@ bool gxDisplay::verifyCanvas(gxCanvas* canvas) const {
 }
 
 void gxDisplay::freeCanvas(gxCanvas* canvas) {
-    if (canvases_.erase(canvas) != 0) {
+    if (canvases_.count(canvas) != 0) {
+        graphicsCanvasFreed(this, canvas);
+        canvases_.erase(canvas);
         delete canvas;
     }
 }

@@ -57,10 +57,7 @@ bool reopen(int width, int height, int depth, int driver, int flags) {
 
 }  // namespace
 
-gxGraphicsState& graphicsState() {
-    static gxGraphicsState state;
-    return state;
-}
+gxGraphicsState gxGraphicsStateData;
 
 gxGraphicsHooks& graphicsHooks() {
     static gxGraphicsHooks hooks;
@@ -75,19 +72,17 @@ gxDisplay* currentDisplay() {
     return d;
 }
 
-gxCanvas* currentBuffer() {
-    gxCanvas* c = graphicsState().buffer;
-    gxHost* h = gxHost::current();
-    if (!c || !h || !h->display() || !h->display()->verifyCanvas(c)) {
-        runtimeError("Buffer does not exist");
-    }
-    return c;
+void bufferDoesNotExist() {
+    runtimeError("Buffer does not exist");
 }
 
-gxCanvas* lookupBuffer(int handle) {
-    if (handle == 0) {
-        return currentBuffer();
+void graphicsCanvasFreed(gxDisplay* display, gxCanvas* canvas) {
+    if (graphicsState().buffer == canvas) {
+        selectBuffer(display->frontBuffer());
     }
+}
+
+gxCanvas* lookupBufferHandle(int handle) {
     gxHost* h = gxHost::current();
     gxCanvas* c = h && h->display() ? h->display()->findBuffer(handle) : nullptr;
     if (!c) {

@@ -23,7 +23,11 @@ struct gxGraphicsState {
     bool tformFilter = true;
 };
 
-gxGraphicsState& graphicsState();
+// The one state of the group (constant-initialised, so no constructor runs before main).
+extern gxGraphicsState gxGraphicsStateData;
+inline gxGraphicsState& graphicsState() {
+    return gxGraphicsStateData;
+}
 
 // Filled by the parts that live beside the display (3D scene, images, text input); unset hooks do
 // nothing (start3D then succeeds).
@@ -39,11 +43,25 @@ gxGraphicsHooks& graphicsHooks();
 // The open display; raises "Unable to set graphics mode" when there is none.
 gxDisplay* currentDisplay();
 
+// Raises "Buffer does not exist".
+[[noreturn]] void bufferDoesNotExist();
+// The current buffer; raises "Buffer does not exist" when none is selected. The display keeps the
+// pointer valid: freeing the current canvas selects the front buffer (graphicsCanvasFreed).
+inline gxCanvas* currentBuffer() {
+    gxCanvas* c = graphicsState().buffer;
+    if (!c) {
+        bufferDoesNotExist();
+    }
+    return c;
+}
+gxCanvas* lookupBufferHandle(int handle);
 // The canvas of a buffer handle (0: the current buffer); raises "Buffer does not exist" for a handle
 // that is not a live buffer of the display.
-gxCanvas* lookupBuffer(int handle);
-// The current buffer; raises "Buffer does not exist" when none is selected.
-gxCanvas* currentBuffer();
+inline gxCanvas* lookupBuffer(int handle) {
+    return handle == 0 ? currentBuffer() : lookupBufferHandle(handle);
+}
+// Called by the display before it frees a canvas: the current buffer moves to the front buffer.
+void graphicsCanvasFreed(gxDisplay* display, gxCanvas* canvas);
 
 // Makes the canvas current: text cursor and origin to (0, 0), viewport to the whole canvas, and the
 // group's colour, clear colour and font applied to it.
