@@ -69,9 +69,9 @@ gxDisplay::~gxDisplay() {
     while (!canvases_.empty()) {
         freeCanvas(*canvases_.begin());
     }
+    gl_->releaseAll();
     back_.reset();
     front_.reset();
-    gl_->releaseAll();
 }
 
 void gxDisplay::setDefaultFont(gxTypeface* font) {
