@@ -1,0 +1,101 @@
+// Flip of an 800 x 600 windowed display that renders in 3D only, against a bare SDL + OpenGL clear
+// and swap in the same window; counts pixel copies between processor memory and OpenGL.
+// Run under xvfb-run (or SDL_VIDEODRIVER=offscreen). Prints one line per figure.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
+
+#include "commands/command_group.h"
+#include "graphics/display.h"
+#include "host/host.h"
+
+namespace {
+
+constexpr int FRAMES = 300;
+
+std::map<std::string, void*>& commands() {
+    static std::map<std::string, void*> table;
+    if (table.empty()) {
+        graphicsLink([](const char* name, void* address) { table[name] = address; });
+    }
+    return table;
+}
+
+template <typename R, typename... A>
+R call(const char* signature, A... args) {
+    return reinterpret_cast<R (*)(A...)>(commands().at(signature))(args...);
+}
+
+// Wall time and the processor time of the whole process (the software renderer's threads
+// included), per frame; the second is steadier on a machine shared with others.
+struct Clock {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    double cpu = processMs();
+    static double processMs() {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+    }
+    void perFrame(double* wallMs, double* cpuMs) const {
+        *wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count() / FRAMES;
+        *cpuMs = (processMs() - cpu) / FRAMES;
+    }
+};
+
+}  // namespace
+
+int main() {
+    gxHost* host = gxHost::create("", nullptr);
+    if (!host || !host->window()) {
+        std::puts("flip: no window");
+        return 0;
+    }
+    // Bare: the same window at 800 x 600, clear and swap.
+    SDL_SetWindowSize(host->window(), 800, 600);
+    SDL_ShowWindow(host->window());
+    SDL_GLContext ctx = SDL_GL_CreateContext(host->window());
+    SDL_GL_SetSwapInterval(0);
+    Clock bareClock;
+    for (int i = 0; i < FRAMES; ++i) {
+        glClearColor(static_cast<float>(i & 1), 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SDL_GL_SwapWindow(host->window());
+        host->pumpMessages();
+    }
+    glFinish();
+    double bare, bareCpu;
+    bareClock.perFrame(&bare, &bareCpu);
+    SDL_GL_DeleteContext(ctx);
+
+    graphicsCreate();
+    call<void>("Graphics3D%width%height%depth=0%mode=0", 800, 600, 0, 2);
+    gxDisplay* d = host->display();
+    const gxSyncStats before = gxDisplay::syncStats();
+    Clock flipClock;
+    for (int i = 0; i < FRAMES; ++i) {
+        d->bindRenderTarget(d->backBuffer());
+        glClearColor(static_cast<float>(i & 1), 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        call<void>("Flip%vwait=1", 0);
+    }
+    glFinish();
+    double flip, flipCpu;
+    flipClock.perFrame(&flip, &flipCpu);
+    const gxSyncStats after = gxDisplay::syncStats();
+
+    std::printf("bare SDL+GL clear and swap 800x600: %.3f ms/frame wall, %.3f ms/frame processor\n", bare, bareCpu);
+    std::printf("Flip after 3D-only rendering 800x600: %.3f ms/frame wall (%+.3f), %.3f ms/frame processor (%+.3f)\n",
+                flip, flip - bare, flipCpu, flipCpu - bareCpu);
+    std::printf("pixel copies CPU<->GL during %d flips: %lld uploads, %lld read-backs\n", FRAMES,
+                static_cast<long long>(after.uploads - before.uploads),
+                static_cast<long long>(after.readbacks - before.readbacks));
+    graphicsDestroy();
+    gxHost::destroy(host);
+    return 0;
+}

@@ -1,0 +1,82 @@
+// transformCanvas: a new canvas holding a source canvas mapped through a 2 x 2 matrix about its
+// handle, nearest-pixel or bilinear (single-precision throughout). Used by LoadBuffer and images.
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/canvas_transform.h"
+#include "graphics/display.h"
+
+gxCanvas* transformCanvas(gxCanvas* src, float a, float b, float c, float d, int hx, int hy, bool filter) {
+    gxDisplay* display = src->display();
+    const float det = a * d - b * c;
+    if (!display || det == 0.0f || !std::isfinite(det)) {
+        return nullptr;
+    }
+    const float i0 = d / det, i1 = -b / det, i2 = -c / det, i3 = a / det;
+    const float w = static_cast<float>(src->width());
+    const float h = static_cast<float>(src->height());
+    const float fhx = static_cast<float>(hx);
+    const float fhy = static_cast<float>(hy);
+    const float cx[4] = {-fhx, w - fhx, w - fhx, -fhx};
+    const float cy[4] = {-fhy, -fhy, h - fhy, h - fhy};
+    float loX = 0, hiX = 0, loY = 0, hiY = 0;
+    for (int k = 0; k < 4; ++k) {
+        const float mx = a * cx[k] + b * cy[k];
+        const float my = c * cx[k] + d * cy[k];
+        loX = k == 0 ? mx : std::min(loX, mx);
+        hiX = k == 0 ? mx : std::max(hiX, mx);
+        loY = k == 0 ? my : std::min(loY, my);
+        hiY = k == 0 ? my : std::max(hiY, my);
+    }
+    const int minX = static_cast<int>(std::floor(loX));
+    const int minY = static_cast<int>(std::floor(loY));
+    const int newW = static_cast<int>(std::ceil(hiX)) - minX;
+    const int newH = static_cast<int>(std::ceil(hiY)) - minY;
+    if (newW <= 0 || newH <= 0) {
+        return nullptr;
+    }
+    gxCanvas* dst = display->createCanvas(newW, newH, 0);
+    if (!dst) {
+        return nullptr;
+    }
+    dst->setHandle(-minX, -minY);
+    dst->setMask(src->getMask());
+    src->lock();
+    dst->lock();
+    for (int r = 0; r < newH; ++r) {
+        for (int q = 0; q < newW; ++q) {
+            const float X = static_cast<float>(minX + q) + 0.5f;
+            const float Y = static_cast<float>(minY + r) + 0.5f;
+            const float sx = i0 * X + i1 * Y + fhx;
+            const float sy = i2 * X + i3 * Y + fhy;
+            uint32_t colour;
+            if (!filter) {
+                colour = src->getPixel(static_cast<int>(std::floor(sx)), static_cast<int>(std::floor(sy)));
+            } else {
+                const float u = sx - 0.5f;
+                const float v = sy - 0.5f;
+                const float fu = std::floor(u);
+                const float fv = std::floor(v);
+                const int ix = static_cast<int>(fu);
+                const int iy = static_cast<int>(fv);
+                const float fx = u - fu;
+                const float fy = v - fv;
+                const uint32_t p00 = src->getPixel(ix, iy);
+                const uint32_t p10 = src->getPixel(ix + 1, iy);
+                const uint32_t p11 = src->getPixel(ix + 1, iy + 1);
+                const uint32_t p01 = src->getPixel(ix, iy + 1);
+                const float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
+                colour = 0;
+                for (int shift = 16; shift >= 0; shift -= 8) {
+                    auto ch = [shift](uint32_t p) { return static_cast<float>((p >> shift) & 0xFF); };
+                    const float value = ch(p11) * w11 + ch(p01) * w01 + ch(p10) * w10 + ch(p00) * w00;
+                    colour |= static_cast<uint32_t>(static_cast<int>(value + 0.5f)) << shift;
+                }
+            }
+            dst->setPixelFast(q, r, colour);
+        }
+    }
+    dst->unlock();
+    src->unlock();
+    return dst;
+}

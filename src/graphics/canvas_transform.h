@@ -1,0 +1,9 @@
+// Canvas transforms shared by LoadBuffer and the image commands.
+#pragma once
+
+#include "graphics/canvas.h"
+
+// A new canvas (made by src's display, flags 0) holding src mapped by the matrix (a, b, c, d) about
+// the handle point (hx, hy), whose own handle keeps that point; filter selects bilinear sampling.
+// Null when the matrix is singular, the result is empty or the canvas cannot be made.
+gxCanvas* transformCanvas(gxCanvas* src, float a, float b, float c, float d, int hx, int hy, bool filter);

@@ -1,0 +1,136 @@
+// gxDisplay: the one open display. Owns the front and back buffer canvases and every canvas and
+// movie made through it, the gamma ramps, and the OpenGL side of its buffers: each buffer's pixels
+// live in processor memory (for 2D drawing and pixel access) and in an OpenGL framebuffer (for 3D
+// rendering and presentation), brought into step lazily in whichever direction the next use needs.
+// Also the driver and mode lists the host enumerates.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "graphics/canvas.h"
+#include "graphics/surface.h"
+
+class gxHost;
+class gxMovie;
+class gxTypeface;
+struct gxDisplayGL;
+
+// [SECTION] Drivers and modes (the host's list; driver and mode indices are 0-based here)
+
+struct gxModeInfo {
+    int width = 0, height = 0, depth = 0;
+    bool is3D = false;
+};
+
+int gxKnownDriverCount();                                      // drivers enumerated so far
+bool gxDriverInfo(int driver, std::string* name, bool* has3D);  // false for an unknown index
+int gxModeCount(int driver);                                   // 0 for an unknown driver
+bool gxModeInfoOf(int driver, int mode, gxModeInfo* info);     // false for an unknown index
+bool gxWindowed3D();                                           // the desktop depth can render 3D
+
+// Pixel copies between processor memory and OpenGL since start (uploads and read-backs of buffers).
+struct gxSyncStats {
+    int64_t uploads = 0;
+    int64_t readbacks = 0;
+};
+
+class gxDisplay {
+public:
+    // Made only by gxHost::openGraphics. windowed: front and back are one surface.
+    gxDisplay(gxHost* host, int width, int height, const gxPixelLayout& layout, bool windowed, bool is3D);
+    ~gxDisplay();
+    gxDisplay(const gxDisplay&) = delete;
+    gxDisplay& operator=(const gxDisplay&) = delete;
+
+    gxHost* host() const { return host_; }
+    gxCanvas* frontBuffer() const { return front_.get(); }
+    gxCanvas* backBuffer() const { return back_.get(); }
+    int width() const { return front_->width(); }
+    int height() const { return front_->height(); }
+    bool is3D() const { return is3D_; }
+    bool windowed() const { return windowed_; }
+    gxPixelLayout frontLayout() const { return front_->format().layout(); }
+
+    // The default font (null until fonts exist); given to every new canvas.
+    gxTypeface* defaultFont() const { return defaultFont_; }
+    void setDefaultFont(gxTypeface* font);
+
+    // [SECTION] Canvases
+    // A new registered canvas, or null when its surface cannot be made.
+    gxCanvas* createCanvas(int width, int height, int flags);
+    // A registered canvas holding the picture file, or null.
+    gxCanvas* loadCanvas(const std::string& file, int flags);
+    bool verifyCanvas(gxCanvas* canvas) const;
+    void freeCanvas(gxCanvas* canvas);   // unknown canvases are ignored
+    // The canvas of a buffer handle when it is the front or back buffer or registered here.
+    gxCanvas* findBuffer(int handle) const;
+
+    // [SECTION] Movies
+    gxMovie* openMovie(const std::string& file);   // null on failure
+    bool verifyMovie(gxMovie* movie) const;
+    void closeMovie(gxMovie* movie);               // unknown movies are ignored
+    gxMovie* findMovie(int handle) const;
+
+    // [SECTION] Gamma (ramps of 256 16-bit entries; they reach the screen only with a gamma control)
+    void setGamma(int r, int g, int b, float dr, float dg, float db);
+    void getGamma(int r, int g, int b, float* dr, float* dg, float* db) const;
+    void updateGamma(bool calibrate);
+    bool hasGammaControl() const { return gammaControl_; }
+
+    // [SECTION] Presentation
+    void flip(bool vwait);
+    void waitVerticalBlank();
+    int scanLine() const;
+    // Shows the front buffer in the window (scaled, or letterboxed in full screen).
+    void present(bool vsync);
+    // The front buffer's modification count at the last windowed presentation (the repaint timer
+    // compares it from its own thread).
+    std::atomic<uint32_t>& lastPresentedCount() { return lastPresented_; }
+    int totalVideoMemory() const;
+    int availableVideoMemory() const;
+    void backupSurfaces();
+    void restoreSurfaces();
+
+    // [SECTION] OpenGL side (used by the 3D device layer)
+    // Brings the buffer's framebuffer up to date with its processor pixels, binds it, and counts the
+    // buffer as rendered: its processor pixels are read back before the next 2D use. Returns the
+    // OpenGL framebuffer name, or 0 when the canvas is not a buffer of this display.
+    unsigned bindRenderTarget(gxCanvas* target);
+    // The framebuffer name of a buffer without any sync (0 when none).
+    unsigned glFramebuffer(gxCanvas* buffer) const;
+    // Forgets rendered pixels that are about to be overwritten on the processor side.
+    void discardRendered(gxSurface* surface);
+    static const gxSyncStats& syncStats();
+
+    const gxTextureFormats& textureFormats(int set) const { return textureFormats_[set & 1]; }
+    void setTextureFormats(int set, const gxTextureFormats& formats) { textureFormats_[set & 1] = formats; }
+    // Texture limits of the 3D device; null without a device (textures then come out 256 x 256).
+    const gxTextureCaps* textureCaps() const { return hasTextureCaps_ ? &textureCaps_ : nullptr; }
+    void setTextureCaps(const gxTextureCaps* caps);
+
+private:
+    friend struct gxDisplayGL;
+    friend class gxHost;
+    gxHost* host_;
+    bool windowed_;
+    bool is3D_;
+    std::unique_ptr<gxDisplayGL> gl_;
+    std::unique_ptr<gxCanvas> front_;
+    std::unique_ptr<gxCanvas> back_;
+    gxTypeface* defaultFont_ = nullptr;
+    std::set<gxCanvas*> canvases_;
+    std::set<gxMovie*> movies_;
+    uint16_t gamma_[3][256];
+    bool gammaControl_ = false;
+    gxTextureFormats textureFormats_[2];
+    gxTextureCaps textureCaps_;
+    bool hasTextureCaps_ = false;
+    std::atomic<uint32_t> lastPresented_{0};
+    uint16_t savedGamma_[3][256];
+    int videoMemoryMB_ = 0;
+};

@@ -1,0 +1,202 @@
+// Movies through FFmpeg's libraries: libavformat opens the file, libavcodec decodes the first video
+// stream, libswscale converts each frame into the movie canvas's pixel format. Frames are paced by
+// their time stamps against the time the movie started playing.
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "graphics/canvas.h"
+#include "graphics/display.h"
+#include "graphics/handle_pool.h"
+#include "graphics/movie.h"
+
+namespace {
+
+gxHandlePool<gxMovie>& movieHandles() {
+    static gxHandlePool<gxMovie> pool;
+    return pool;
+}
+
+// The longest a draw waits for a frame that is not yet due.
+constexpr double MAX_FRAME_WAIT_SECONDS = 1.0;
+
+}  // namespace
+
+struct gxMovie::Decoder {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    SwsContext* scaler = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    int stream = -1;
+    bool draining = false;
+    bool started = false;
+    std::chrono::steady_clock::time_point startTime;
+    double firstPts = 0;
+
+    ~Decoder() {
+        sws_freeContext(scaler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+
+    // The next decoded frame into `frame`; false at the end of the stream or on an error.
+    bool next() {
+        for (;;) {
+            const int r = avcodec_receive_frame(codec, frame);
+            if (r == 0) {
+                return true;
+            }
+            if (r != AVERROR(EAGAIN)) {
+                return false;
+            }
+            if (draining) {
+                return false;
+            }
+            if (av_read_frame(format, packet) < 0) {
+                draining = true;
+                avcodec_send_packet(codec, nullptr);
+                continue;
+            }
+            if (packet->stream_index == stream) {
+                avcodec_send_packet(codec, packet);
+            }
+            av_packet_unref(packet);
+        }
+    }
+};
+
+std::unique_ptr<gxMovie> gxMovie::open(gxDisplay* display, const std::string& file) {
+    auto d = std::make_unique<Decoder>();
+    av_log_set_level(AV_LOG_QUIET);
+    if (avformat_open_input(&d->format, file.c_str(), nullptr, nullptr) != 0) {
+        return nullptr;
+    }
+    if (avformat_find_stream_info(d->format, nullptr) < 0) {
+        return nullptr;
+    }
+    const AVCodec* codec = nullptr;
+    d->stream = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (d->stream < 0 || !codec) {
+        return nullptr;
+    }
+    d->codec = avcodec_alloc_context3(codec);
+    if (!d->codec || avcodec_parameters_to_context(d->codec, d->format->streams[d->stream]->codecpar) < 0 ||
+        avcodec_open2(d->codec, codec, nullptr) < 0) {
+        return nullptr;
+    }
+    const int w = d->codec->width;
+    const int h = d->codec->height;
+    if (w <= 0 || h <= 0) {
+        return nullptr;
+    }
+    d->frame = av_frame_alloc();
+    d->packet = av_packet_alloc();
+    if (!d->frame || !d->packet) {
+        return nullptr;
+    }
+    gxCanvas* canvas = display->createCanvas(w, h, 0);
+    if (!canvas) {
+        return nullptr;
+    }
+    std::unique_ptr<gxMovie> movie(new gxMovie());
+    movie->display_ = display;
+    movie->canvas_ = canvas;
+    movie->decoder_ = std::move(d);
+    movie->width_ = w;
+    movie->height_ = h;
+    movie->playing_ = true;
+    movie->handle_ = movieHandles().add(movie.get());
+    return movie;
+}
+
+gxMovie::~gxMovie() {
+    movieHandles().remove(handle_);
+    decoder_.reset();
+    if (display_ && canvas_) {
+        display_->freeCanvas(canvas_);
+    }
+}
+
+gxMovie* gxMovie::fromHandle(int handle) {
+    return movieHandles().get(handle);
+}
+
+bool gxMovie::decodeNextFrame() {
+    Decoder& d = *decoder_;
+    if (!d.next()) {
+        return false;
+    }
+    const AVRational tb = d.format->streams[d.stream]->time_base;
+    const int64_t ts = d.frame->best_effort_timestamp;
+    const double pts = ts == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(ts) * av_q2d(tb);
+    if (!d.started) {
+        d.started = true;
+        d.startTime = std::chrono::steady_clock::now();
+        d.firstPts = pts;
+    } else {
+        // Synchronous like a stream sample update: wait until the frame is due.
+        const double due = std::clamp(pts - d.firstPts, 0.0, 1e9);
+        const auto dueTime = d.startTime + std::chrono::duration<double>(due);
+        const auto now = std::chrono::steady_clock::now();
+        if (dueTime > now) {
+            std::this_thread::sleep_for(std::min<std::chrono::duration<double>>(
+                dueTime - now, std::chrono::duration<double>(MAX_FRAME_WAIT_SECONDS)));
+        }
+    }
+
+    const gxPixelFormat& fmt = canvas_->format();
+    AVPixelFormat target = AV_PIX_FMT_BGRA;
+    if (fmt.layout() == LAYOUT_RGB565) {
+        target = AV_PIX_FMT_RGB565LE;
+    } else if (fmt.layout() == LAYOUT_XRGB1555) {
+        target = AV_PIX_FMT_RGB555LE;
+    } else if (fmt.layout() == LAYOUT_RGB888) {
+        target = AV_PIX_FMT_BGR24;
+    }
+    d.scaler = sws_getCachedContext(d.scaler, d.frame->width, d.frame->height,
+                                    static_cast<AVPixelFormat>(d.frame->format), width_, height_, target,
+                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!d.scaler || !canvas_->lock()) {
+        return false;
+    }
+    uint8_t* dst[4] = {canvas_->lockBits(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {canvas_->lockPitch(), 0, 0, 0};
+    sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, d.frame->height, dst, dstStride);
+    if (target == AV_PIX_FMT_BGRA && !fmt.hasAlpha()) {
+        for (int y = 0; y < height_; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(canvas_->lockBits() + static_cast<ptrdiff_t>(y) * canvas_->lockPitch());
+            for (int x = 0; x < width_; ++x) {
+                row[x] &= 0x00FFFFFFu;
+            }
+        }
+    }
+    canvas_->unlock();
+    canvas_->damage(canvas_->bounds());
+    return true;
+}
+
+bool gxMovie::draw(gxCanvas* dest, int x, int y, int w, int h) {
+    if (!playing_) {
+        return false;
+    }
+    if (!decodeNextFrame()) {
+        playing_ = false;
+        return false;
+    }
+    if (w <= 0 || h <= 0) {
+        return true;
+    }
+    stretchCopy(*dest->surface(), x, y, w, h, *canvas_->surface(), 0, 0, width_, height_);
+    dest->damage({x, y, x + w, y + h});
+    return true;
+}

@@ -1,0 +1,110 @@
+// Picture loading for canvases and textures: ".dds" files go to our own block decoder, everything
+// else through FreeImage (identified by content, else by the name's extension as a format name),
+// converted to 32 bits, given alpha by the canvas flags' rules and stretched upright into a new
+// surface of the canvas's format.
+#include <FreeImage.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "graphics/canvas.h"
+#include "graphics/display.h"
+#include "graphics/surface.h"
+
+namespace {
+
+void reportFreeImage(FREE_IMAGE_FORMAT, const char* message) {
+    std::fprintf(stderr, "graphics: FreeImage: %s\n", message);
+}
+
+void initFreeImageOnce() {
+    static bool initialised = false;
+    if (!initialised) {
+        initialised = true;
+        FreeImage_Initialise(FALSE);
+        FreeImage_SetOutputMessage(reportFreeImage);
+    }
+}
+
+bool endsWithDds(const std::string& file) {
+    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".dds") == 0;
+}
+
+// The alpha rules of the canvas flags, on 32-bit pixels (ARGB in memory order B, G, R, A).
+void applyAlphaRules(FIBITMAP* dib, int flags, bool ownAlpha) {
+    const unsigned w = FreeImage_GetWidth(dib);
+    const unsigned h = FreeImage_GetHeight(dib);
+    const bool alpha = (flags & CANVAS_ALPHA) != 0;
+    const bool masked = (flags & CANVAS_MASKED) != 0;
+    const bool colour = (flags & CANVAS_COLOR) != 0;
+    if (alpha && !masked && ownAlpha) {
+        return;
+    }
+    for (unsigned y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(FreeImage_GetScanLine(dib, static_cast<int>(y)));
+        for (unsigned x = 0; x < w; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t rgb = p & 0xFFFFFFu;
+            if (alpha && masked) {
+                row[x] = rgb | (rgb != 0 ? 0xFF000000u : 0u);
+            } else if (alpha) {
+                const uint32_t a = (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+                row[x] = (colour ? rgb : 0xFFFFFFu) | (a << 24);
+            } else {
+                row[x] = rgb | 0xFF000000u;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<gxSurface> loadSurface(const std::string& file, int flags, gxDisplay* display) {
+    if (endsWithDds(file)) {
+        return loadDdsSurface(file);
+    }
+    initFreeImageOnce();
+    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(file.c_str(), 0);
+    if (fif == FIF_UNKNOWN) {
+        const size_t dot = file.find('.');
+        if (dot == std::string::npos) {
+            return nullptr;
+        }
+        fif = FreeImage_GetFIFFromFormat(file.c_str() + dot + 1);
+        if (fif == FIF_UNKNOWN) {
+            return nullptr;
+        }
+    }
+    if (!FreeImage_FIFSupportsReading(fif)) {
+        return nullptr;
+    }
+    FIBITMAP* dib = FreeImage_Load(fif, file.c_str(), 0);
+    if (!dib) {
+        return nullptr;
+    }
+    const bool ownAlpha = FreeImage_GetBPP(dib) == 32 || FreeImage_IsTransparent(dib);
+    if (FreeImage_GetBPP(dib) != 32 || FreeImage_GetImageType(dib) != FIT_BITMAP) {
+        FIBITMAP* converted = FreeImage_ConvertTo32Bits(dib);
+        FreeImage_Unload(dib);
+        dib = converted;
+        if (!dib) {
+            return nullptr;
+        }
+    }
+    const int w = static_cast<int>(FreeImage_GetWidth(dib));
+    const int h = static_cast<int>(FreeImage_GetHeight(dib));
+    const int pitch = static_cast<int>(FreeImage_GetPitch(dib));
+    if (w <= 0 || h <= 0) {
+        FreeImage_Unload(dib);
+        return nullptr;
+    }
+    applyAlphaRules(dib, flags, ownAlpha);
+    // FreeImage keeps rows bottom-up: the wrapper's row 0 is the picture's last row.
+    gxSurface wrapper(w, h, LAYOUT_ARGB8888, FreeImage_GetBits(dib), pitch);
+    std::unique_ptr<gxSurface> dest = createSurface(w, h, flags, display);
+    if (dest) {
+        stretchCopy(*dest, 0, 0, dest->width(), dest->height(), wrapper, 0, h - 1, w, -h);
+    }
+    FreeImage_Unload(dib);
+    return dest;
+}

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "graphics/canvas.h"
+#include "graphics_fixture.h"
+#include "langrt/string.h"
+
+namespace {
+
+// An uncompressed YUV4MPEG2 movie of solid red frames (limited-range BT.601: Y 81, U 90, V 240).
+std::string writeRedMovie(int w, int h, int frames) {
+    const std::string path = std::string(ZK_BINARY_DIR) + "/movie_test.y4m";
+    std::ofstream out(path, std::ios::binary);
+    out << "YUV4MPEG2 W" << w << " H" << h << " F25:1 Ip A1:1 C444\n";
+    for (int f = 0; f < frames; ++f) {
+        out << "FRAME\n";
+        out << std::string(static_cast<size_t>(w * h), static_cast<char>(81));
+        out << std::string(static_cast<size_t>(w * h), static_cast<char>(90));
+        out << std::string(static_cast<size_t>(w * h), static_cast<char>(240));
+    }
+    return path;
+}
+
+}  // namespace
+
+TEST_F(GraphicsTest, MoviePlaysFrameByFrameThenStops) {
+    const std::string path = writeRedMovie(16, 8, 3);
+    const int movie = call<int>("%OpenMovie$file", zkStrMake(path));
+    ASSERT_NE(movie, 0);
+    EXPECT_EQ(call<int>("%MovieWidth%movie", movie), 16);
+    EXPECT_EQ(call<int>("%MovieHeight%movie", movie), 8);
+    EXPECT_EQ(call<int>("%MoviePlaying%movie", movie), 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(call<int>("%DrawMovie%movie%x=0%y=0%w=-1%h=-1", movie, 10, 20, -1, -1), 1);
+    }
+    const uint32_t px = display()->frontBuffer()->getPixel(10 + 15, 20 + 7);
+    EXPECT_GE((px >> 16) & 0xFF, 240u);
+    EXPECT_LE((px >> 8) & 0xFF, 16u);
+    EXPECT_EQ(display()->frontBuffer()->getPixel(10 + 16, 20), 0xFF000000u) << "drawn at its own size";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(call<int>("%DrawMovie%movie%x=0%y=0%w=-1%h=-1", movie, 0, 0, -1, -1), 0);
+    }
+    EXPECT_EQ(call<int>("%MoviePlaying%movie", movie), 0);
+    call<void>("CloseMovie%movie", movie);
+    call<void>("CloseMovie%movie", movie);   // unknown handles are ignored
+    EXPECT_RUNTIME_ERROR(call<int>("%MovieWidth%movie", movie), "Movie does not exist");
+    EXPECT_EQ(call<int>("%OpenMovie$file", zkStrMake("no_such_movie.avi")), 0);
+    std::remove(path.c_str());
+}

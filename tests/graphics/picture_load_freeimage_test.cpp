@@ -1,0 +1,105 @@
+// Pictures written with FreeImage in each format, loaded back with each canvas flag rule.
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "graphics/canvas.h"
+#include "graphics/surface.h"
+
+namespace {
+
+std::string tempPath(const char* name) {
+    return std::string(ZK_BINARY_DIR) + "/" + name;
+}
+
+// A 2 x 2 picture: top row (30, 60, 90) and black, bottom row white and (200, 100, 0); with alpha the
+// top-left pixel is 128 and the rest opaque.
+std::string writePicture(const char* name, FREE_IMAGE_FORMAT fif, int bpp) {
+    FIBITMAP* dib = FreeImage_Allocate(2, 2, bpp);
+    const uint32_t top[2] = {0x801E3C5A, 0xFF000000};
+    const uint32_t bottom[2] = {0xFFFFFFFF, 0xFFC86400};
+    for (int x = 0; x < 2; ++x) {
+        for (int row = 0; row < 2; ++row) {
+            const uint32_t argb = row == 0 ? top[x] : bottom[x];
+            RGBQUAD q{static_cast<BYTE>(argb), static_cast<BYTE>(argb >> 8), static_cast<BYTE>(argb >> 16),
+                      static_cast<BYTE>(argb >> 24)};
+            FreeImage_SetPixelColor(dib, static_cast<unsigned>(x), static_cast<unsigned>(1 - row), &q);
+        }
+    }
+    const std::string path = tempPath(name);
+    EXPECT_TRUE(FreeImage_Save(fif, dib, path.c_str(), fif == FIF_JPEG ? JPEG_QUALITYSUPERB : 0));
+    FreeImage_Unload(dib);
+    return path;
+}
+
+uint32_t pixel(gxSurface& s, int x, int y) {
+    return s.format().read(s.lock() + y * s.pitch() + x * s.format().bytesPerPixel());
+}
+
+}  // namespace
+
+TEST(PictureLoad, AlphaRulesForEachFlagCombination) {
+    const std::string bmp = writePicture("load_rules.bmp", FIF_BMP, 24);
+    struct Case {
+        int flags;
+        uint32_t topLeft, topRight;
+    } cases[] = {
+        {0, 0xFF1E3C5A, 0xFF000000},                                                    // opaque
+        {CANVAS_ALPHA | CANVAS_SYSMEM_ARGB, 0x3CFFFFFF, 0x00FFFFFF},                   // alpha = mean, white
+        {CANVAS_ALPHA | CANVAS_COLOR | CANVAS_SYSMEM_ARGB, 0x3C1E3C5A, 0x00000000},    // alpha = mean, colour
+        {CANVAS_ALPHA | CANVAS_MASKED | CANVAS_SYSMEM_ARGB, 0xFF1E3C5A, 0x00000000},   // black transparent
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        auto s = loadSurface(bmp, c.flags, nullptr);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->width(), 2);
+        EXPECT_EQ(pixel(*s, 0, 0), c.topLeft) << "upright: the top row comes first";
+        EXPECT_EQ(pixel(*s, 1, 0), c.topRight);
+    }
+    std::remove(bmp.c_str());
+}
+
+TEST(PictureLoad, FormatsByContentAndOwnAlpha) {
+    const std::string png = writePicture("load_alpha.png", FIF_PNG, 32);
+    auto own = loadSurface(png, CANVAS_ALPHA | CANVAS_SYSMEM_ARGB, nullptr);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(pixel(*own, 0, 0), 0x801E3C5Au) << "the picture's own alpha is kept";
+    auto opaque = loadSurface(png, CANVAS_SYSMEM_ARGB, nullptr);
+    EXPECT_EQ(pixel(*opaque, 0, 0), 0xFF1E3C5Au);
+
+    // Content decides: a PNG named .jpg still loads.
+    const std::string misnamed = tempPath("really_png.jpg");
+    std::rename(png.c_str(), misnamed.c_str());
+    EXPECT_NE(loadSurface(misnamed, 0, nullptr), nullptr);
+    std::remove(misnamed.c_str());
+
+    const std::string jpg = writePicture("load.jpg", FIF_JPEG, 24);
+    auto j = loadSurface(jpg, 0, nullptr);
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(pixel(*j, 1, 1) >> 24, 0xFFu);
+    std::remove(jpg.c_str());
+
+    EXPECT_EQ(loadSurface(tempPath("no_such_picture.png"), 0, nullptr), nullptr);
+    const std::string junk = tempPath("junk.xyz");
+    std::FILE* f = std::fopen(junk.c_str(), "wb");
+    std::fputs("not a picture", f);
+    std::fclose(f);
+    EXPECT_EQ(loadSurface(junk, 0, nullptr), nullptr);
+    std::remove(junk.c_str());
+}
+
+TEST(PictureLoad, TextureCanvasesStretchToTheAdjustedSize) {
+    FIBITMAP* dib = FreeImage_Allocate(100, 60, 24);
+    const std::string path = tempPath("texture_100x60.bmp");
+    ASSERT_TRUE(FreeImage_Save(FIF_BMP, dib, path.c_str(), 0));
+    FreeImage_Unload(dib);
+    // Without a device to ask, texture canvases are 256 x 256.
+    auto s = loadSurface(path, CANVAS_TEXTURE, nullptr);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->width(), 256);
+    EXPECT_EQ(s->height(), 256);
+    std::remove(path.c_str());
+}
