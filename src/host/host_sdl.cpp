@@ -159,14 +159,17 @@ std::string hostWindowNumber(const gxHost* host) {
 
 // [SECTION] Pump
 
+// SDL_PollEvent ends a pass at a marker placed when the pass began, so a request posted while
+// handling an event (the close prompt's end request, for one) is fetched here before returning.
 bool gxHost::pumpMessages() {
+    const Uint32 base = privateEventBase.load();
     for (;;) {
         SDL_Event ev;
         if (suspended_ && running_) {
             if (!SDL_WaitEvent(&ev)) {
                 return running_;
             }
-        } else if (!SDL_PollEvent(&ev)) {
+        } else if (!SDL_PollEvent(&ev) && SDL_PeepEvents(&ev, 1, SDL_GETEVENT, base, base + 2) != 1) {
             return running_;
         }
         handleEvent(&ev);
