@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <mutex>
+#include <unordered_map>
 
 #include "startup/runtime_entry.h"
 
@@ -172,16 +172,23 @@ LinkResult linkModule(std::span<const uint8_t> image, const RuntimeSymbolMap& ru
     std::memset(base + layout.code.size(), 0xC3, length - layout.code.size());
     const auto base32 = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base));
 
-    std::map<std::string_view, uint32_t> module;
+    // Text-keyed lookups go through hash maps: the same answers as ordered maps, in linear time.
+    std::unordered_map<std::string_view, uint32_t> module;
+    module.reserve(layout.symbols.size());
     for (const ModuleRecord& s : layout.symbols) {
         module.insert_or_assign(s.name, base32 + s.offset);
+    }
+    std::unordered_map<std::string_view, uint32_t> commands;
+    commands.reserve(runtime.size());
+    for (const auto& [key, address] : runtime) {
+        commands.emplace(key, address);
     }
     auto resolve = [&](std::string_view name, uint32_t* address) {
         if (auto it = module.find(name); it != module.end()) {
             *address = it->second;
             return true;
         }
-        if (auto it = runtime.find(name); it != runtime.end()) {
+        if (auto it = commands.find(name); it != commands.end()) {
             *address = it->second;
             return true;
         }
