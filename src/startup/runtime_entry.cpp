@@ -100,7 +100,8 @@ void RuntimeEntry::execute(ModuleEntryFn entry, const char* commandLine, Debugge
 
     const std::string line = std::string(trimSpaces(commandLine ? commandLine : ""));
     if (gxHost* host = gxHost::create(line.c_str(), debugger)) {
-        runProgram(host, entry, libraryGroups(), libraryGroupCount(), isModuleImageCode(reinterpret_cast<const void*>(entry)));
+        const bool imageCode = isModuleImageCode(reinterpret_cast<const void*>(entry));
+        runProgram(host, entry, libraryGroups(), libraryGroupCount(), imageCode);
         gxHost::destroy(host);
     }
 

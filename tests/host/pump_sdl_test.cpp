@@ -157,3 +157,30 @@ TEST_F(Pump, RequestsWithoutHostAreIgnored) {
     host = gxHost::create("", &debugger);
     EXPECT_TRUE(host->pumpMessages());
 }
+
+TEST_F(Pump, FullScreenSuspendsOnFocusLossAndAltTab) {
+    gxHostAccess::displayKind(host) = DISPLAY_FULLSCREEN;
+    host->suspendHost();   // in full screen only steps aside; the focus loss suspends
+    EXPECT_FALSE(host->suspended());
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, host->window());
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, host->window());
+    EXPECT_TRUE(host->pumpMessages());
+    EXPECT_EQ(debugger.stops, 1);
+    EXPECT_EQ(debugger.runs, 1);
+    EXPECT_FALSE(host->suspended());
+
+    pushKey(SDL_KEYUP, SDL_SCANCODE_TAB, 0, KMOD_LALT);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, host->window());
+    EXPECT_TRUE(host->pumpMessages());
+    EXPECT_EQ(debugger.stops, 2);
+    EXPECT_EQ(debugger.runs, 2);
+    gxHostAccess::displayKind(host) = DISPLAY_NONE;
+}
+
+TEST_F(Pump, TerminationSignalEndsWithoutPrompt) {
+    host->setTitle("Game", "Really quit?");
+    SDL_Event ev{};
+    ev.type = SDL_QUIT;
+    SDL_PushEvent(&ev);
+    EXPECT_FALSE(host->pumpMessages());
+}

@@ -148,7 +148,8 @@ TEST_F(BundledRun, ZkbundleWritesARunnableCopyAndRefusesBadImages) {
             const ProcessResult r = runProcess({dir_ + "/prog", "bundled"}, ENV);
             EXPECT_EQ(r.err, "bundled\nMessage: Program has ended\n");
             // Bundling the bundle replaces its image instead of stacking a second one.
-            ASSERT_EQ(runProcess({ZKBUNDLE, dir_ + "/img", dir_ + "/prog"}, {"ZK_RUNTIME_EXE=" + dir_ + "/prog"}).exitCode, 0);
+            const std::string self = "ZK_RUNTIME_EXE=" + dir_ + "/prog";
+            ASSERT_EQ(runProcess({ZKBUNDLE, dir_ + "/img", dir_ + "/prog"}, {self}).exitCode, 0);
             EXPECT_EQ(readEmbeddedImage(dir_ + "/prog"), bytes);
         } else {
             unlink((dir_ + "/prog").c_str());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -38,7 +39,8 @@ TEST(Zkcommands, PrintsTheTableAsRegistered) {
     std::set<std::string> keys;
     std::map<std::string, int> perGroup;
     for (const std::string& line : printed) {
-        const size_t at = std::find(expected.begin() + static_cast<long>(next), expected.end(), line) - expected.begin();
+        const auto found = std::find(expected.begin() + static_cast<long>(next), expected.end(), line);
+        const auto at = static_cast<size_t>(found - expected.begin());
         ASSERT_LT(at, expected.size()) << "not in the list, or out of order: " << line;
         next = at + 1;
         const std::string name = line.substr(line.find('\t') + 1);
