@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds, generates the asset pack (when out of date) and starts the game.
+# Sets up, builds, generates the asset pack (when out of date) and starts the program. Until the game
+# is built into zkrun, the program is the demo module bundled as build/zkdemo; it talks through the
+# stderr debugger.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,4 +12,5 @@ if [ -x build/tools/assetgen/assetgen ]; then
 fi
 mkdir -p game
 cd game
-exec ../build/src/zkrun "$@"
+export ZK_DEBUGGER="${ZK_DEBUGGER-stderr}"
+exec ../build/zkdemo "$@"

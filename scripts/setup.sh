@@ -12,7 +12,7 @@ PACKAGES=(
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
     libenet-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth binutils
+    xvfb xauth binutils xdg-utils
 )
 
 missing=()

@@ -1,46 +1,104 @@
 // The host over SDL2: the hidden application window, the event pump with the three private
-// requests, suspend and resume, the end request and message boxes.
+// requests, the window procedure's behaviour (activation, close prompt, keys, mouse), suspend and
+// resume, the end request, debugger forwarding and message boxes.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "host/host.h"
+#include "host/host_local.h"
+#include "host/scancodes.h"
 #include "langrt/debugger.h"
 
 namespace {
 
-gxHost* currentHost = nullptr;
-Uint32 privateEventBase = 0;   // SUSPEND, RESUME, END follow one another
+std::atomic<gxHost*> currentHost{nullptr};
+std::atomic<Uint32> privateEventBase{0};   // SUSPEND, RESUME, END follow one another
 
 enum PrivateRequest { REQUEST_SUSPEND = 0, REQUEST_RESUME = 1, REQUEST_END = 2 };
 
+constexpr Uint32 SDL_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS;
+
 void postPrivate(PrivateRequest request) {
-    if (privateEventBase == 0 || !currentHost) {
+    const Uint32 base = privateEventBase.load();
+    if (base == 0 || currentHost.load() == nullptr) {
         return;
     }
     SDL_Event ev{};
-    ev.type = privateEventBase + request;
+    ev.type = base + request;
     SDL_PushEvent(&ev);
+}
+
+void flushPrivate() {
+    const Uint32 base = privateEventBase.load();
+    if (base != 0) {
+        SDL_FlushEvents(base, base + 2);
+    }
+}
+
+// True when message boxes cannot be shown: no display server, or a headless video driver.
+bool headless() {
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0)) {
+        return true;
+    }
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (!x11 || !*x11) && (!wayland || !*wayland);
+}
+
+// Starts SDL's video, falling back to the offscreen driver where no display server exists, so a
+// program still runs (without a visible window) on a machine without one.
+bool startVideo() {
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_SUBSYSTEMS) == 0) {
+        return true;
+    }
+    const char* firstError = SDL_GetError();
+    std::fprintf(stderr, "host: SDL video unavailable (%s); running without a visible window\n", firstError);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_SUBSYSTEMS) == 0) {
+        return true;
+    }
+    std::fprintf(stderr, "host: SDL_Init failed: %s\n", SDL_GetError());
+    return false;
+}
+
+int mouseButtonNumber(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return 1;
+    case SDL_BUTTON_RIGHT:
+        return 2;
+    case SDL_BUTTON_MIDDLE:
+        return 3;
+    default:
+        return 0;
+    }
 }
 
 }  // namespace
 
 gxHost* gxHost::current() {
-    return currentHost;
+    return currentHost.load();
 }
 
 gxHost* gxHost::create(const char* commandLine, Debugger* debugger) {
-    if (currentHost) {
+    if (currentHost.load() != nullptr) {
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "host: SDL_Init failed: %s\n", SDL_GetError());
+    if (!startVideo()) {
         return nullptr;
     }
-    if (privateEventBase == 0) {
+    if (privateEventBase.load() == 0) {
         privateEventBase = SDL_RegisterEvents(3);
     }
+    flushPrivate();
     auto* host = new gxHost();
     host->debugger_ = debugger;
     host->commandLine_ = commandLine ? commandLine : "";
@@ -54,7 +112,7 @@ gxHost* gxHost::create(const char* commandLine, Debugger* debugger) {
 }
 
 void gxHost::destroy(gxHost* host) {
-    if (!host || host != currentHost) {
+    if (!host || host != currentHost.load()) {
         return;
     }
     delete host;
@@ -62,6 +120,7 @@ void gxHost::destroy(gxHost* host) {
 }
 
 gxHost::~gxHost() {
+    hostDestroyTimers(this);
     closeAudio(audio_);
     closeGraphics(display_);
     closeInput(input_);
@@ -69,7 +128,8 @@ gxHost::~gxHost() {
     if (window_) {
         SDL_DestroyWindow(window_);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    flushPrivate();
+    SDL_QuitSubSystem(SDL_SUBSYSTEMS);
 }
 
 void gxHost::postSuspendRequest() {
@@ -82,40 +142,64 @@ void gxHost::postEndRequest() {
     postPrivate(REQUEST_END);
 }
 
+std::string hostWindowNumber(const gxHost* host) {
+    SDL_Window* window = host ? host->window() : nullptr;
+    if (!window) {
+        return {};
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        return std::to_string(static_cast<unsigned long>(info.info.x11.window));
+    }
+#endif
+    return std::to_string(SDL_GetWindowID(window));
+}
+
 // [SECTION] Pump
 
+// SDL_PollEvent ends a pass at a marker placed when the pass began, so a request posted while
+// handling an event (the close prompt's end request, for one) is fetched here before returning.
 bool gxHost::pumpMessages() {
+    const Uint32 base = privateEventBase.load();
     for (;;) {
         SDL_Event ev;
         if (suspended_ && running_) {
             if (!SDL_WaitEvent(&ev)) {
                 return running_;
             }
-        } else if (!SDL_PollEvent(&ev)) {
+        } else if (!SDL_PollEvent(&ev) && SDL_PeepEvents(&ev, 1, SDL_GETEVENT, base, base + 2) != 1) {
             return running_;
         }
         handleEvent(&ev);
     }
 }
 
+// Waits ms milliseconds, handling events as they arrive; the sleep between checks is at most
+// 100 ms and ends early when an event comes in.
 bool gxHost::delayMillis(int ms) {
-    const Uint32 start = SDL_GetTicks();
+    const Uint32 start = hostMillis();
     for (;;) {
         if (!pumpMessages()) {
             return false;
         }
-        const int remaining = static_cast<int>(start + static_cast<Uint32>(ms) - SDL_GetTicks());
+        const int remaining = static_cast<int>(start + static_cast<Uint32>(ms) - hostMillis());
         if (remaining < 1) {
             return true;
         }
-        SDL_Delay(static_cast<Uint32>(std::min(remaining, 100)));
+        SDL_Event ev;
+        if (SDL_WaitEventTimeout(&ev, std::min(remaining, 100))) {
+            handleEvent(&ev);
+        }
     }
 }
 
 void gxHost::handleEvent(const void* event) {
     const auto& ev = *static_cast<const SDL_Event*>(event);
-    if (privateEventBase != 0 && ev.type >= privateEventBase && ev.type < privateEventBase + 3) {
-        switch (ev.type - privateEventBase) {
+    const Uint32 base = privateEventBase.load();
+    if (base != 0 && ev.type >= base && ev.type < base + 3) {
+        switch (ev.type - base) {
         case REQUEST_SUSPEND:
             suspendHost();
             break;
@@ -129,14 +213,91 @@ void gxHost::handleEvent(const void* event) {
         }
         return;
     }
+    if (switching_) {
+        return;
+    }
+    const bool fullScreen = displayKind_ == DISPLAY_FULLSCREEN;
+    const bool routeInput = inputEvents_ != nullptr && !suspended_;
     switch (ev.type) {
-    case SDL_QUIT:
+    case SDL_QUIT:   // a termination signal: end without asking
+        postEndRequest();
+        break;
     case SDL_WINDOWEVENT:
-        if (ev.type == SDL_QUIT ||
-            (ev.window.event == SDL_WINDOWEVENT_CLOSE && ev.window.windowID == SDL_GetWindowID(window_))) {
+        switch (ev.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
             if (closePrompt_.empty() || askOkCancel(title_.c_str(), closePrompt_.c_str())) {
                 postEndRequest();
             }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (fullScreen) {
+                if (!suspended_) {
+                    suspendSequence();
+                }
+            } else if (inputEvents_) {
+                inputEvents_->reset();
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (fullScreen) {
+                if (suspended_) {
+                    resumeHost(true);
+                }
+            } else if (inputEvents_) {
+                inputEvents_->reset();
+            }
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            presentWindow();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const bool down = ev.type == SDL_KEYDOWN;
+        if (!down && (ev.key.keysym.mod & KMOD_ALT) != 0) {
+            if (ev.key.keysym.scancode == SDL_SCANCODE_TAB) {   // Alt+Tab
+                if (fullScreen && !suspended_) {
+                    suspendSequence();
+                }
+                break;
+            }
+            if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+                break;
+            }
+        }
+        if (!routeInput || (down && ev.key.repeat != 0)) {
+            break;
+        }
+        const int code = pcScanCode(ev.key.keysym.scancode);
+        if (code != 0) {
+            down ? inputEvents_->keyDown(code) : inputEvents_->keyUp(code);
+        }
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (routeInput && display_ != nullptr) {
+            int x = 0;
+            int y = 0;
+            windowToDisplay(ev.motion.x, ev.motion.y, &x, &y);
+            inputEvents_->mouseMove(x, y);
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (routeInput) {
+            const int button = mouseButtonNumber(ev.button.button);
+            if (button != 0) {
+                inputEvents_->mouseButton(button, ev.type == SDL_MOUSEBUTTONDOWN);
+            }
+        }
+        break;
+    case SDL_MOUSEWHEEL:
+        if (routeInput && ev.wheel.y != 0) {
+            const int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+            inputEvents_->mouseWheel(notches * 120);
         }
         break;
     default:
@@ -150,6 +311,13 @@ void gxHost::suspendHost() {
     if (suspended_) {
         return;
     }
+    if (displayKind_ == DISPLAY_FULLSCREEN) {
+        // Only step aside; the suspension follows from the focus loss.
+        if (window_) {
+            SDL_MinimizeWindow(window_);
+        }
+        return;
+    }
     suspendSequence();
 }
 
@@ -160,14 +328,29 @@ void gxHost::suspendSequence() {
     }
     suspended_ = true;
     switching_ = false;
+    if (displayKind_ == DISPLAY_FULLSCREEN) {
+        SDL_ShowCursor(SDL_ENABLE);
+    }
     if (debugger_) {
         debugger_->onStop();
     }
 }
 
-void gxHost::resumeHost(bool) {
+void gxHost::resumeHost(bool fromActivation) {
     if (!suspended_) {
         return;
+    }
+    const bool fullScreen = displayKind_ == DISPLAY_FULLSCREEN;
+    if (fullScreen && !fromActivation) {
+        // Bring the window back; the resumption follows from the activation.
+        if (window_) {
+            SDL_RestoreWindow(window_);
+            SDL_RaiseWindow(window_);
+        }
+        return;
+    }
+    if (fullScreen) {
+        SDL_ShowCursor(SDL_DISABLE);
     }
     switching_ = true;
     if (inputEvents_) {
@@ -224,24 +407,27 @@ void gxHost::debugLog(const char* text) {
 // [SECTION] Message boxes
 
 void gxHost::showMessageBox(const char* caption, const char* text) {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool canShow = driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
-    if (!canShow || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) != 0) {
-        std::fprintf(stderr, "%s: %s\n", caption, text);
+    if (headless() || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) != 0) {
+        if (caption && *caption) {
+            std::fprintf(stderr, "%s: %s\n", caption, text);
+        } else {
+            std::fprintf(stderr, "%s\n", text);
+        }
+        std::fflush(stderr);
     }
 }
 
 bool gxHost::askOkCancel(const char* caption, const char* text) {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) {
+    if (headless()) {
         return true;
     }
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
     };
-    const SDL_MessageBoxData data{SDL_MESSAGEBOX_WARNING, currentHost ? currentHost->window_ : nullptr,
-                                  caption, text, 2, buttons, nullptr};
+    gxHost* host = currentHost.load();
+    const SDL_MessageBoxData data{SDL_MESSAGEBOX_WARNING, host ? host->window_ : nullptr, caption, text, 2, buttons,
+                                  nullptr};
     int pressed = 0;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
         return true;
@@ -264,7 +450,9 @@ void gxHost::setPointerVisible(bool visible) {
         return;
     }
     pointerVisible_ = visible;
-    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    if (displayKind_ != DISPLAY_FULLSCREEN) {
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
 }
 
 void gxHost::setDirectInput(bool enable) {

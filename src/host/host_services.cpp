@@ -1,25 +1,267 @@
-// Host services not yet provided on this platform: shell execution, system properties and timers. Placeholders until the host services land.
+// Host services over POSIX: periodic timers, shell execution without a shell, system properties
+// and the millisecond clock.
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/command_text.h"
 #include "host/host.h"
+#include "host/host_local.h"
+#include "host/tick_timer.h"
+#include "langrt/error.h"
 
-bool gxHost::shellExecute(const char*) {
-    return false;
+extern "C" char** environ;
+extern "C" const char __executable_start;   // start of the executable's image (GNU linkers)
+
+namespace {
+
+// The live timers, keyed by address (only one host exists at a time).
+std::map<gxTickTimer*, std::unique_ptr<gxTickTimer>>& liveTimers() {
+    static auto* timers = new std::map<gxTickTimer*, std::unique_ptr<gxTickTimer>>();
+    return *timers;
 }
 
-std::string gxHost::systemProperty(const char*) {
-    return std::string();
+std::string withTrailingSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') {
+        dir += '/';
+    }
+    return dir;
 }
 
-gxTickTimer* gxHost::createTimer(int) {
-    return nullptr;
+bool isExecutableFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-int gxHost::waitTimer(gxTickTimer*) {
-    return 0;
+// The path to start for a file name, as a shell would find it (a name with a slash as given, else
+// the current folder and then PATH), or empty when it is not an executable program.
+std::string findProgram(const std::string& file) {
+    if (file.empty()) {
+        return {};
+    }
+    if (file.find('/') != std::string::npos) {
+        return isExecutableFile(file) ? file : std::string();
+    }
+    if (isExecutableFile("./" + file)) {
+        return "./" + file;
+    }
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        std::string dir(rest.substr(0, colon));
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        const std::string candidate = withTrailingSlash(dir.empty() ? "." : dir) + file;
+        if (isExecutableFile(candidate)) {
+            return candidate;
+        }
+    }
+    return {};
 }
 
-void gxHost::freeTimer(gxTickTimer*) {}
-
-bool gxHost::timerExists(gxTickTimer*) const {
-    return false;
+// Starts path with args, detached: a small thread reaps the child when it ends.
+bool spawnDetached(const std::string& path, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        return false;
+    }
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
+}  // namespace
+
+uint32_t hostMillis() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const uint64_t millis = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(millis);
+}
+
+// [SECTION] Timers
+
+gxTickTimer::gxTickTimer(int periodMillis) : period_(periodMillis) {
+    if (period_ >= 0) {
+        thread_ = std::thread(&gxTickTimer::run, this);
+    }
+}
+
+gxTickTimer::~gxTickTimer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void gxTickTimer::run() {
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::milliseconds(std::max(period_, 1));
+    auto next = Clock::now() + period;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        if (wake_.wait_until(lock, next, [this] { return stop_; })) {
+            return;
+        }
+        ++ticks_;
+        signalled_ = true;
+        signal_.notify_all();
+        next += period;
+    }
+}
+
+bool gxTickTimer::waitSignal(int ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!signal_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return signalled_; })) {
+        return false;
+    }
+    signalled_ = false;
+    return true;
+}
+
+int gxTickTimer::takeTicks() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint32_t result = ticks_ - ticksAtLastWait_;
+    ticksAtLastWait_ = ticks_;
+    return static_cast<int>(result);
+}
+
+gxTickTimer* gxHost::createTimer(int hertz) {
+    if (hertz == 0) {
+        runtimeError("Integer divide by zero");
+    }
+    auto timer = std::make_unique<gxTickTimer>(1000 / hertz);
+    gxTickTimer* raw = timer.get();
+    liveTimers()[raw] = std::move(timer);
+    return raw;
+}
+
+// Waits for the next tick in slices of 1000 ms. Between slices the queue is pumped, so a timer
+// that never ticks still leaves the program closable; then the result is 0.
+int gxHost::waitTimer(gxTickTimer* timer) {
+    if (!timerExists(timer)) {
+        return 0;
+    }
+    while (!timer->waitSignal(1000)) {
+        if (!pumpMessages()) {
+            return 0;
+        }
+    }
+    return timer->takeTicks();
+}
+
+void gxHost::freeTimer(gxTickTimer* timer) {
+    liveTimers().erase(timer);
+}
+
+bool gxHost::timerExists(gxTickTimer* timer) const {
+    return liveTimers().count(timer) != 0;
+}
+
+void hostDestroyTimers(gxHost*) {
+    liveTimers().clear();
+}
+
+// [SECTION] Shell execution
+
+// Splits file and parameters as the process entry splits its command line, then starts the file
+// when it is a program (parameters become its arguments) and otherwise hands it to the desktop's
+// opener (documents, folders, addresses). No shell is involved.
+bool gxHost::shellExecute(const char* command) {
+    if (command == nullptr || *command == '\0') {
+        return false;
+    }
+    const CommandSplit split = splitCommand(command);
+    const std::string file(split.program);
+    const std::string_view parameters = trimSpaces(split.arguments);
+    if (file.empty()) {
+        return false;
+    }
+    const std::string program = findProgram(file);
+    if (!program.empty()) {
+        std::vector<std::string> args{file};
+        for (std::string& a : splitArguments(parameters)) {
+            args.push_back(std::move(a));
+        }
+        return spawnDetached(program, args);
+    }
+    const std::string opener = findProgram("xdg-open");
+    if (opener.empty()) {
+        return false;
+    }
+    return spawnDetached(opener, {"xdg-open", file});
+}
+
+// [SECTION] System properties
+
+std::string gxHost::systemProperty(const char* key) {
+    std::string k = key ? key : "";
+    std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (k == "cpu") {
+        return "Intel";
+    }
+    if (k == "os") {
+        utsname u{};
+        return uname(&u) == 0 ? std::string(u.sysname) : std::string();
+    }
+    if (k == "appdir") {
+        char path[4096];
+        const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+        if (n <= 0) {
+            return {};
+        }
+        const std::string exe(path, static_cast<size_t>(n));
+        const size_t slash = exe.rfind('/');
+        return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
+    }
+    if (k == "apphwnd") {
+        return hostWindowNumber(this);
+    }
+    if (k == "apphinstance") {
+        return std::to_string(reinterpret_cast<uintptr_t>(&__executable_start));
+    }
+    if (k == "tempdir") {
+        const char* tmp = std::getenv("TMPDIR");
+        return withTrailingSlash(tmp && *tmp ? tmp : "/tmp");
+    }
+    // windowsdir, systemdir and the DirectX interface keys exist only on the original platform.
+    return {};
+}
