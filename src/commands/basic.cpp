@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "commands/command_group.h"
-#include "host/handle_pool.h"
+#include "langrt/handle_pool.h"
 #include "host/host.h"
 #include "host/clock.h"
 #include "langrt/error.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-HandlePool<gxTickTimer*> timers;
+HandlePool<gxTickTimer, gxTickTimer*> timers{HANDLE_TIMER};
 
 gxHost& host() {
     gxHost* h = gxHost::current();
@@ -115,11 +115,11 @@ int cmdCreateTimer(int hertz) {
 }
 
 int cmdWaitTimer(int timer) {
-    gxTickTimer** t = timers.find(timer);
+    gxTickTimer* t = timers.get(timer);
     if (t == nullptr) {
         runtimeError("Timer does not exist");
     }
-    const int ticks = host().waitTimer(*t);
+    const int ticks = host().waitTimer(t);
     pumpOrEnd();
     return ticks;
 }

@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "graphics/display.h"
-#include "graphics/handle_pool.h"
+#include "langrt/handle_pool.h"
 #include "host/host.h"
 
 namespace {
 
-gxHandlePool<gxCanvas>& canvasHandles() {
-    static gxHandlePool<gxCanvas> pool;
+HandlePool<gxCanvas, gxCanvas*>& canvasHandles() {
+    static HandlePool<gxCanvas, gxCanvas*> pool{HANDLE_CANVAS};
     return pool;
 }
 
@@ -55,7 +55,7 @@ gxCanvas::gxCanvas(gxDisplay* display, std::shared_ptr<gxSurface> surface, int f
 }
 
 gxCanvas::~gxCanvas() {
-    canvasHandles().remove(bufferHandle_);
+    canvasHandles().take(bufferHandle_);
 }
 
 gxCanvas* gxCanvas::fromHandle(int handle) {

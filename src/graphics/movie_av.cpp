@@ -14,13 +14,13 @@ extern "C" {
 
 #include "graphics/canvas.h"
 #include "graphics/display.h"
-#include "graphics/handle_pool.h"
+#include "langrt/handle_pool.h"
 #include "graphics/movie.h"
 
 namespace {
 
-gxHandlePool<gxMovie>& movieHandles() {
-    static gxHandlePool<gxMovie> pool;
+HandlePool<gxMovie, gxMovie*>& movieHandles() {
+    static HandlePool<gxMovie, gxMovie*> pool{HANDLE_MOVIE};
     return pool;
 }
 
@@ -120,7 +120,7 @@ std::unique_ptr<gxMovie> gxMovie::open(gxDisplay* display, const std::string& fi
 }
 
 gxMovie::~gxMovie() {
-    movieHandles().remove(handle_);
+    movieHandles().take(handle_);
     decoder_.reset();
     if (display_ && canvas_) {
         display_->freeCanvas(canvas_);

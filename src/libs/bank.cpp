@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "langrt/error.h"
-#include "libs/handle_pool.h"
+#include "langrt/handle_pool.h"
 #include "libs/stream.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "libs/handle_pool.h"
+#include "langrt/handle_pool.h"
 
 // A program path in host form: every "\" becomes "/". Nothing else changes.
 std::string hostPath(std::string_view programPath);

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "langrt/error.h"
-#include "libs/handle_pool.h"
+#include "langrt/handle_pool.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "langrt/error.h"
 #include "scene/entity.h"
-#include "libs/handle_pool.h"
+#include "langrt/handle_pool.h"
 #include "scene/object.h"
 #include "scene/world.h"
 

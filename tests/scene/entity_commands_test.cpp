@@ -1,7 +1,7 @@
 // Entity commands with bad handles or without a scene, the scene's lifecycle, and the world update
 // and capture/tween of objects.
 #include "scene/entity.h"
-#include "libs/handle_pool.h"
+#include "langrt/handle_pool.h"
 #include "scene/object.h"
 #include "scene_fixture.h"
 

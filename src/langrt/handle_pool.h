@@ -16,6 +16,9 @@ enum HandleKind : uint32_t {
     HANDLE_BRUSH = 2,
     HANDLE_TEXTURE = 3,
     HANDLE_SURFACE = 4,
+    HANDLE_CANVAS = 5,
+    HANDLE_MOVIE = 6,
+    HANDLE_TIMER = 7,
 };
 
 // Holder is what a slot keeps: std::unique_ptr<T> for a pool that owns its objects, T* for a
@@ -82,6 +85,13 @@ public:
     }
 
     int size() const { return live_; }
+
+    // Drops every object (an owning pool deletes them); every handle given so far becomes stale.
+    void clear() {
+        for (int h : handles()) {
+            take(h);
+        }
+    }
 
     // Calls fn(handle, T*) for every live object, in slot order.
     template <typename Fn>

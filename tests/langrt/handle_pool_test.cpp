@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "libs/handle_pool.h"
+#include "langrt/handle_pool.h"
 
 namespace {
 struct Thing {
