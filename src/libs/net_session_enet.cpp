@@ -382,6 +382,9 @@ struct NetSession::Impl : Endpoint {
         enet_peer_timeout(peer, 0, static_cast<enet_uint32>(timeouts.dropMinMillis),
                           static_cast<enet_uint32>(timeouts.dropMaxMillis));
         PeerState& ps = peers[peer];
+        if (peer == joinPeer && me == 0) {
+            control(peer, C_JOIN, 0, gameName);
+        }
         introduceTo(peer, ps);
     }
 
