@@ -632,11 +632,17 @@ struct NetSession::Impl : Endpoint {
         }
     }
 
+    // Wakes when a datagram arrives (or every 10 ms for ENet's timers) and services the connection,
+    // unless the program is servicing it at that moment through its own calls.
     void run() {
         while (!stop.load()) {
             enet_uint32 cond = ENET_SOCKET_WAIT_RECEIVE;
             enet_socket_wait(host->socket, &cond, 10);
-            const std::lock_guard<std::mutex> lock(mutex);
+            std::unique_lock<std::mutex> lock(mutex, std::try_to_lock);
+            if (!lock.owns_lock()) {
+                std::this_thread::yield();
+                continue;
+            }
             service();
         }
     }
