@@ -40,20 +40,27 @@ protected:
         }
     }
 
+    // Presses the keys of a text made of letters, digits 1-9 and spaces (US layout scan codes).
     void type(NetDialog& d, const std::string& keys) {
+        static const std::string rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm", "123456789"};
+        static const int firstKey[] = {16, 30, 44, 2};
         for (const char c : keys) {
             const bool upper = c >= 'A' && c <= 'Z';
-            static const std::string row1 = "qwertyuiop", row2 = "asdfghjkl", row3 = "zxcvbnm";
-            const char lower = upper ? static_cast<char>(c - 'A' + 'a') : c;
-            int key = c == ' ' ? SPACE : 0;
-            if (row1.find(lower) != std::string::npos) key = 16 + static_cast<int>(row1.find(lower));
-            if (row2.find(lower) != std::string::npos) key = 30 + static_cast<int>(row2.find(lower));
-            if (row3.find(lower) != std::string::npos) key = 44 + static_cast<int>(row3.find(lower));
-            if (c >= '1' && c <= '9') key = 2 + (c - '1');
-            if (upper) d.keyDown(SHIFT);
+            const char plain = upper ? static_cast<char>(c - 'A' + 'a') : c;
+            int key = SPACE;
+            for (int r = 0; r < 4; ++r) {
+                if (rows[r].find(plain) != std::string::npos) {
+                    key = firstKey[r] + static_cast<int>(rows[r].find(plain));
+                }
+            }
+            if (upper) {
+                d.keyDown(SHIFT);
+            }
             d.keyDown(key);
             d.keyUp(key);
-            if (upper) d.keyUp(SHIFT);
+            if (upper) {
+                d.keyUp(SHIFT);
+            }
         }
     }
 
