@@ -19,6 +19,7 @@ enum HandleKind : uint32_t {
     HANDLE_CANVAS = 5,
     HANDLE_MOVIE = 6,
     HANDLE_TIMER = 7,
+    HANDLE_TCP_SERVER = 8,
 };
 
 // Holder is what a slot keeps: std::unique_ptr<T> for a pool that owns its objects, T* for a

@@ -6,7 +6,7 @@
 
 #include "host/host.h"
 #include "langrt/error.h"
-#include "libs/handle_pool.h"
+#include "langrt/handle_pool.h"
 #include "libs/socket_streams.h"
 
 namespace {
@@ -19,7 +19,7 @@ struct SocketsState {
     std::vector<uint32_t> hostIPs;
     std::map<int, std::unique_ptr<zkUDPStream>> udp;
     std::map<int, std::unique_ptr<zkTCPStream>> tcp;
-    HandlePool<zkTCPServer> servers;
+    HandlePool<zkTCPServer> servers{HANDLE_TCP_SERVER};
 };
 
 SocketsState& state() {
