@@ -1,13 +1,19 @@
-// The zarnik3d command group: the 3D scene's commands. Handlers check their handles, convert angles
-// and flags, and call the scene library (src/scene).
+// The zarnik3d command group: the 3D scene's commands (entities, meshes and surfaces, textures and
+// brushes). Handlers check their handles, convert angles, colours and flags, and call the scene
+// library (src/scene).
 #include "commands/command_group.h"
 #include "langrt/module_boundary.h"
 #include "langrt/string.h"
+#include "langrt/error.h"
+#include "scene/brush.h"
 #include "scene/entity.h"
 #include "scene/entity_measure.h"
+#include "scene/mesh.h"
 #include "scene/object.h"
 #include "scene/pivot.h"
 #include "scene/scene.h"
+#include "scene/texture.h"
+#include "scene/texture_canvas.h"
 
 // [SECTION] Entities and hierarchy
 static int cmdCreatePivot(int parent) {
@@ -226,6 +232,488 @@ static void cmdCaptureWorld() {
     requireScene().captureWorld();
 }
 
+// [SECTION] Meshes
+static int cmdCreateMesh(int parent) {
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    return scene.addEntity(new MeshModel, p);
+}
+
+static int cmdCreateCube(int parent) {
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    auto* mesh = new MeshModel;
+    makeCube(mesh->mesh());
+    return scene.addEntity(mesh, p);
+}
+
+static void requireSegments(int segments, int lowest) {
+    if (segments < lowest || segments > 100) {
+        runtimeError("Illegal number of segments");
+    }
+}
+
+static int cmdCreateSphere(int segments, int parent) {
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    requireSegments(segments, 2);
+    auto* mesh = new MeshModel;
+    makeSphere(mesh->mesh(), segments);
+    return scene.addEntity(mesh, p);
+}
+
+static int cmdCreateCylinder(int segments, int solid, int parent) {
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    requireSegments(segments, 3);
+    auto* mesh = new MeshModel;
+    makeCylinder(mesh->mesh(), segments, solid != 0);
+    return scene.addEntity(mesh, p);
+}
+
+static int cmdCreateCone(int segments, int solid, int parent) {
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    requireSegments(segments, 3);
+    auto* mesh = new MeshModel;
+    makeCone(mesh->mesh(), segments, solid != 0);
+    return scene.addEntity(mesh, p);
+}
+
+static int cmdCopyMesh(int mesh, int parent) {
+    MeshModel* src = requireMesh(mesh);
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    auto* copy = new MeshModel;
+    copy->mesh().add(src->mesh());
+    return scene.addEntity(copy, p);
+}
+
+static void cmdScaleMesh(int mesh, float x, float y, float z) {
+    requireMesh(mesh)->mesh().transform({{{x, 0, 0}, {0, y, 0}, {0, 0, z}}, {}});
+}
+
+static void cmdRotateMesh(int mesh, float pitch, float yaw, float roll) {
+    requireMesh(mesh)->mesh().transform({rotationQuatDegrees(pitch, yaw, roll).matrix(), {}});
+}
+
+static void cmdPositionMesh(int mesh, float x, float y, float z) {
+    requireMesh(mesh)->mesh().transform({Matrix3(), {x, y, z}});
+}
+
+static void cmdFitMesh(int mesh, float x, float y, float z, float width, float height, float depth, int uniform) {
+    MeshModel* m = requireMesh(mesh);
+    Box box;
+    box.update({x, y, z});
+    box.update({x + width, y + height, z + depth});
+    m->fit(box, uniform != 0);
+}
+
+static void cmdFlipMesh(int mesh) {
+    requireMesh(mesh)->mesh().flip();
+}
+
+static void cmdPaintMesh(int mesh, int brush) {
+    MeshModel* m = requireMesh(mesh);
+    const Brush b = brushOrDefault(brush);
+    for (const auto& s : m->mesh().surfaces()) {
+        s->paint(b);
+    }
+}
+
+static void cmdAddMesh(int source, int dest) {
+    MeshModel* src = requireMesh(source);
+    MeshModel* dst = requireMesh(dest);
+    if (src == dst) {
+        runtimeError("A mesh cannot be added to itself");
+    }
+    dst->mesh().add(src->mesh());
+}
+
+static void cmdUpdateNormals(int mesh) {
+    requireMesh(mesh)->mesh().updateNormals();
+}
+
+static void cmdLightMesh(int mesh, float red, float green, float blue, float range, float x, float y, float z) {
+    requireMesh(mesh)->mesh().light({red, green, blue}, range, {x, y, z});
+}
+
+static float cmdMeshWidth(int mesh) {
+    return requireMesh(mesh)->width();
+}
+
+static float cmdMeshHeight(int mesh) {
+    return requireMesh(mesh)->height();
+}
+
+static float cmdMeshDepth(int mesh) {
+    return requireMesh(mesh)->depth();
+}
+
+static int cmdMeshesIntersect(int meshA, int meshB) {
+    MeshModel* a = requireMesh(meshA);
+    return meshesIntersect(*a, *requireMesh(meshB));
+}
+
+static int cmdCountSurfaces(int mesh) {
+    return requireMesh(mesh)->mesh().countSurfaces();
+}
+
+static int cmdGetSurface(int mesh, int index) {
+    const MeshData& data = requireMesh(mesh)->mesh();
+    if (index < 1 || index > data.countSurfaces()) {
+        runtimeError("Surface Index out of range");
+    }
+    return data.surfaces()[index - 1]->handle();
+}
+
+static void cmdMeshCullBox(int mesh, float x, float y, float z, float width, float height, float depth) {
+    requireMesh(mesh)->mesh().setCullBox({{x, y, z}, {x + width, y + height, z + depth}});
+}
+
+static int cmdFindSurface(int mesh, int brush) {
+    MeshModel* m = requireMesh(mesh);
+    Surface* s = m->mesh().findSurface(brushOrDefault(brush));
+    return s ? s->handle() : 0;
+}
+
+static int cmdCreateSurface(int mesh, int brush) {
+    MeshModel* m = requireMesh(mesh);
+    return m->mesh().createSurface(brushOrDefault(brush))->handle();
+}
+
+static int cmdGetSurfaceBrush(int surface) {
+    return registerBrush(requireSurface(surface).brush());
+}
+
+static int cmdGetEntityBrush(int entity) {
+    return registerBrush(requireModel(entity)->brush());
+}
+
+// [SECTION] Surfaces and vertices
+static void cmdClearSurface(int surface, int vertices, int triangles) {
+    requireSurface(surface).clear(vertices != 0, triangles != 0);
+}
+
+static void cmdPaintSurface(int surface, int brush) {
+    Surface& s = requireSurface(surface);
+    s.paint(brushOrDefault(brush));
+}
+
+static int cmdAddVertex(int surface, float x, float y, float z, float u, float v, float) {
+    return requireSurface(surface).addVertex({x, y, z}, u, v);
+}
+
+static int cmdAddTriangle(int surface, int v0, int v1, int v2) {
+    return requireSurface(surface).addTriangle(v0, v1, v2);
+}
+
+// The surface of a handle with index one of its vertices.
+static Surface& vertexOf(int surface, int index) {
+    Surface& s = requireSurface(surface);
+    requireVertex(s, index);
+    return s;
+}
+
+// The same for the read-back commands, which also need the scene.
+static const Vertex& readVertex(int surface, int index) {
+    requireScene();
+    const Surface& s = vertexOf(surface, index);
+    return s.vertex(index);
+}
+
+static void cmdVertexCoords(int surface, int index, float x, float y, float z) {
+    vertexOf(surface, index).setCoords(index, {x, y, z});
+}
+
+static void cmdVertexNormal(int surface, int index, float nx, float ny, float nz) {
+    vertexOf(surface, index).setNormal(index, {nx, ny, nz});
+}
+
+// A colour component 0..255, clamped and truncated (NaN gives 0).
+static uint32_t colorByte(float value) {
+    return value >= 255.0f ? 255u : value > 0.0f ? static_cast<uint32_t>(value) : 0u;
+}
+
+static void cmdVertexColor(int surface, int index, float red, float green, float blue, float alpha) {
+    const uint32_t argb = colorByte(alpha * 255.0f) << 24 | colorByte(red) << 16 | colorByte(green) << 8 | colorByte(blue);
+    vertexOf(surface, index).setColor(index, argb);
+}
+
+static void cmdVertexTexCoords(int surface, int index, float u, float v, float, int set) {
+    Surface& s = vertexOf(surface, index);
+    requireCoordSet(set);
+    s.setTexCoords(index, set, u, v);
+}
+
+static int cmdCountVertices(int surface) {
+    return requireSurface(surface).countVertices();
+}
+
+static int cmdCountTriangles(int surface) {
+    return requireSurface(surface).countTriangles();
+}
+
+static float cmdVertexX(int surface, int index) {
+    return readVertex(surface, index).coords.x;
+}
+
+static float cmdVertexY(int surface, int index) {
+    return readVertex(surface, index).coords.y;
+}
+
+static float cmdVertexZ(int surface, int index) {
+    return readVertex(surface, index).coords.z;
+}
+
+static float cmdVertexNX(int surface, int index) {
+    return readVertex(surface, index).normal.x;
+}
+
+static float cmdVertexNY(int surface, int index) {
+    return readVertex(surface, index).normal.y;
+}
+
+static float cmdVertexNZ(int surface, int index) {
+    return readVertex(surface, index).normal.z;
+}
+
+static float cmdVertexRed(int surface, int index) {
+    return static_cast<float>((readVertex(surface, index).color >> 16) & 255);
+}
+
+static float cmdVertexGreen(int surface, int index) {
+    return static_cast<float>((readVertex(surface, index).color >> 8) & 255);
+}
+
+static float cmdVertexBlue(int surface, int index) {
+    return static_cast<float>(readVertex(surface, index).color & 255);
+}
+
+static float cmdVertexAlpha(int surface, int index) {
+    return static_cast<float>(readVertex(surface, index).color >> 24) / 255.0f;
+}
+
+static float cmdVertexU(int surface, int index, int set) {
+    const Vertex& v = readVertex(surface, index);
+    requireCoordSet(set);
+    return v.texCoords[set][0];
+}
+
+static float cmdVertexV(int surface, int index, int set) {
+    const Vertex& v = readVertex(surface, index);
+    requireCoordSet(set);
+    return v.texCoords[set][1];
+}
+
+static float cmdVertexW(int surface, int index, int set) {
+    readVertex(surface, index);
+    requireCoordSet(set);
+    return 1.0f;
+}
+
+static int cmdTriangleVertex(int surface, int index, int corner) {
+    const Surface& s = requireSurface(surface);
+    requireTriangle(s, index);
+    if (corner < 0 || corner > 2) {
+        runtimeError("Vertex index out of range");
+    }
+    return s.triangle(index).verts[corner];
+}
+
+// [SECTION] Textures
+static int registerLoaded(const Texture& t) {
+    return t.frameCount() > 0 ? registerTexture(t) : 0;
+}
+
+static int cmdLoadTexture(zkString* file, int flags) {
+    ZkStrArg fileArg(file);
+    requireScene();
+    return registerLoaded(Texture::load(fileArg.str(), flags));
+}
+
+static int cmdLoadAnimTexture(zkString* file, int flags, int width, int height, int first, int count) {
+    ZkStrArg fileArg(file);
+    requireScene();
+    return registerLoaded(Texture::load(fileArg.str(), flags, width, height, first, count));
+}
+
+static int cmdCreateTexture(int width, int height, int flags, int frames) {
+    requireScene();
+    if (frames <= 0) {
+        runtimeError("Illegal number of texture frames");
+    }
+    return registerTexture(Texture::create(width, height, flags, frames));
+}
+
+static void cmdFreeTexture(int texture) {
+    if (texture != 0) {
+        requireTexture(texture);
+        freeTexture(texture);
+    }
+}
+
+static void cmdTextureBlend(int texture, int blend) {
+    requireTexture(texture).setBlend(blend);
+}
+
+static void cmdTextureCoords(int texture, int coords) {
+    requireTexture(texture).setCoords(coords);
+}
+
+static void cmdScaleTexture(int texture, float uScale, float vScale) {
+    requireTexture(texture).setScale(uScale, vScale);
+}
+
+static void cmdRotateTexture(int texture, float angle) {
+    requireTexture(texture).setRotation(angle);
+}
+
+static void cmdPositionTexture(int texture, float uOffset, float vOffset) {
+    requireTexture(texture).setPosition(uOffset, vOffset);
+}
+
+static int cmdTextureWidth(int texture) {
+    return requireTexture(texture).width();
+}
+
+static int cmdTextureHeight(int texture) {
+    return requireTexture(texture).height();
+}
+
+static zkString* cmdTextureName(int texture) {
+    return zkStrMake(requireTexture(texture).name());
+}
+
+static void cmdSetCubeFace(int texture, int face) {
+    requireTexture(texture).setCubeFace(face);
+}
+
+static void cmdSetCubeMode(int texture, int mode) {
+    requireTexture(texture).setCubeMode(mode);
+}
+
+static int cmdTextureBuffer(int texture, int frame) {
+    gxCanvas* canvas = requireTexture(texture).frame(frame);
+    return canvas && textureCanvases() ? textureCanvases()->bufferHandle(canvas) : 0;
+}
+
+static void cmdClearTextureFilters() {
+    requireScene();
+    clearTextureFilters();
+}
+
+static void cmdTextureFilter(zkString* match, int flags) {
+    ZkStrArg matchArg(match);
+    requireScene();
+    addTextureFilter(matchArg.str(), flags);
+}
+
+static int cmdActiveTextures() {
+    return activeFrameSets();
+}
+
+// [SECTION] Brushes
+static void requireTextureIndex(int index) {
+    if (index < 0 || index >= Brush::MAX_TEXTURES) {
+        runtimeError("Texture index out of range");
+    }
+}
+
+static int cmdCreateBrush(float red, float green, float blue) {
+    requireScene();
+    Brush b;
+    b.setColor(red / 255.0f, green / 255.0f, blue / 255.0f);
+    return registerBrush(b);
+}
+
+static int cmdLoadBrush(zkString* file, int flags, float uScale, float vScale) {
+    ZkStrArg fileArg(file);
+    requireScene();
+    Texture t = Texture::load(fileArg.str(), flags);
+    if (t.frameCount() == 0) {
+        return 0;
+    }
+    if (uScale != 1.0f || vScale != 1.0f) {
+        t.setScale(uScale, vScale);
+    }
+    Brush b;
+    b.setTexture(0, t, 0);
+    return registerBrush(b);
+}
+
+static void cmdFreeBrush(int brush) {
+    if (brush != 0) {
+        requireBrush(brush);
+        freeBrush(brush);
+    }
+}
+
+static void cmdBrushColor(int brush, float red, float green, float blue) {
+    requireBrush(brush).setColor(red / 255.0f, green / 255.0f, blue / 255.0f);
+}
+
+static void cmdBrushAlpha(int brush, float alpha) {
+    requireBrush(brush).setAlpha(alpha);
+}
+
+static void cmdBrushShininess(int brush, float shininess) {
+    requireBrush(brush).setShininess(shininess);
+}
+
+static void cmdBrushTexture(int brush, int texture, int frame, int index) {
+    Brush& b = requireBrush(brush);
+    const Texture& t = requireTexture(texture);
+    requireTextureIndex(index);
+    b.setTexture(index, t, frame);
+}
+
+static int cmdGetBrushTexture(int brush, int index) {
+    const Brush& b = requireBrush(brush);
+    requireTextureIndex(index);
+    return registerTexture(b.texture(index));
+}
+
+static void cmdBrushBlend(int brush, int blend) {
+    requireBrush(brush).setBlend(blend);
+}
+
+static void cmdBrushFX(int brush, int fx) {
+    requireBrush(brush).setFX(fx);
+}
+
+static void cmdPaintEntity(int entity, int brush) {
+    Model* m = requireModel(entity);
+    m->setBrush(requireBrush(brush));
+}
+
+static void cmdEntityColor(int entity, float red, float green, float blue) {
+    requireModel(entity)->setColor(red / 255.0f, green / 255.0f, blue / 255.0f);
+}
+
+static void cmdEntityAlpha(int entity, float alpha) {
+    requireModel(entity)->setAlpha(alpha);
+}
+
+static void cmdEntityShininess(int entity, float shininess) {
+    requireModel(entity)->setShininess(shininess);
+}
+
+static void cmdEntityTexture(int entity, int texture, int frame, int index) {
+    Model* m = requireModel(entity);
+    const Texture& t = requireTexture(texture);
+    requireTextureIndex(index);
+    m->setTexture(t, frame, index);
+}
+
+static void cmdEntityBlend(int entity, int blend) {
+    requireModel(entity)->setBlend(blend);
+}
+
+static void cmdEntityFX(int entity, int fx) {
+    requireModel(entity)->setFX(fx);
+}
+
 // [SECTION] Group
 bool zarnik3dCreate() {
     Scene::createLibrary();
@@ -280,4 +768,89 @@ void zarnik3dLink(RegisterSymbolFn reg) {
     reg("ResetEntity%entity", ZK_ENTRY(cmdResetEntity));
     reg("UpdateWorld#elapsed_time=1", ZK_ENTRY(cmdUpdateWorld));
     reg("CaptureWorld", ZK_ENTRY(cmdCaptureWorld));
+    reg("%CreateMesh%parent=0", ZK_ENTRY(cmdCreateMesh));
+    reg("%CreateCube%parent=0", ZK_ENTRY(cmdCreateCube));
+    reg("%CreateSphere%segments=8%parent=0", ZK_ENTRY(cmdCreateSphere));
+    reg("%CreateCylinder%segments=8%solid=1%parent=0", ZK_ENTRY(cmdCreateCylinder));
+    reg("%CreateCone%segments=8%solid=1%parent=0", ZK_ENTRY(cmdCreateCone));
+    reg("%CopyMesh%mesh%parent=0", ZK_ENTRY(cmdCopyMesh));
+    reg("ScaleMesh%mesh#x_scale#y_scale#z_scale", ZK_ENTRY(cmdScaleMesh));
+    reg("RotateMesh%mesh#pitch#yaw#roll", ZK_ENTRY(cmdRotateMesh));
+    reg("PositionMesh%mesh#x#y#z", ZK_ENTRY(cmdPositionMesh));
+    reg("FitMesh%mesh#x#y#z#width#height#depth%uniform=0", ZK_ENTRY(cmdFitMesh));
+    reg("FlipMesh%mesh", ZK_ENTRY(cmdFlipMesh));
+    reg("PaintMesh%mesh%brush", ZK_ENTRY(cmdPaintMesh));
+    reg("AddMesh%source_mesh%dest_mesh", ZK_ENTRY(cmdAddMesh));
+    reg("UpdateNormals%mesh", ZK_ENTRY(cmdUpdateNormals));
+    reg("LightMesh%mesh#red#green#blue#range=0#x=0#y=0#z=0", ZK_ENTRY(cmdLightMesh));
+    reg("#MeshWidth%mesh", ZK_ENTRY(cmdMeshWidth));
+    reg("#MeshHeight%mesh", ZK_ENTRY(cmdMeshHeight));
+    reg("#MeshDepth%mesh", ZK_ENTRY(cmdMeshDepth));
+    reg("%MeshesIntersect%mesh_a%mesh_b", ZK_ENTRY(cmdMeshesIntersect));
+    reg("%CountSurfaces%mesh", ZK_ENTRY(cmdCountSurfaces));
+    reg("%GetSurface%mesh%surface_index", ZK_ENTRY(cmdGetSurface));
+    reg("MeshCullBox%mesh#x#y#z#width#height#depth", ZK_ENTRY(cmdMeshCullBox));
+    reg("%FindSurface%mesh%brush", ZK_ENTRY(cmdFindSurface));
+    reg("%CreateSurface%mesh%brush=0", ZK_ENTRY(cmdCreateSurface));
+    reg("%GetSurfaceBrush%surface", ZK_ENTRY(cmdGetSurfaceBrush));
+    reg("%GetEntityBrush%entity", ZK_ENTRY(cmdGetEntityBrush));
+    reg("ClearSurface%surface%clear_vertices=1%clear_triangles=1", ZK_ENTRY(cmdClearSurface));
+    reg("PaintSurface%surface%brush", ZK_ENTRY(cmdPaintSurface));
+    reg("%AddVertex%surface#x#y#z#u=0#v=0#w=1", ZK_ENTRY(cmdAddVertex));
+    reg("%AddTriangle%surface%v0%v1%v2", ZK_ENTRY(cmdAddTriangle));
+    reg("VertexCoords%surface%index#x#y#z", ZK_ENTRY(cmdVertexCoords));
+    reg("VertexNormal%surface%index#nx#ny#nz", ZK_ENTRY(cmdVertexNormal));
+    reg("VertexColor%surface%index#red#green#blue#alpha=1", ZK_ENTRY(cmdVertexColor));
+    reg("VertexTexCoords%surface%index#u#v#w=1%coord_set=0", ZK_ENTRY(cmdVertexTexCoords));
+    reg("%CountVertices%surface", ZK_ENTRY(cmdCountVertices));
+    reg("%CountTriangles%surface", ZK_ENTRY(cmdCountTriangles));
+    reg("#VertexX%surface%index", ZK_ENTRY(cmdVertexX));
+    reg("#VertexY%surface%index", ZK_ENTRY(cmdVertexY));
+    reg("#VertexZ%surface%index", ZK_ENTRY(cmdVertexZ));
+    reg("#VertexNX%surface%index", ZK_ENTRY(cmdVertexNX));
+    reg("#VertexNY%surface%index", ZK_ENTRY(cmdVertexNY));
+    reg("#VertexNZ%surface%index", ZK_ENTRY(cmdVertexNZ));
+    reg("#VertexRed%surface%index", ZK_ENTRY(cmdVertexRed));
+    reg("#VertexGreen%surface%index", ZK_ENTRY(cmdVertexGreen));
+    reg("#VertexBlue%surface%index", ZK_ENTRY(cmdVertexBlue));
+    reg("#VertexAlpha%surface%index", ZK_ENTRY(cmdVertexAlpha));
+    reg("#VertexU%surface%index%coord_set=0", ZK_ENTRY(cmdVertexU));
+    reg("#VertexV%surface%index%coord_set=0", ZK_ENTRY(cmdVertexV));
+    reg("#VertexW%surface%index%coord_set=0", ZK_ENTRY(cmdVertexW));
+    reg("%TriangleVertex%surface%index%vertex", ZK_ENTRY(cmdTriangleVertex));
+    reg("%LoadTexture$file%flags=1", ZK_ENTRY(cmdLoadTexture));
+    reg("%LoadAnimTexture$file%flags%width%height%first%count", ZK_ENTRY(cmdLoadAnimTexture));
+    reg("%CreateTexture%width%height%flags=0%frames=1", ZK_ENTRY(cmdCreateTexture));
+    reg("FreeTexture%texture", ZK_ENTRY(cmdFreeTexture));
+    reg("TextureBlend%texture%blend", ZK_ENTRY(cmdTextureBlend));
+    reg("TextureCoords%texture%coords", ZK_ENTRY(cmdTextureCoords));
+    reg("ScaleTexture%texture#u_scale#v_scale", ZK_ENTRY(cmdScaleTexture));
+    reg("RotateTexture%texture#angle", ZK_ENTRY(cmdRotateTexture));
+    reg("PositionTexture%texture#u_offset#v_offset", ZK_ENTRY(cmdPositionTexture));
+    reg("%TextureWidth%texture", ZK_ENTRY(cmdTextureWidth));
+    reg("%TextureHeight%texture", ZK_ENTRY(cmdTextureHeight));
+    reg("$TextureName%texture", ZK_ENTRY(cmdTextureName));
+    reg("SetCubeFace%texture%face", ZK_ENTRY(cmdSetCubeFace));
+    reg("SetCubeMode%texture%mode", ZK_ENTRY(cmdSetCubeMode));
+    reg("%TextureBuffer%texture%frame=0", ZK_ENTRY(cmdTextureBuffer));
+    reg("ClearTextureFilters", ZK_ENTRY(cmdClearTextureFilters));
+    reg("TextureFilter$match_text%texture_flags=0", ZK_ENTRY(cmdTextureFilter));
+    reg("%ActiveTextures", ZK_ENTRY(cmdActiveTextures));
+    reg("%CreateBrush#red=255#green=255#blue=255", ZK_ENTRY(cmdCreateBrush));
+    reg("%LoadBrush$file%texture_flags=1#u_scale=1#v_scale=1", ZK_ENTRY(cmdLoadBrush));
+    reg("FreeBrush%brush", ZK_ENTRY(cmdFreeBrush));
+    reg("BrushColor%brush#red#green#blue", ZK_ENTRY(cmdBrushColor));
+    reg("BrushAlpha%brush#alpha", ZK_ENTRY(cmdBrushAlpha));
+    reg("BrushShininess%brush#shininess", ZK_ENTRY(cmdBrushShininess));
+    reg("BrushTexture%brush%texture%frame=0%index=0", ZK_ENTRY(cmdBrushTexture));
+    reg("%GetBrushTexture%brush%index=0", ZK_ENTRY(cmdGetBrushTexture));
+    reg("BrushBlend%brush%blend", ZK_ENTRY(cmdBrushBlend));
+    reg("BrushFX%brush%fx", ZK_ENTRY(cmdBrushFX));
+    reg("PaintEntity%entity%brush", ZK_ENTRY(cmdPaintEntity));
+    reg("EntityColor%entity#red#green#blue", ZK_ENTRY(cmdEntityColor));
+    reg("EntityAlpha%entity#alpha", ZK_ENTRY(cmdEntityAlpha));
+    reg("EntityShininess%entity#shininess", ZK_ENTRY(cmdEntityShininess));
+    reg("EntityTexture%entity%texture%frame=0%index=0", ZK_ENTRY(cmdEntityTexture));
+    reg("EntityBlend%entity%blend", ZK_ENTRY(cmdEntityBlend));
+    reg("EntityFX%entity%fx", ZK_ENTRY(cmdEntityFX));
 }

@@ -5,7 +5,9 @@
 #include "langrt/error.h"
 #include "scene/entity.h"
 #include "langrt/handle_pool.h"
+#include "scene/brush.h"
 #include "scene/object.h"
+#include "scene/texture.h"
 #include "scene/world.h"
 
 namespace {
@@ -59,7 +61,9 @@ Scene* Scene::current() {
     return library ? library->scene.get() : nullptr;
 }
 
-Scene::Scene(gxRenderDevice* device) : device_(device), world_(std::make_unique<World>()) {}
+Scene::Scene(gxRenderDevice* device) : device_(device), world_(std::make_unique<World>()) {
+    resetTextureFilters();
+}
 
 Scene::~Scene() {
     clearWorld(true, true, true);
@@ -151,11 +155,17 @@ void Scene::freeOne(Entity* e) {
     delete e;
 }
 
-void Scene::clearWorld(bool entities, bool, bool) {
+void Scene::clearWorld(bool entities, bool brushes, bool textures) {
     if (entities) {
         while (Entity* root = Entity::firstRoot()) {
             freeEntity(root);
         }
+    }
+    if (brushes) {
+        freeAllBrushes();
+    }
+    if (textures) {
+        freeAllTextures();
     }
 }
 

@@ -1,0 +1,190 @@
+// The mesh collision structure and the triangle-triangle test used by MeshesIntersect.
+#include "scene/mesh_collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "scene/mesh.h"
+
+namespace {
+
+bool boxesOverlap(const Box& a, const Box& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+           a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
+
+Box triangleBox(const Vector3 t[3]) {
+    Box box;
+    box.update(t[0]);
+    box.update(t[1]);
+    box.update(t[2]);
+    return box;
+}
+
+Box placedBox(const Box& box, const Transform& t) {
+    Box out;
+    for (int n = 0; n < 8; ++n) {
+        out.update(t * box.corner(n));
+    }
+    return out;
+}
+
+// The segment p..q meets triangle a, b, c (edges included); false when parallel to its plane.
+bool segmentHitsTriangle(const Vector3& p, const Vector3& q, const Vector3& a, const Vector3& b, const Vector3& c) {
+    const Vector3 d = q - p, e1 = b - a, e2 = c - a;
+    const Vector3 h = d.cross(e2);
+    const float det = e1.dot(h);
+    if (det == 0.0f) {
+        return false;
+    }
+    const float f = 1.0f / det;
+    const Vector3 s = p - a;
+    const float u = f * s.dot(h);
+    if (u < 0.0f || u > 1.0f) {
+        return false;
+    }
+    const Vector3 qv = s.cross(e1);
+    const float v = f * d.dot(qv);
+    if (v < 0.0f || u + v > 1.0f) {
+        return false;
+    }
+    const float t = f * e2.dot(qv);
+    return t >= 0.0f && t <= 1.0f;
+}
+
+// 2D helpers for triangles in one plane, projected along the normal's largest axis.
+struct P2 {
+    float x, y;
+};
+
+float orient(const P2& a, const P2& b, const P2& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+bool segmentsCross(const P2& a, const P2& b, const P2& c, const P2& d) {
+    const float d1 = orient(c, d, a), d2 = orient(c, d, b), d3 = orient(a, b, c), d4 = orient(a, b, d);
+    return ((d1 >= 0 && d2 <= 0) || (d1 <= 0 && d2 >= 0)) && ((d3 >= 0 && d4 <= 0) || (d3 <= 0 && d4 >= 0)) &&
+           !(d1 == 0 && d2 == 0 && d3 == 0 && d4 == 0 &&
+             (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
+              std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y)));
+}
+
+bool pointInTriangle(const P2& p, const P2 t[3]) {
+    const float a = orient(t[0], t[1], p), b = orient(t[1], t[2], p), c = orient(t[2], t[0], p);
+    return (a >= 0 && b >= 0 && c >= 0) || (a <= 0 && b <= 0 && c <= 0);
+}
+
+bool coplanarIntersect(const Vector3 a[3], const Vector3 b[3], const Vector3& n) {
+    const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+    auto project = [&](const Vector3& v) -> P2 {
+        if (ax >= ay && ax >= az) {
+            return {v.y, v.z};
+        }
+        if (ay >= az) {
+            return {v.x, v.z};
+        }
+        return {v.x, v.y};
+    };
+    P2 pa[3], pb[3];
+    for (int i = 0; i < 3; ++i) {
+        pa[i] = project(a[i]);
+        pb[i] = project(b[i]);
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (segmentsCross(pa[i], pa[(i + 1) % 3], pb[j], pb[(j + 1) % 3])) {
+                return true;
+            }
+        }
+    }
+    return pointInTriangle(pa[0], pb) || pointInTriangle(pb[0], pa);
+}
+
+// Signed distances of t's corners to the plane through p with normal n: false when all lie strictly
+// on one side.
+bool straddles(const Vector3& n, const Vector3& p, const Vector3 t[3], float* d) {
+    for (int i = 0; i < 3; ++i) {
+        d[i] = n.dot(t[i] - p);
+    }
+    return !((d[0] > 0 && d[1] > 0 && d[2] > 0) || (d[0] < 0 && d[1] < 0 && d[2] < 0));
+}
+
+}  // namespace
+
+bool trianglesIntersect(const Vector3 a[3], const Vector3 b[3]) {
+    const Vector3 na = (a[1] - a[0]).cross(a[2] - a[0]);
+    const Vector3 nb = (b[1] - b[0]).cross(b[2] - b[0]);
+    float db[3], da[3];
+    if (!straddles(na, a[0], b, db) || !straddles(nb, b[0], a, da)) {
+        return false;
+    }
+    // Coplanar when every corner of b lies in a's plane, up to rounding relative to the sizes.
+    const float scale = na.length() * std::max({(b[0] - a[0]).length(), (b[1] - a[0]).length(),
+                                                (b[2] - a[0]).length(), 1e-30f});
+    if (std::fabs(db[0]) <= scale * 1e-6f && std::fabs(db[1]) <= scale * 1e-6f && std::fabs(db[2]) <= scale * 1e-6f) {
+        return na.length() > 0.0f && coplanarIntersect(a, b, na);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (segmentHitsTriangle(a[i], a[(i + 1) % 3], b[0], b[1], b[2]) ||
+            segmentHitsTriangle(b[i], b[(i + 1) % 3], a[0], a[1], a[2])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void MeshCollider::build(const MeshData& mesh) {
+    triangles_.clear();
+    box_ = Box();
+    const auto& surfaces = mesh.surfaces();
+    for (int s = 0; s < static_cast<int>(surfaces.size()); ++s) {
+        const Surface& surf = *surfaces[s];
+        for (int t = 0; t < surf.countTriangles(); ++t) {
+            if (!surf.triangleValid(t)) {
+                continue;
+            }
+            const uint16_t* v = surf.triangle(t).verts;
+            const ColliderTriangle ct{surf.vertex(v[0]).coords, surf.vertex(v[1]).coords, surf.vertex(v[2]).coords, s,
+                                      t};
+            box_.update(ct.a);
+            box_.update(ct.b);
+            box_.update(ct.c);
+            triangles_.push_back(ct);
+        }
+    }
+}
+
+bool MeshCollider::intersects(const Transform& ta, const MeshCollider& other, const Transform& tb) const {
+    if (triangles_.empty() || other.triangles_.empty()) {
+        return false;
+    }
+    const Box boxA = placedBox(box_, ta), boxB = placedBox(other.box_, tb);
+    if (!boxesOverlap(boxA, boxB)) {
+        return false;
+    }
+    struct Placed {
+        Vector3 v[3];
+        Box box;
+    };
+    std::vector<Placed> placedB;
+    for (const ColliderTriangle& t : other.triangles_) {
+        Placed p{{tb * t.a, tb * t.b, tb * t.c}, {}};
+        p.box = triangleBox(p.v);
+        if (boxesOverlap(p.box, boxA)) {
+            placedB.push_back(p);
+        }
+    }
+    for (const ColliderTriangle& t : triangles_) {
+        const Vector3 v[3] = {ta * t.a, ta * t.b, ta * t.c};
+        const Box box = triangleBox(v);
+        if (!boxesOverlap(box, boxB)) {
+            continue;
+        }
+        for (const Placed& p : placedB) {
+            if (boxesOverlap(box, p.box) && trianglesIntersect(v, p.v)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
