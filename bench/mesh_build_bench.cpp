@@ -5,10 +5,7 @@
 
 #include <map>
 #include <string>
-<<<<<<< HEAD
-=======
 #include <vector>
->>>>>>> meshes
 
 #include "commands/command_group.h"
 #include "scene/scene.h"
@@ -22,15 +19,12 @@ R cmd(const char* signature, A... args) {
     return reinterpret_cast<R (*)(A...)>(commands.at(signature))(args...);
 }
 
-<<<<<<< HEAD
-=======
 // The handler of a signature, looked up once: linked programs call handlers by address.
 template <typename R, typename... A>
 auto handler(const char* signature) {
     return reinterpret_cast<R (*)(A...)>(commands.at(signature));
 }
 
->>>>>>> meshes
 struct Scene3D {
     Scene3D() {
         zarnik3dLink([](const char* name, void* address) { commands[name] = address; });
@@ -44,26 +38,14 @@ constexpr int TRIANGLES = 1000000;
 
 void BM_AddVertexAddTriangle(benchmark::State& state) {
     Scene3D scene;
-<<<<<<< HEAD
-=======
     const auto addVertex = handler<int, int, float, float, float, float, float, float>("%AddVertex%surface#x#y#z#u=0#v=0#w=1");
     const auto addTriangle = handler<int, int, int, int, int>("%AddTriangle%surface%v0%v1%v2");
->>>>>>> meshes
     for (auto _ : state) {
         const int mesh = cmd<int>("%CreateMesh%parent=0", 0);
         int surface = 0, count = 0;
         for (int t = 0; t < TRIANGLES; ++t) {
             if (count == 0 || count >= 65535) {
                 surface = cmd<int>("%CreateSurface%mesh%brush=0", mesh, 0);
-<<<<<<< HEAD
-                cmd<int>("%AddVertex%surface#x#y#z#u=0#v=0#w=1", surface, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
-                cmd<int>("%AddVertex%surface#x#y#z#u=0#v=0#w=1", surface, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f);
-                count = 2;
-            }
-            const auto f = static_cast<float>(t);
-            const int v = cmd<int>("%AddVertex%surface#x#y#z#u=0#v=0#w=1", surface, f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f);
-            cmd<int>("%AddTriangle%surface%v0%v1%v2", surface, v - 2, v - 1, v);
-=======
                 addVertex(surface, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
                 addVertex(surface, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f);
                 count = 2;
@@ -71,23 +53,12 @@ void BM_AddVertexAddTriangle(benchmark::State& state) {
             const auto f = static_cast<float>(t);
             const int v = addVertex(surface, f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f);
             addTriangle(surface, v - 2, v - 1, v);
->>>>>>> meshes
             ++count;
         }
         state.PauseTiming();
         cmd<void>("FreeEntity%entity", mesh);
         state.ResumeTiming();
     }
-<<<<<<< HEAD
-    state.counters["ns_per_triangle"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * TRIANGLES,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_triangle"] = benchmark::Counter(
-        state.counters["ns_per_triangle"].value * 1e9, benchmark::Counter::kDefaults);
-}
-BENCHMARK(BM_AddVertexAddTriangle)->Unit(benchmark::kMillisecond);
-
-=======
     // Seconds per triangle (printed with an SI prefix, e.g. "40n").
     state.counters["per_triangle"] = benchmark::Counter(
         TRIANGLES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -129,7 +100,6 @@ void BM_RebuildClearedSurfaces(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildClearedSurfaces)->Unit(benchmark::kMillisecond);
 
->>>>>>> meshes
 void BM_CreateSphere32(benchmark::State& state) {
     Scene3D scene;
     for (auto _ : state) {
