@@ -5,7 +5,7 @@
 #include "langrt/langrt_state.h"
 #include "langrt/object.h"
 #include "langrt/string.h"
-#include "libs/command_lookup.h"
+#include "support/command_table.h"
 #include "support/host_fixture.h"
 
 TEST(LangrtGroup, RegistersItsFiftyTwoNamesInOrder) {

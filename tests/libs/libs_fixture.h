@@ -15,40 +15,14 @@
 
 #include "commands/command_group.h"
 #include "langrt/string.h"
+#include "support/command_table.h"
 #include "support/host_fixture.h"
 
 namespace libs_test {
 
-inline std::map<std::string, void*>& registered() {
-    static std::map<std::string, void*> table;
-    return table;
-}
-
-inline void record(const char* name, void* address) {
-    registered()[name] = address;
-}
-
-// The routine registered under exactly this signature; fails the test when there is none.
-template <typename Fn>
-Fn* command(const char* signature) {
-    if (registered().empty()) {
-        streamLink(record);
-        filesystemLink(record);
-        bankLink(record);
-        userlibsLink(record);
-    }
-    const auto it = registered().find(signature);
-    EXPECT_NE(it, registered().end()) << "not registered: " << signature;
-    return it == registered().end() ? nullptr : reinterpret_cast<Fn*>(it->second);
-}
-
-inline zkString* S(std::string_view text) {
-    return zkStrMake(text);
-}
-
-inline std::string T(zkString* result) {
-    return zkStrTake(result);
-}
+using ::command;
+using ::S;
+using ::T;
 
 inline std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -4,7 +4,7 @@
 #include <limits>
 #include <set>
 
-#include "libs/command_lookup.h"
+#include "support/command_table.h"
 #include "libs/math_commands.h"
 
 namespace {

@@ -11,41 +11,16 @@
 
 #include "commands/command_group.h"
 #include "langrt/string.h"
+#include "support/command_table.h"
 #include "support/host_fixture.h"
 
 namespace net_test {
 
 constexpr int LOOPBACK = 0x7F000001;
 
-inline std::map<std::string, void*>& registered() {
-    static std::map<std::string, void*> table;
-    return table;
-}
-
-inline void record(const char* name, void* address) {
-    registered()[name] = address;
-}
-
-// The routine registered under exactly this signature; fails the test when there is none.
-template <typename Fn>
-Fn* command(const char* signature) {
-    if (registered().empty()) {
-        streamLink(record);
-        socketsLink(record);
-        multiplayLink(record);
-    }
-    const auto it = registered().find(signature);
-    EXPECT_NE(it, registered().end()) << "not registered: " << signature;
-    return it == registered().end() ? nullptr : reinterpret_cast<Fn*>(it->second);
-}
-
-inline zkString* S(std::string_view text) {
-    return zkStrMake(text);
-}
-
-inline std::string T(zkString* result) {
-    return zkStrTake(result);
-}
+using ::command;
+using ::S;
+using ::T;
 
 // A port in a range chosen per process, so that test programs running side by side rarely meet;
 // callers still retry when a port turns out to be taken.

@@ -5,7 +5,7 @@
 
 #include "langrt/error.h"
 #include "langrt/string.h"
-#include "libs/command_lookup.h"
+#include "support/command_table.h"
 #include "support/host_fixture.h"
 
 namespace {

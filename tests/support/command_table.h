@@ -1,14 +1,17 @@
-// Collects a group's registrations so tests can check names and order and call the registered
-// entries exactly as linked code would.
+// The command table as tests see it: a group's registrations (to check names and order) and the
+// registered entries, called exactly as linked code would call them.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "commands/command_group.h"
+#include "langrt/string.h"
 
 using Registrations = std::vector<std::pair<std::string, void*>>;
 
@@ -41,4 +44,29 @@ F registeredEntry(void (*link)(RegisterSymbolFn), const std::string& signature) 
     }
     ADD_FAILURE() << "not registered: " << signature;
     return nullptr;
+}
+
+// The registered entry of a signature in any group; fails the test when no group registers it.
+template <typename Fn>
+Fn* command(const char* signature) {
+    static std::map<std::string, void*> table;
+    if (table.empty()) {
+        for (int g = 0; g < libraryGroupCount(); ++g) {
+            for (const auto& [name, address] : collectRegistrations(libraryGroups()[g].link)) {
+                table.emplace(name, address);
+            }
+        }
+    }
+    const auto it = table.find(signature);
+    EXPECT_NE(it, table.end()) << "not registered: " << signature;
+    return it == table.end() ? nullptr : reinterpret_cast<Fn*>(it->second);
+}
+
+// A new string argument, and the text of a string result (released).
+inline zkString* S(std::string_view text) {
+    return zkStrMake(text);
+}
+
+inline std::string T(zkString* result) {
+    return zkStrTake(result);
 }
