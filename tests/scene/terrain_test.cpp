@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
 #include <tuple>
@@ -502,4 +503,33 @@ TEST_F(Terrains, HandlesAreChecked) {
     Scene::end();
     EXPECT_RUNTIME_ERROR(CreateTerrain(4), "3D Graphics mode not set");
     EXPECT_RUNTIME_ERROR(LoadTerrain("x.bmp"), "3D Graphics mode not set");
+}
+
+TEST_F(Terrains, CommandsAreRegisteredInTableOrder) {
+    static std::vector<std::string> registered;
+    registered.clear();
+    zarnik3dLink([](const char* name, void*) { registered.emplace_back(name); });
+    std::ifstream tsv(std::string(ZK_SOURCE_DIR) + "/tests/data/commands.tsv");
+    std::vector<std::string> table, terrainNames;
+    for (std::string line; std::getline(tsv, line);) {
+        if (line.rfind("zarnik3d\t", 0) == 0) {
+            table.push_back(line.substr(9));
+            if (line.find("Terrain") != std::string::npos) {
+                terrainNames.push_back(table.back());
+            }
+        }
+    }
+    ASSERT_EQ(terrainNames.size(), 10u);
+    // Every registration in table order (the group is still growing), the terrain ones all present.
+    size_t at = 0;
+    for (const std::string& name : registered) {
+        while (at < table.size() && table[at] != name) {
+            ++at;
+        }
+        ASSERT_LT(at, table.size()) << "out of order or unknown: " << name;
+        ++at;
+    }
+    for (const std::string& name : terrainNames) {
+        EXPECT_EQ(std::count(registered.begin(), registered.end(), name), 1) << name;
+    }
 }
