@@ -46,12 +46,12 @@ TerrainView cameraView(const Vector3& eye, float yaw) {
     TerrainView v;
     v.eye = eye;
     const auto plane = [&](const Vector3& n) { return TerrainPlane{n, -n.dot(eye)}; };
-    v.planes[0] = plane((forward + right).normalized());   // left
-    v.planes[1] = plane((forward - right).normalized());   // right
+    v.planes[0] = plane((forward + right).normalized());  // left
+    v.planes[1] = plane((forward - right).normalized());  // right
     v.planes[2] = plane((forward + up * 0.75f).normalized());
     v.planes[3] = plane((forward - up * 0.75f).normalized());
-    v.planes[4] = {forward, -forward.dot(eye) - 1.0f};     // near
-    v.planes[5] = {-forward, forward.dot(eye) + 400.0f};   // far
+    v.planes[4] = {forward, -forward.dot(eye) - 1.0f};    // near
+    v.planes[5] = {-forward, forward.dot(eye) + 400.0f};  // far
     return v;
 }
 

@@ -17,9 +17,7 @@
 namespace {
 
 // A height 0..1 (or more) as the byte the tree stores: 255 from 1 up, else rounded up.
-uint8_t heightByte(float h) {
-    return h >= 1.0f ? 255 : static_cast<uint8_t>(std::ceil(h * 255.0f));
-}
+uint8_t heightByte(float h) { return h >= 1.0f ? 255 : static_cast<uint8_t>(std::ceil(h * 255.0f)); }
 
 // True when grid point p lies inside triangle (a, l, r) or on one of its edges.
 bool containsPoint(int ax, int az, int lx, int lz, int rx, int rz, int px, int pz) {
@@ -33,18 +31,18 @@ bool containsPoint(int ax, int az, int lx, int lz, int rx, int rz, int px, int p
 
 // [SECTION] Entity
 Terrain::Terrain(int shift)
-    : shift_(shift), size_(1 << shift), mask_(size_ - 1), nodeLimit_(2u * uint32_t(size_) * uint32_t(size_)),
-      heights_(size_t(size_) * size_t(size_), 0), tree_(size_t(nodeLimit_) * 2, 0) {
+    : shift_(shift),
+      size_(1 << shift),
+      mask_(size_ - 1),
+      nodeLimit_(2u * uint32_t(size_) * uint32_t(size_)),
+      heights_(size_t(size_) * size_t(size_), 0),
+      tree_(size_t(nodeLimit_) * 2, 0) {
     terrainReserveVertices(detail_ + 32);
 }
 
-Terrain::~Terrain() {
-    releaseBuffer();
-}
+Terrain::~Terrain() { releaseBuffer(); }
 
-Entity* Terrain::clone() const {
-    return new Pivot(static_cast<const Object&>(*this));
-}
+Entity* Terrain::clone() const { return new Pivot(static_cast<const Object&>(*this)); }
 
 // [SECTION] Heights
 float Terrain::height(int x, int z) const {

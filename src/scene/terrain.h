@@ -41,24 +41,24 @@ struct TerrainVertex {
 struct TerrainMesh {
     const TerrainVertex* vertices = nullptr;
     int vertexCount = 0;
-    const uint16_t* indices = nullptr;   // three per triangle: apex, right, left (clockwise from above)
+    const uint16_t* indices = nullptr;  // three per triangle: apex, right, left (clockwise from above)
     int triangleCount = 0;
-    int leaves = 0;              // the leaf counter at the end (culled leaves included)
-    int forcedSplits = 0;        // splits of neighbours forced by other splits
-    int lastSplitForced = 0;     // of those, the ones forced by the last split taken from the queue
+    int leaves = 0;           // the leaf counter at the end (culled leaves included)
+    int forcedSplits = 0;     // splits of neighbours forced by other splits
+    int lastSplitForced = 0;  // of those, the ones forced by the last split taken from the queue
 };
 
 // What render hands to the world renderer: a buffer range to queue with the model's render brush.
 struct TerrainDraw {
-    gxVertexBuffer* buffer = nullptr;   // null: nothing to draw
+    gxVertexBuffer* buffer = nullptr;  // null: nothing to draw
     int vertexCount = 0;
     int triangleCount = 0;
 };
 
 class Terrain : public Model {
 public:
-    static constexpr int MAX_SIZE = 16384;      // grid coordinates are 16-bit
-    static constexpr int MAX_BUDGET = 32000;    // vertex indices are 16-bit; see tessellate
+    static constexpr int MAX_SIZE = 16384;    // grid coordinates are 16-bit
+    static constexpr int MAX_BUDGET = 32000;  // vertex indices are 16-bit; see tessellate
     static constexpr int DEFAULT_DETAIL = 2000;
 
     // A flat terrain of size = 2^shift (shift 0..14).
@@ -90,7 +90,7 @@ public:
     // TerrainDetail: the morph flag; a new budget regrows the shared vertex array and remakes the
     // device buffer with detail + 32 vertices and triangles.
     void setDetail(int detail, bool morph);
-    void setShading(bool on) { shading_ = on; }   // TerrainShading
+    void setShading(bool on) { shading_ = on; }  // TerrainShading
     bool errorTreeValid() const { return treeValid_; }
     // The error and maximum-height bytes of tree triangle id (id below the node limit), building the
     // tree first when it is stale.
@@ -140,7 +140,7 @@ private:
     int shift_, size_, mask_;
     uint32_t nodeLimit_;
     std::vector<uint8_t> heights_;
-    std::vector<uint8_t> tree_;   // two bytes per tree triangle id: error, maximum height
+    std::vector<uint8_t> tree_;  // two bytes per tree triangle id: error, maximum height
     bool treeValid_ = true;
     int detail_ = DEFAULT_DETAIL;
     bool morph_ = false;

@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr uint16_t PLANE_BITS = 0x3F;   // frustum planes still to test
-constexpr uint16_t FINAL = 0x80;        // drawn as it is, never queued for splitting
+constexpr uint16_t PLANE_BITS = 0x3F;  // frustum planes still to test
+constexpr uint16_t FINAL = 0x80;       // drawn as it is, never queued for splitting
 constexpr int POOL_BLOCK = 64;
 
 // A triangle of the split tree. The hypotenuse runs from left to right; the apex is the right-angle
 // corner. The left neighbour lies across the apex–right edge, the right neighbour across apex–left.
 struct TerrainTri {
-    uint32_t id;   // roots 2 and 3, children of n are 2n and 2n + 1; 0 when dead
+    uint32_t id;  // roots 2 and 3, children of n are 2n and 2n + 1; 0 when dead
     uint16_t flags;
     int16_t apex, left, right;
     TerrainTri* leftNb;
@@ -44,18 +44,18 @@ void relink(TerrainTri* neighbour, const TerrainTri* from, TerrainTri* to) {
 }
 
 bool higherPriority(const TerrainTri* a, const TerrainTri* b) {
-    return a->priority < b->priority;   // max-heap order for std::push_heap / pop_heap
+    return a->priority < b->priority;  // max-heap order for std::push_heap / pop_heap
 }
 
 }  // namespace
 
 // [SECTION] Shared state
 struct TerrainBuilder {
-    std::vector<TerrainVertex> vertices;   // capacity = size(); vertexCount in use
+    std::vector<TerrainVertex> vertices;  // capacity = size(); vertexCount in use
     int vertexCount = 0;
     std::vector<std::unique_ptr<TerrainTri[]>> blocks;
     std::vector<TerrainTri*> freeTris;
-    std::vector<TerrainTri*> queue;   // max-heap by priority
+    std::vector<TerrainTri*> queue;  // max-heap by priority
     std::vector<TerrainTri*> drawList;
     std::vector<uint16_t> indices;
     int leaves = 0;
@@ -308,9 +308,7 @@ struct TerrainBuilder {
     }
 };
 
-void terrainReserveVertices(int count) {
-    TerrainBuilder::get().reserveVertices(count);
-}
+void terrainReserveVertices(int count) { TerrainBuilder::get().reserveVertices(count); }
 
 // [SECTION] Settings
 void Terrain::setDetail(int detail, bool morph) {
@@ -344,8 +342,8 @@ Vector3 Terrain::vertexNormal(int a, int b) const {
     const auto at = [this](int x, int z) { return Vector3(float(x), sample(x, z), float(z)); };
     const Vector3 p = at(a, b);
     const Vector3 q = at(a, b - 1) - p, r = at(a + 1, b) - p, s = at(a, b + 1) - p, u = at(a - 1, b) - p;
-    const Vector3 sum = q.cross(u).normalized() + u.cross(s).normalized() + s.cross(r).normalized() +
-                        r.cross(q).normalized();
+    const Vector3 sum =
+        q.cross(u).normalized() + u.cross(s).normalized() + s.cross(r).normalized() + r.cross(q).normalized();
     return sum.normalized();
 }
 
@@ -404,13 +402,9 @@ TerrainDraw Terrain::render(const TerrainView& world, const Transform& renderTfo
     return {buffer_, mesh.vertexCount, mesh.triangleCount};
 }
 
-int Terrain::largestVertexCount() {
-    return TerrainBuilder::get().largestVertices;
-}
+int Terrain::largestVertexCount() { return TerrainBuilder::get().largestVertices; }
 
-int Terrain::largestTriangleCount() {
-    return TerrainBuilder::get().largestTriangles;
-}
+int Terrain::largestTriangleCount() { return TerrainBuilder::get().largestTriangles; }
 
 // [SECTION] Collision query
 namespace {
@@ -441,8 +435,8 @@ bool segmentMeetsBox(const Vector3& o, const Vector3& d, const Box& box) {
 }
 
 bool boxesOverlap(const Box& a, const Box& b) {
-    return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y &&
-           a.min.z <= b.max.z && a.max.z >= b.min.z;
+    return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y && a.min.z <= b.max.z &&
+           a.max.z >= b.min.z;
 }
 
 bool nearlySame(const Vector3& a, const Vector3& b) {
@@ -455,8 +449,8 @@ struct TerrainQuery {
     Terrain& terrain;
     const Transform& tform;
     const Terrain::TriangleTest& test;
-    Box box;            // sphere sweeps: the grown movement box in local space
-    Vector3 o, d;       // lines: the local segment
+    Box box;       // sphere sweeps: the grown movement box in local space
+    Vector3 o, d;  // lines: the local segment
     bool line;
     bool hit = false;
 
@@ -464,9 +458,10 @@ struct TerrainQuery {
     void visit(uint32_t n, int ax, int az, int lx, int lz, int rx, int rz) {
         const bool canSplit = n < terrain.nodeLimit_ && terrain.tree_[2 * n] != 0;
         const float ha = terrain.height(ax, az), hl = terrain.height(lx, lz), hr = terrain.height(rx, rz);
-        Box nodeBox({float(std::min({ax, lx, rx})), canSplit ? 0.0f : std::min({ha, hl, hr}), float(std::min({az, lz, rz}))},
-                    {float(std::max({ax, lx, rx})), canSplit ? terrain.tree_[2 * n + 1] / 255.0f : std::max({ha, hl, hr}),
-                     float(std::max({az, lz, rz}))});
+        Box nodeBox(
+            {float(std::min({ax, lx, rx})), canSplit ? 0.0f : std::min({ha, hl, hr}), float(std::min({az, lz, rz}))},
+            {float(std::max({ax, lx, rx})), canSplit ? terrain.tree_[2 * n + 1] / 255.0f : std::max({ha, hl, hr}),
+             float(std::max({az, lz, rz}))});
         if (line ? !segmentMeetsBox(o, d, nodeBox) : !boxesOverlap(box, nodeBox)) {
             return;
         }
@@ -476,7 +471,8 @@ struct TerrainQuery {
             visit(2 * n, mx, mz, rx, rz, ax, az);
             return;
         }
-        const Vector3 corners[3] = {tform * Vector3(float(ax), ha, float(az)), tform * Vector3(float(rx), hr, float(rz)),
+        const Vector3 corners[3] = {tform * Vector3(float(ax), ha, float(az)),
+                                    tform * Vector3(float(rx), hr, float(rz)),
                                     tform * Vector3(float(lx), hl, float(lz))};
         if (nearlySame(corners[0], corners[1]) || nearlySame(corners[1], corners[2]) ||
             nearlySame(corners[2], corners[0])) {

@@ -1,6 +1,8 @@
 // Terrains: sizes and heights, the surface point under a world point, the error tree and its
 // realtime update, mesh building (budget, conformity, frustum culling, morphing), the device buffer,
 // the collision query, loading a height map and the argument checks.
+#include "scene/terrain.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,11 +18,41 @@
 #include "graphics/canvas_io.h"
 #include "graphics/display.h"
 #include "mesh_fixture.h"
-#include "scene/terrain.h"
+
+namespace {
+
+// Vertex buffers in plain memory (the device layer's seam), counting what terrains make and free.
+class MemoryBufferDevice : public SurfaceBufferDevice {
+public:
+    struct Buffer {
+        std::vector<DeviceVertex> vertices;
+        std::vector<uint16_t> indices;
+    };
+    gxVertexBuffer* createBuffer(int vertexCapacity, int triangleCapacity) override {
+        ++created;
+        return reinterpret_cast<gxVertexBuffer*>(
+            new Buffer{std::vector<DeviceVertex>(vertexCapacity), std::vector<uint16_t>(3 * triangleCapacity)});
+    }
+    void freeBuffer(gxVertexBuffer* buffer) override {
+        delete get(buffer);
+        ++freed;
+    }
+    DeviceVertex* lockVertices(gxVertexBuffer* buffer) override { return get(buffer)->vertices.data(); }
+    uint16_t* indices(gxVertexBuffer* buffer) override { return get(buffer)->indices.data(); }
+    void unlock(gxVertexBuffer*) override {}
+    static Buffer* get(gxVertexBuffer* b) { return reinterpret_cast<Buffer*>(b); }
+    int created = 0, freed = 0;
+};
+
+}  // namespace
 
 class Terrains : public MeshFixture {
 protected:
-    static int CreateTerrain(int size, int parent = 0) { return cmd<int>("%CreateTerrain%grid_size%parent=0", size, parent); }
+    MemoryBufferDevice device;  // outlives the entities, which free their buffers through it
+
+    static int CreateTerrain(int size, int parent = 0) {
+        return cmd<int>("%CreateTerrain%grid_size%parent=0", size, parent);
+    }
     static int LoadTerrain(const std::string& file) {
         return cmd<int>("%LoadTerrain$heightmap_file%parent=0", zkStrMake(file), 0);
     }
@@ -29,7 +61,9 @@ protected:
     }
     static void TerrainShading(int t, int on) { cmd<void>("TerrainShading%terrain%enable", t, on); }
     static int TerrainSize(int t) { return cmd<int>("%TerrainSize%terrain", t); }
-    static float TerrainHeight(int t, int x, int z) { return cmd<float>("#TerrainHeight%terrain%terrain_x%terrain_z", t, x, z); }
+    static float TerrainHeight(int t, int x, int z) {
+        return cmd<float>("#TerrainHeight%terrain%terrain_x%terrain_z", t, x, z);
+    }
     static void ModifyTerrain(int t, int x, int z, float h, int realtime = 0) {
         cmd<void>("ModifyTerrain%terrain%terrain_x%terrain_z#height%realtime=0", t, x, z, h, realtime);
     }
@@ -131,10 +165,10 @@ TEST_F(Terrains, HeightsAreBytesAndTheGridWraps) {
         ModifyTerrain(t, 3, 4, c.given);
         EXPECT_EQ(TerrainHeight(t, 3, 4), c.stored) << c.given;
     }
-    ModifyTerrain(t, 8, 2, 0.5f);   // x = size is column 0
+    ModifyTerrain(t, 8, 2, 0.5f);  // x = size is column 0
     EXPECT_EQ(TerrainHeight(t, 0, 2), 127 / 255.0f);
     EXPECT_EQ(TerrainHeight(t, 8, 2), 127 / 255.0f);
-    ModifyTerrain(t, 9, 2, 1.0f);   // outside: ignored
+    ModifyTerrain(t, 9, 2, 1.0f);  // outside: ignored
     ModifyTerrain(t, -1, 2, 1.0f);
     EXPECT_EQ(TerrainHeight(t, 9, 2), 0.0f);
     EXPECT_EQ(TerrainHeight(t, 1, 2), 0.0f);
@@ -148,11 +182,11 @@ TEST_F(Terrains, SurfacePointIsBilinearThroughTheTransform) {
     ModifyTerrain(t, 2, 1, 0.6f);
     ModifyTerrain(t, 1, 2, 1.0f);
     const float h11 = 51 / 255.0f, h21 = 153 / 255.0f, h12 = 1.0f, h22 = 0.0f;
-    EXPECT_VEC_NEAR(terrainPoint(t, 1, 50, 1), 1, h11, 1);   // a grid point; the world y is not used
+    EXPECT_VEC_NEAR(terrainPoint(t, 1, 50, 1), 1, h11, 1);  // a grid point; the world y is not used
     EXPECT_VEC_NEAR(terrainPoint(t, 2, -3, 1), 2, h21, 1);
     const float a = h11 + (h21 - h11) * 0.25f, b = h12 + (h22 - h12) * 0.25f;
     EXPECT_VEC_NEAR(terrainPoint(t, 1.25f, 0, 1.5f), 1.25f, a + (b - a) * 0.5f, 1.5f);
-    EXPECT_VEC_NEAR(terrainPoint(t, -7, 0, 2), -7, 0, 2);   // outside the grid reads 0
+    EXPECT_VEC_NEAR(terrainPoint(t, -7, 0, 2), -7, 0, 2);  // outside the grid reads 0
 
     // Scaled and moved: local (1.25, h, 1.5) seen through the transform.
     ScaleEntity(t, 10, 20, 10);
@@ -167,7 +201,7 @@ TEST_F(Terrains, RealtimeUpdateMatchesAFullRebuild) {
     const int a = bumpyTerrain(16, 7), b = bumpyTerrain(16, 7);
     Terrain* ta = terrain(a);
     Terrain* tb = terrain(b);
-    ta->errorByte(2);   // both trees built
+    ta->errorByte(2);  // both trees built
     tb->errorByte(2);
     // Corners and edges included: (16, 0) is also (0, 0), (0, 16) and (16, 16).
     const int points[][2] = {{5, 7}, {16, 0}, {0, 9}, {8, 16}, {15, 15}, {0, 0}, {3, 0}};
@@ -188,11 +222,11 @@ TEST_F(Terrains, ErrorTreeMeasuresMidpointsAndHeights) {
     const int t = CreateTerrain(4);
     Terrain* ter = terrain(t);
     EXPECT_EQ(ter->errorByte(2), 0) << "flat";
-    ModifyTerrain(t, 2, 2, 0.5f);   // the midpoint of both roots' hypotenuse
+    ModifyTerrain(t, 2, 2, 0.5f);  // the midpoint of both roots' hypotenuse
     EXPECT_EQ(ter->errorByte(2), 127);
     EXPECT_EQ(ter->errorByte(3), 127);
     EXPECT_EQ(ter->maxHeightByte(2), 127);
-    ModifyTerrain(t, 3, 1, 1.0f, 1);   // only below root 2
+    ModifyTerrain(t, 3, 1, 1.0f, 1);  // only below root 2
     EXPECT_EQ(ter->maxHeightByte(2), 255);
     EXPECT_EQ(ter->maxHeightByte(3), 127);
 }
@@ -224,6 +258,22 @@ TEST_F(Terrains, TrianglesStayWithinTheBudgetPlusForcedSplits) {
         EXPECT_LE(m.vertexCount, m.leaves + 2);
         EXPECT_NEAR(totalArea(m), 64.0f * 64.0f, 0.01f) << "nothing culled: the mesh covers the grid";
     }
+}
+
+TEST_F(Terrains, HugeBudgetsStayWithinSixteenBitVertexIndices) {
+    Terrain big(8);  // 256 x 256: 131,072 finest triangles
+    uint32_t seed = 3;
+    for (int z = 0; z < 256; ++z) {
+        for (int x = 0; x < 256; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            big.setSampleByte(x, z, static_cast<uint8_t>(seed >> 24));
+        }
+    }
+    big.setDetail(1000000, false);
+    const TerrainMesh& m = big.tessellate(everywhere({128, 2, 128}));
+    EXPECT_GE(m.leaves, Terrain::MAX_BUDGET);
+    EXPECT_LE(m.leaves, Terrain::MAX_BUDGET + 1 + 2 * m.lastSplitForced);
+    EXPECT_LE(m.vertexCount, 32767);
 }
 
 TEST_F(Terrains, MeshIsConformingWithoutCracks) {
@@ -307,34 +357,7 @@ TEST_F(Terrains, MorphingMovesTheNewestVertices) {
 }
 
 // [SECTION] Device buffer
-namespace {
-
-class MemoryBufferDevice : public SurfaceBufferDevice {
-public:
-    struct Buffer {
-        std::vector<DeviceVertex> vertices;
-        std::vector<uint16_t> indices;
-    };
-    gxVertexBuffer* createBuffer(int vertexCapacity, int triangleCapacity) override {
-        ++created;
-        return reinterpret_cast<gxVertexBuffer*>(
-            new Buffer{std::vector<DeviceVertex>(vertexCapacity), std::vector<uint16_t>(3 * triangleCapacity)});
-    }
-    void freeBuffer(gxVertexBuffer* buffer) override {
-        delete get(buffer);
-        ++freed;
-    }
-    DeviceVertex* lockVertices(gxVertexBuffer* buffer) override { return get(buffer)->vertices.data(); }
-    uint16_t* indices(gxVertexBuffer* buffer) override { return get(buffer)->indices.data(); }
-    void unlock(gxVertexBuffer*) override {}
-    static Buffer* get(gxVertexBuffer* b) { return reinterpret_cast<Buffer*>(b); }
-    int created = 0, freed = 0;
-};
-
-}  // namespace
-
 TEST_F(Terrains, RenderWritesTheMeshIntoAGrowOnlyBuffer) {
-    MemoryBufferDevice device;
     const int t = bumpyTerrain(32, 2);
     Terrain* ter = terrain(t);
     const TerrainDraw d = ter->render(everywhere({5, 5, 5}), Transform(), device);
@@ -342,7 +365,7 @@ TEST_F(Terrains, RenderWritesTheMeshIntoAGrowOnlyBuffer) {
     EXPECT_EQ(device.created, 1);
     EXPECT_EQ(ter->bufferVertexCapacity(), Terrain::DEFAULT_DETAIL + 32);
     const auto* buf = MemoryBufferDevice::get(d.buffer);
-    const TerrainMesh& m = ter->tessellate(everywhere({5, 5, 5}));   // the same view gives the same mesh
+    const TerrainMesh& m = ter->tessellate(everywhere({5, 5, 5}));  // the same view gives the same mesh
     ASSERT_EQ(d.vertexCount, m.vertexCount);
     ASSERT_EQ(d.triangleCount, m.triangleCount);
     for (int i = 0; i < d.vertexCount; ++i) {
@@ -370,7 +393,6 @@ TEST_F(Terrains, RenderWritesTheMeshIntoAGrowOnlyBuffer) {
 }
 
 TEST_F(Terrains, RenderBringsTheViewIntoTerrainSpace) {
-    MemoryBufferDevice device;
     const int t = bumpyTerrain(64, 6);
     Terrain* ter = terrain(t);
     // Scaled by 10 and moved: the world box 1000..1160 x 0..160 is the local quarter 0..16 x 0..16.
@@ -385,12 +407,11 @@ TEST_F(Terrains, RenderBringsTheViewIntoTerrainSpace) {
 }
 
 TEST_F(Terrains, ShadingGivesVertexNormals) {
-    MemoryBufferDevice device;
     const int t = CreateTerrain(8);
     Terrain* ter = terrain(t);
     for (int z = 0; z < 8; ++z) {
         for (int x = 0; x < 8; ++x) {
-            ModifyTerrain(t, x, z, x * 20 / 255.0f);   // a slope rising along +x
+            ModifyTerrain(t, x, z, x * 20 / 255.0f);  // a slope rising along +x
         }
     }
     const float s = 20 / 255.0f;
@@ -402,7 +423,7 @@ TEST_F(Terrains, ShadingGivesVertexNormals) {
         const TerrainVertex& v = ter->tessellate(everywhere({4, 4, 4})).vertices[i];
         EXPECT_EQ(buf->vertices[i].normal, ter->vertexNormal(v.gridX, v.gridZ));
     }
-    EXPECT_VEC_NEAR(terrain(CreateTerrain(4))->vertexNormal(2, 2), 0, 1, 0);   // flat
+    EXPECT_VEC_NEAR(terrain(CreateTerrain(4))->vertexNormal(2, 2), 0, 1, 0);  // flat
 }
 
 // [SECTION] Collision query
@@ -444,8 +465,8 @@ TEST_F(Terrains, CollisionQueryReachesTheFinestTrianglesNearTheMovement) {
 }
 
 TEST_F(Terrains, DegenerateLeavesAreLogged) {
-    const int t = CreateTerrain(4);   // flat: the two roots are the leaves
-    Transform squashed;   // x squeezed below the degenerate distance
+    const int t = CreateTerrain(4);  // flat: the two roots are the leaves
+    Transform squashed;              // x squeezed below the degenerate distance
     squashed.m = Matrix3({1e-8f, 0, 0}, {0, 1, 0}, {0, 0, 1});
     int tested = 0;
     terrain(t)->collide({0, 1, -1}, {0, 1, 5}, 3, squashed, [&](const Vector3(&)[3]) { return ++tested, false; });
@@ -455,7 +476,7 @@ TEST_F(Terrains, DegenerateLeavesAreLogged) {
 
 // [SECTION] Loading and checks
 TEST_F(Terrains, LoadTerrainReadsTheBrightestChannelTopRowLast) {
-    ASSERT_TRUE(graphicsCreate());   // the start-up display, for the canvas loader
+    ASSERT_TRUE(graphicsCreate());  // the start-up display, for the canvas loader
     struct GraphicsGroup {
         ~GraphicsGroup() { graphicsDestroy(); }
     } group;
