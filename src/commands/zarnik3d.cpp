@@ -1,6 +1,6 @@
 // The zarnik3d command group: the 3D scene's commands (entities, meshes and surfaces, textures and
-// brushes). Handlers check their handles, convert angles, colours and flags, and call the scene
-// library (src/scene).
+// brushes, terrains). Handlers check their handles, convert angles, colours and flags, and call the
+// scene library (src/scene).
 #include "commands/command_group.h"
 #include "langrt/module_boundary.h"
 #include "langrt/string.h"
@@ -12,6 +12,7 @@
 #include "scene/object.h"
 #include "scene/pivot.h"
 #include "scene/scene.h"
+#include "scene/terrain.h"
 #include "scene/texture.h"
 #include "scene/texture_canvas.h"
 
@@ -714,6 +715,52 @@ static void cmdEntityFX(int entity, int fx) {
     requireModel(entity)->setFX(fx);
 }
 
+// [SECTION] Terrains
+static int cmdCreateTerrain(int gridSize, int parent) {
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    return scene.addEntity(createTerrain(gridSize), p);
+}
+
+static int cmdLoadTerrain(zkString* file, int parent) {
+    ZkStrArg fileArg(file);
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    return scene.addEntity(loadTerrain(fileArg.str()), p);
+}
+
+static void cmdTerrainDetail(int terrain, int detail, int morph) {
+    requireTerrain(terrain)->setDetail(detail, morph != 0);
+}
+
+static void cmdTerrainShading(int terrain, int enable) {
+    requireTerrain(terrain)->setShading(enable != 0);
+}
+
+static float cmdTerrainX(int terrain, float x, float y, float z) {
+    return requireTerrain(terrain)->surfacePoint({x, y, z}).x;
+}
+
+static float cmdTerrainY(int terrain, float x, float y, float z) {
+    return requireTerrain(terrain)->surfacePoint({x, y, z}).y;
+}
+
+static float cmdTerrainZ(int terrain, float x, float y, float z) {
+    return requireTerrain(terrain)->surfacePoint({x, y, z}).z;
+}
+
+static int cmdTerrainSize(int terrain) {
+    return requireTerrain(terrain)->size();
+}
+
+static float cmdTerrainHeight(int terrain, int x, int z) {
+    return requireTerrain(terrain)->height(x, z);
+}
+
+static void cmdModifyTerrain(int terrain, int x, int z, float height, int realtime) {
+    requireTerrain(terrain)->modify(x, z, height, realtime != 0);
+}
+
 // [SECTION] Group
 bool zarnik3dCreate() {
     Scene::createLibrary();
@@ -853,4 +900,14 @@ void zarnik3dLink(RegisterSymbolFn reg) {
     reg("EntityTexture%entity%texture%frame=0%index=0", ZK_ENTRY(cmdEntityTexture));
     reg("EntityBlend%entity%blend", ZK_ENTRY(cmdEntityBlend));
     reg("EntityFX%entity%fx", ZK_ENTRY(cmdEntityFX));
+    reg("%CreateTerrain%grid_size%parent=0", ZK_ENTRY(cmdCreateTerrain));
+    reg("%LoadTerrain$heightmap_file%parent=0", ZK_ENTRY(cmdLoadTerrain));
+    reg("TerrainDetail%terrain%detail_level%morph=0", ZK_ENTRY(cmdTerrainDetail));
+    reg("TerrainShading%terrain%enable", ZK_ENTRY(cmdTerrainShading));
+    reg("#TerrainX%terrain#world_x#world_y#world_z", ZK_ENTRY(cmdTerrainX));
+    reg("#TerrainY%terrain#world_x#world_y#world_z", ZK_ENTRY(cmdTerrainY));
+    reg("#TerrainZ%terrain#world_x#world_y#world_z", ZK_ENTRY(cmdTerrainZ));
+    reg("%TerrainSize%terrain", ZK_ENTRY(cmdTerrainSize));
+    reg("#TerrainHeight%terrain%terrain_x%terrain_z", ZK_ENTRY(cmdTerrainHeight));
+    reg("ModifyTerrain%terrain%terrain_x%terrain_z#height%realtime=0", ZK_ENTRY(cmdModifyTerrain));
 }
