@@ -81,7 +81,9 @@ protected:
         cmd<void>("EntityType%entity%collision_type%recursive=0", e, type, recursive);
     }
     static int GetEntityType(int e) { return cmd<int>("%GetEntityType%entity", e); }
-    static void EntityRadius(int e, float x, float y = 0.0f) { cmd<void>("EntityRadius%entity#x_radius#y_radius=0", e, x, y); }
+    static void EntityRadius(int e, float x, float y = 0.0f) {
+        cmd<void>("EntityRadius%entity#x_radius#y_radius=0", e, x, y);
+    }
     static void EntityBox(int e, float x, float y, float z, float w, float h, float d) {
         cmd<void>("EntityBox%entity#x#y#z#width#height#depth", e, x, y, z, w, h, d);
     }
