@@ -1,6 +1,6 @@
 // The zarnik3d command group: the 3D scene's commands (entities, meshes and surfaces, textures and
-// brushes, terrains). Handlers check their handles, convert angles, colours and flags, and call the
-// scene library (src/scene).
+// brushes, picking and collisions, terrains). Handlers check their handles, convert angles, colours
+// and flags, and call the scene library (src/scene).
 #include "commands/command_group.h"
 #include "langrt/module_boundary.h"
 #include "langrt/string.h"
@@ -10,11 +10,13 @@
 #include "scene/entity_measure.h"
 #include "scene/mesh.h"
 #include "scene/object.h"
+#include "scene/pick.h"
 #include "scene/pivot.h"
 #include "scene/scene.h"
 #include "scene/terrain.h"
 #include "scene/texture.h"
 #include "scene/texture_canvas.h"
+#include "scene/world.h"
 
 // [SECTION] Entities and hierarchy
 static int cmdCreatePivot(int parent) {
@@ -715,6 +717,156 @@ static void cmdEntityFX(int entity, int fx) {
     requireModel(entity)->setFX(fx);
 }
 
+// [SECTION] Picking
+static void cmdEntityPickMode(int entity, int geometry, int obscurer) {
+    requireObject(entity)->setPickMode(geometry, obscurer != 0);
+}
+
+static int cmdCameraPick(int camera, float vx, float vy) {
+    Entity* e = requireEntity(camera);
+    CameraPickView view;
+    if (e->getCamera() == nullptr || !e->getObject()->cameraPickView(&view)) {
+        runtimeError("Entity is not a camera");
+    }
+    return pickWorld(requireScene(), cameraPickLine(view, vx, vy), 0.0f);
+}
+
+static int cmdLinePick(float x, float y, float z, float dx, float dy, float dz, float radius) {
+    return pickWorld(requireScene(), Line({x, y, z}, {dx, dy, dz}), radius);
+}
+
+static int cmdEntityPick(int entity, float range) {
+    Entity* e = requireEntity(entity);
+    return pickFromEntity(requireScene(), *e, range);
+}
+
+static int cmdEntityVisible(int src, int dest) {
+    Object* s = requireObject(src);
+    Object* d = requireObject(dest);
+    return objectsVisible(requireScene(), *s, *d) ? 1 : 0;
+}
+
+static float cmdPickedX() {
+    return pickedResult().point.x;
+}
+
+static float cmdPickedY() {
+    return pickedResult().point.y;
+}
+
+static float cmdPickedZ() {
+    return pickedResult().point.z;
+}
+
+static float cmdPickedNX() {
+    return pickedResult().record.normal.x;
+}
+
+static float cmdPickedNY() {
+    return pickedResult().record.normal.y;
+}
+
+static float cmdPickedNZ() {
+    return pickedResult().record.normal.z;
+}
+
+static float cmdPickedTime() {
+    return pickedResult().record.time;
+}
+
+static int cmdPickedEntity() {
+    return pickedResult().entity;
+}
+
+static int cmdPickedSurface() {
+    return pickedResult().record.surface;
+}
+
+static int cmdPickedTriangle() {
+    return pickedResult().record.triangle;
+}
+
+// [SECTION] Collisions
+static void cmdCollisions(int sourceType, int destType, int method, int response) {
+    requireScene().world().addRule(sourceType, destType, method, response);
+}
+
+static void cmdClearCollisions() {
+    requireScene().world().clearRules();
+}
+
+static void cmdEntityType(int entity, int type, int recursive) {
+    Object* obj = requireObject(entity);
+    if (type < 0 || type >= World::COLLISION_TYPES) {
+        runtimeError("EntityType ID must be in the range 0...999");
+    }
+    setCollisionType(*obj, type, recursive != 0);
+}
+
+static int cmdGetEntityType(int entity) {
+    return requireObject(entity)->collisionType();
+}
+
+static void cmdEntityRadius(int entity, float xRadius, float yRadius) {
+    requireObject(entity)->setCollisionRadii(xRadius, yRadius == 0.0f ? xRadius : yRadius);
+}
+
+static void cmdEntityBox(int entity, float x, float y, float z, float width, float height, float depth) {
+    Object* obj = requireObject(entity);
+    Box box;
+    box.update({x, y, z});
+    box.update({x + width, y + height, z + depth});
+    obj->setCollisionBox(box);
+}
+
+static int cmdEntityCollided(int entity, int type) {
+    return collidedWith(*requireObject(entity), type);
+}
+
+static int cmdCountCollisions(int entity) {
+    return static_cast<int>(requireObject(entity)->collisions().size());
+}
+
+static float cmdCollisionX(int entity, int index) {
+    return requireCollision(entity, index).point.x;
+}
+
+static float cmdCollisionY(int entity, int index) {
+    return requireCollision(entity, index).point.y;
+}
+
+static float cmdCollisionZ(int entity, int index) {
+    return requireCollision(entity, index).point.z;
+}
+
+static float cmdCollisionNX(int entity, int index) {
+    return requireCollision(entity, index).record.normal.x;
+}
+
+static float cmdCollisionNY(int entity, int index) {
+    return requireCollision(entity, index).record.normal.y;
+}
+
+static float cmdCollisionNZ(int entity, int index) {
+    return requireCollision(entity, index).record.normal.z;
+}
+
+static float cmdCollisionTime(int entity, int index) {
+    return requireCollision(entity, index).record.time;
+}
+
+static int cmdCollisionEntity(int entity, int index) {
+    return requireCollision(entity, index).entity;
+}
+
+static int cmdCollisionSurface(int entity, int index) {
+    return requireCollision(entity, index).record.surface;
+}
+
+static int cmdCollisionTriangle(int entity, int index) {
+    return requireCollision(entity, index).record.triangle;
+}
+
 // [SECTION] Terrains
 static int cmdCreateTerrain(int gridSize, int parent) {
     Scene& scene = requireScene();
@@ -900,6 +1052,39 @@ void zarnik3dLink(RegisterSymbolFn reg) {
     reg("EntityTexture%entity%texture%frame=0%index=0", ZK_ENTRY(cmdEntityTexture));
     reg("EntityBlend%entity%blend", ZK_ENTRY(cmdEntityBlend));
     reg("EntityFX%entity%fx", ZK_ENTRY(cmdEntityFX));
+    reg("EntityPickMode%entity%pick_geometry%obscurer=1", ZK_ENTRY(cmdEntityPickMode));
+    reg("%CameraPick%camera#viewport_x#viewport_y", ZK_ENTRY(cmdCameraPick));
+    reg("%LinePick#x#y#z#dx#dy#dz#radius=0", ZK_ENTRY(cmdLinePick));
+    reg("%EntityPick%entity#range", ZK_ENTRY(cmdEntityPick));
+    reg("%EntityVisible%src_entity%dest_entity", ZK_ENTRY(cmdEntityVisible));
+    reg("#PickedX", ZK_ENTRY(cmdPickedX));
+    reg("#PickedY", ZK_ENTRY(cmdPickedY));
+    reg("#PickedZ", ZK_ENTRY(cmdPickedZ));
+    reg("#PickedNX", ZK_ENTRY(cmdPickedNX));
+    reg("#PickedNY", ZK_ENTRY(cmdPickedNY));
+    reg("#PickedNZ", ZK_ENTRY(cmdPickedNZ));
+    reg("#PickedTime", ZK_ENTRY(cmdPickedTime));
+    reg("%PickedEntity", ZK_ENTRY(cmdPickedEntity));
+    reg("%PickedSurface", ZK_ENTRY(cmdPickedSurface));
+    reg("%PickedTriangle", ZK_ENTRY(cmdPickedTriangle));
+    reg("Collisions%source_type%destination_type%method%response", ZK_ENTRY(cmdCollisions));
+    reg("ClearCollisions", ZK_ENTRY(cmdClearCollisions));
+    reg("EntityType%entity%collision_type%recursive=0", ZK_ENTRY(cmdEntityType));
+    reg("%GetEntityType%entity", ZK_ENTRY(cmdGetEntityType));
+    reg("EntityRadius%entity#x_radius#y_radius=0", ZK_ENTRY(cmdEntityRadius));
+    reg("EntityBox%entity#x#y#z#width#height#depth", ZK_ENTRY(cmdEntityBox));
+    reg("%EntityCollided%entity%type", ZK_ENTRY(cmdEntityCollided));
+    reg("%CountCollisions%entity", ZK_ENTRY(cmdCountCollisions));
+    reg("#CollisionX%entity%collision_index", ZK_ENTRY(cmdCollisionX));
+    reg("#CollisionY%entity%collision_index", ZK_ENTRY(cmdCollisionY));
+    reg("#CollisionZ%entity%collision_index", ZK_ENTRY(cmdCollisionZ));
+    reg("#CollisionNX%entity%collision_index", ZK_ENTRY(cmdCollisionNX));
+    reg("#CollisionNY%entity%collision_index", ZK_ENTRY(cmdCollisionNY));
+    reg("#CollisionNZ%entity%collision_index", ZK_ENTRY(cmdCollisionNZ));
+    reg("#CollisionTime%entity%collision_index", ZK_ENTRY(cmdCollisionTime));
+    reg("%CollisionEntity%entity%collision_index", ZK_ENTRY(cmdCollisionEntity));
+    reg("%CollisionSurface%entity%collision_index", ZK_ENTRY(cmdCollisionSurface));
+    reg("%CollisionTriangle%entity%collision_index", ZK_ENTRY(cmdCollisionTriangle));
     reg("%CreateTerrain%grid_size%parent=0", ZK_ENTRY(cmdCreateTerrain));
     reg("%LoadTerrain$heightmap_file%parent=0", ZK_ENTRY(cmdLoadTerrain));
     reg("TerrainDetail%terrain%detail_level%morph=0", ZK_ENTRY(cmdTerrainDetail));

@@ -190,6 +190,8 @@ public:
     const char* className() const override { return "Mesh"; }
     MeshModel* getMeshModel() override { return this; }
     void setRenderBrush(const Brush& brush) override;
+    // The triangles of the collision tree whose boxes meet the segment's (mesh_collider.cpp).
+    bool collide(const Line& line, float radius, const Transform& tform, CollisionRecord& rec) override;
 
     MeshData& mesh() const { return *data_; }
     bool sharesMeshWith(const MeshModel& m) const { return data_ == m.data_; }

@@ -1,17 +1,14 @@
-// The mesh collision structure and the triangle-triangle test used by MeshesIntersect.
+// The mesh collision tree, the mesh's own collision test (MeshModel::collide) and the
+// triangle-triangle test used by MeshesIntersect.
 #include "scene/mesh_collider.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "scene/collision.h"
 #include "scene/mesh.h"
 
 namespace {
-
-bool boxesOverlap(const Box& a, const Box& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
-}
 
 Box triangleBox(const Vector3 t[3]) {
     Box box;
@@ -133,9 +130,9 @@ bool trianglesIntersect(const Vector3 a[3], const Vector3 b[3]) {
     return false;
 }
 
+// [SECTION] Tree
 void MeshCollider::build(const MeshData& mesh) {
-    triangles_.clear();
-    box_ = Box();
+    std::vector<ColliderTriangle> list;
     const auto& surfaces = mesh.surfaces();
     for (int s = 0; s < static_cast<int>(surfaces.size()); ++s) {
         const Surface& surf = *surfaces[s];
@@ -144,14 +141,71 @@ void MeshCollider::build(const MeshData& mesh) {
                 continue;
             }
             const uint16_t* v = surf.triangle(t).verts;
-            const ColliderTriangle ct{surf.vertex(v[0]).coords, surf.vertex(v[1]).coords, surf.vertex(v[2]).coords, s,
-                                      t};
-            box_.update(ct.a);
-            box_.update(ct.b);
-            box_.update(ct.c);
-            triangles_.push_back(ct);
+            list.push_back({surf.vertex(v[0]).coords, surf.vertex(v[1]).coords, surf.vertex(v[2]).coords, s, t});
         }
     }
+    std::vector<int> order(list.size());
+    for (int i = 0; i < static_cast<int>(order.size()); ++i) {
+        order[i] = i;
+    }
+    triangles_.swap(list);
+    nodes_.clear();
+    box_ = Box();
+    if (!triangles_.empty()) {
+        buildNode(order, 0, static_cast<int>(order.size()));
+        box_ = nodes_[0].box;
+    }
+    // Store the triangles in tree order, each leaf's run contiguous.
+    std::vector<ColliderTriangle> sorted;
+    sorted.reserve(order.size());
+    triangleBoxes_.clear();
+    triangleBoxes_.reserve(order.size());
+    for (int i : order) {
+        const ColliderTriangle& t = triangles_[i];
+        sorted.push_back(t);
+        Box b;
+        b.update(t.a);
+        b.update(t.b);
+        b.update(t.c);
+        triangleBoxes_.push_back(b);
+    }
+    triangles_.swap(sorted);
+}
+
+// Builds the node over order[first .. first + count) and returns its index. Splits on the axis of
+// the box's largest extent (ties go to y, then to z) at the median of the triangles' centroids.
+int MeshCollider::buildNode(std::vector<int>& order, int first, int count) {
+    const int index = static_cast<int>(nodes_.size());
+    nodes_.emplace_back();
+    Box box;
+    for (int i = first; i < first + count; ++i) {
+        const ColliderTriangle& t = triangles_[order[i]];
+        box.update(t.a);
+        box.update(t.b);
+        box.update(t.c);
+    }
+    nodes_[index].box = box;
+    nodes_[index].first = first;
+    nodes_[index].count = count;
+    if (count <= LEAF_TRIANGLES) {
+        return index;
+    }
+    const Vector3 size = box.size();
+    const float largest = std::max({size.x, size.y, size.z});
+    const int axis = size.y == largest ? 1 : size.z == largest ? 2 : 0;
+    auto centroid = [&](int i) {
+        const ColliderTriangle& t = triangles_[i];
+        const Vector3 c = (t.a + t.b + t.c) / 3.0f;
+        return axis == 0 ? c.x : axis == 1 ? c.y : c.z;
+    };
+    std::stable_sort(order.begin() + first, order.begin() + first + count,
+                     [&](int a, int b) { return centroid(a) < centroid(b); });
+    const int half = count / 2;
+    const int left = buildNode(order, first, half);
+    const int right = buildNode(order, first + half, count - half);
+    nodes_[index].left = left;
+    nodes_[index].right = right;
+    return index;
 }
 
 bool MeshCollider::intersects(const Transform& ta, const MeshCollider& other, const Transform& tb) const {
@@ -187,4 +241,35 @@ bool MeshCollider::intersects(const Transform& ta, const MeshCollider& other, co
         }
     }
     return false;
+}
+
+// [SECTION] Mesh test
+// The segment's box, widened by the radius, is taken into mesh space to query the tree; candidate
+// triangles are tested in world space with their corners placed by tform.
+bool MeshModel::collide(const Line& line, float radius, const Transform& tform, CollisionRecord& rec) {
+    const MeshCollider& tree = mesh().collider();
+    if (tree.empty()) {
+        return false;
+    }
+    Box segment;
+    segment.update(line.o);
+    segment.update(line.o + line.d);
+    const Vector3 grow(radius, radius, radius);
+    segment = Box(segment.min - grow, segment.max + grow);
+    const Transform inv = tform.inverse();
+    Box local;
+    for (int n = 0; n < 8; ++n) {
+        local.update(inv * segment.corner(n));
+    }
+    const auto& surfaces = mesh().surfaces();
+    bool hit = false;
+    const int reached = tree.query(local, [&](const ColliderTriangle& t) {
+        if (sweepTriangle(line, radius, tform * t.a, tform * t.b, tform * t.c, rec)) {
+            rec.surface = surfaces[t.surface]->handle();
+            rec.triangle = t.triangle & 0xFFFF;
+            hit = true;
+        }
+    });
+    addTrianglesExamined(reached);
+    return hit;
 }

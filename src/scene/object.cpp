@@ -27,7 +27,6 @@ void Object::animate(float) {}
 
 void Object::beginUpdate(float elapsed) {
     elapsed_ = elapsed;
-    collisions_.clear();
     animate(elapsed);
 }
 

@@ -5,15 +5,28 @@
 
 #include <vector>
 
+#include "scene/collision.h"
 #include "scene/entity.h"
 
-struct Collision;   // a collision record found by the world update; owned by the World
+struct CameraPickView;
 
 class Object : public Entity {
 public:
     Object* getObject() override { return this; }
 
     // [SECTION] Class operations
+    // The object's own geometry test (pick geometry 2 and collision method 2): the sphere of radius
+    // swept along line against the geometry placed by tform; lowers rec on an earlier contact.
+    // Meshes, planes, terrains and BSP levels override it; other objects are never hit.
+    virtual bool collide(const Line& line, float radius, const Transform& tform, CollisionRecord& rec) {
+        (void)line, (void)radius, (void)tform, (void)rec;
+        return false;
+    }
+    // Cameras fill view with what CameraPick needs and return true; other objects return false.
+    virtual bool cameraPickView(CameraPickView* view) {
+        (void)view;
+        return false;
+    }
     // Copies the local placement into the captured values (the tween's start).
     virtual void capture();
     // Advances animation by elapsed; plain objects have none.
@@ -25,7 +38,8 @@ public:
     // [SECTION] Update
     // Empties the collision list, zeroes the velocity, and takes the world transform as previous.
     void reset();
-    // Start of an update: stores elapsed, empties the collision list, animates.
+    // Start of an update: stores elapsed and animates. The world update empties the collision lists
+    // of all its objects before the first one moves, so contacts found on later movers stay.
     void beginUpdate(float elapsed);
     // End of an update: velocity = movement / elapsed; the world transform becomes previous.
     void endUpdate();
@@ -51,7 +65,9 @@ public:
     float elapsed() const { return elapsed_; }
     const Vector3& velocity() const { return velocity_; }
     const Transform& previousWorldTform() const { return previousWorld_; }
-    std::vector<const Collision*>& collisions() { return collisions_; }
+    // The contacts of the last update; the storage is kept and reused by the next one.
+    std::vector<Collision>& collisions() { return collisions_; }
+    void clearCollisions() { collisions_.clear(); }
     bool captured() const { return captured_ != 0; }
 
 protected:
@@ -64,7 +80,7 @@ private:
     int collisionType_ = 0;
     int renderOrder_ = 0;
     Vector3 radii_{1.0f, 1.0f, 1.0f};
-    std::vector<const Collision*> collisions_;
+    std::vector<Collision> collisions_;
     uint8_t captured_ = 0;
     Box box_{{-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}};
     int pickGeometry_ = 0;

@@ -6,6 +6,7 @@
 #include "scene/entity.h"
 #include "langrt/handle_pool.h"
 #include "scene/brush.h"
+#include "scene/collision.h"
 #include "scene/object.h"
 #include "scene/texture.h"
 #include "scene/world.h"
@@ -204,15 +205,20 @@ void Scene::collectEnabledObjects(std::vector<Object*>& out) const {
 }
 
 // [SECTION] World
-// Collision resolution (records released first, each typed object resolved between beginUpdate and
-// endUpdate) arrives with the collision rules.
+// Every collected object's contacts are emptied before the first one moves, so a contact found by a
+// later mover stays on a target that was updated earlier and the other way round.
 void Scene::updateWorld(float elapsed) {
+    resetTrianglesExamined();
     collectEnabledObjects(scratch_);
     for (Object* obj : scratch_) {
+        obj->clearCollisions();
         world_->addObject(obj);
     }
     for (Object* obj : scratch_) {
         obj->beginUpdate(elapsed);
+        if (obj->collisionType() != 0) {
+            world_->collide(*obj);
+        }
         obj->endUpdate();
     }
     world_->clearObjectLists();

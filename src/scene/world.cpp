@@ -1,7 +1,41 @@
-// World: per-type object lists of the world update.
+// World: collision rules, per-type object lists of the world update.
 #include "scene/world.h"
 
+#include "langrt/error.h"
 #include "scene/object.h"
+#include "scene/scene.h"
+
+namespace {
+
+bool validType(int type) {
+    return type >= 0 && type < World::COLLISION_TYPES;
+}
+
+}  // namespace
+
+void World::addRule(int sourceType, int destType, int method, int response) {
+    if (!validType(sourceType)) {
+        return;
+    }
+    std::vector<CollisionRule>& list = rules_[sourceType];
+    for (const CollisionRule& rule : list) {
+        if (rule.destType == destType) {
+            return;
+        }
+    }
+    list.push_back({destType, method, response});
+}
+
+void World::clearRules() {
+    for (std::vector<CollisionRule>& list : rules_) {
+        list.clear();
+    }
+}
+
+const std::vector<CollisionRule>& World::rules(int type) const {
+    static const std::vector<CollisionRule> none;
+    return validType(type) ? rules_[type] : none;
+}
 
 void World::addObject(Object* obj) {
     const int type = obj->collisionType();
@@ -18,4 +52,38 @@ void World::clearObjectLists() {
     for (std::vector<Object*>& list : byType_) {
         list.clear();
     }
+}
+
+// [SECTION] Collision settings and results of objects
+void setCollisionType(Object& obj, int type, bool recursive) {
+    obj.setCollisionType(type);
+    obj.reset();
+    if (!recursive) {
+        return;
+    }
+    for (Entity* e = Entity::nextPreorder(&obj, &obj, true); e != nullptr; e = Entity::nextPreorder(e, &obj, true)) {
+        if (Object* o = e->getObject()) {
+            o->setCollisionType(type);
+            o->reset();
+        }
+    }
+}
+
+int collidedWith(Object& obj, int type) {
+    for (const Collision& c : obj.collisions()) {
+        Entity* other = Scene::findEntity(c.entity);
+        Object* o = other ? other->getObject() : nullptr;
+        if (o != nullptr && o->collisionType() == type) {
+            return c.entity;
+        }
+    }
+    return 0;
+}
+
+const Collision& requireCollision(int entity, int index) {
+    std::vector<Collision>& list = requireObject(entity)->collisions();
+    if (index < 1 || index > static_cast<int>(list.size())) {
+        runtimeError("Collision index out of range");
+    }
+    return list[index - 1];
 }
