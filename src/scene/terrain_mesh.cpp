@@ -434,11 +434,6 @@ bool segmentMeetsBox(const Vector3& o, const Vector3& d, const Box& box) {
     return true;
 }
 
-bool boxesOverlap(const Box& a, const Box& b) {
-    return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y && a.min.z <= b.max.z &&
-           a.max.z >= b.min.z;
-}
-
 bool nearlySame(const Vector3& a, const Vector3& b) {
     return std::fabs(a.x - b.x) < 0.000001f && std::fabs(a.y - b.y) < 0.000001f && std::fabs(a.z - b.z) < 0.000001f;
 }
