@@ -223,7 +223,8 @@ void gxRenderDevice::glShutdown() {
     if (!gl_) {
         return;
     }
-    for (gxCanvas* c : textures_) {
+    const std::set<gxCanvas*> uploaded = textures_;
+    for (gxCanvas* c : uploaded) {
         if (display_->verifyCanvas(c)) {
             releaseCanvas(c);
         }
