@@ -95,6 +95,17 @@ int main() {
     std::printf("changed 256 x 256 texture (mipmapped): %.1f us per upload, %lld uploads, %.0f bytes each\n", us,
                 static_cast<long long>(s3.textureUploads - s2.textureUploads),
                 static_cast<double>(s3.textureBytes - s2.textureBytes) / static_cast<double>(s3.textureUploads - s2.textureUploads));
+    // The same without mipmaps: the upload alone.
+    gxCanvas* flat = display->createCanvas(256, 256, CANVAS_TEXTURE | CANVAS_COLOR);
+    rs.layers[0].canvas = flat;
+    d->setRenderState(rs);
+    const auto start2 = std::chrono::steady_clock::now();
+    for (int i = 0; i < UPLOADS; ++i) {
+        flat->setPixelFast(i % 256, 0, 0xFF000000u | static_cast<uint32_t>(i));
+        d->setRenderState(rs);
+    }
+    const double us2 = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start2).count() / UPLOADS;
+    std::printf("changed 256 x 256 texture (one level): %.1f us per upload\n", us2);
     display->free3D(d);
     graphicsDestroy();
     gxHost::destroy(host);

@@ -121,7 +121,8 @@ private:
     std::vector<uint16_t> indices_, sentIndices_;
     bool locked_ = false;
     bool verticesDirty_ = true, indicesDirty_ = true;
-    unsigned vbo_ = 0, ibo_ = 0;
+    unsigned vbo_ = 0, ibo_ = 0, vao_ = 0;
+    uint32_t vaoCoordSets_ = 0xFFFFFFFFu;   // coordinate sets the vertex array was set up for
     int64_t uploadedBytes_ = 0;
 };
 

@@ -43,12 +43,9 @@ struct gxDeviceGL {
     float stageMatrix[8][16] = {};
     int8_t lightOn[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int activeUnit = -1;
-    int activeClientUnit = -1;
     int matrixMode = -1;
     unsigned colorMaterial = 0;      // tracked material colour (0: none)
-    gxVertexBuffer* pointerBuffer = nullptr;   // buffer the vertex pointers were set up for
-    unsigned boundIbo = 0;
-    bool pointersDirty = true;
+    gxVertexBuffer* pointerBuffer = nullptr;   // buffer whose vertex array is bound
     bool modelviewDirty = true;
     bool lightsDirty = true;
     // The z-buffer of our own depth when it differs from the display's.
@@ -207,15 +204,10 @@ void gxRenderDevice::glInit() {
         GLC(glTexGenfv(GL_S, GL_EYE_PLANE, planes[0]));
         GLC(glTexGenfv(GL_T, GL_EYE_PLANE, planes[1]));
         GLC(glTexGenfv(GL_R, GL_EYE_PLANE, planes[2]));
-        GLC(glClientActiveTexture(GL_TEXTURE0 + u));
-        GLC(glEnableClientState(GL_TEXTURE_COORD_ARRAY));
         float* m = gl_->stageMatrix[u];
         m[0] = m[5] = m[10] = m[15] = 1.0f;
     }
-    gl_->activeUnit = gl_->activeClientUnit = maxTexUnits_ - 1;
-    GLC(glEnableClientState(GL_VERTEX_ARRAY));
-    GLC(glEnableClientState(GL_NORMAL_ARRAY));
-    GLC(glEnableClientState(GL_COLOR_ARRAY));
+    gl_->activeUnit = maxTexUnits_ - 1;
     checkGL("device set-up");
 }
 
@@ -243,8 +235,8 @@ void gxRenderDevice::glShutdown() {
     GLC(glActiveTexture(GL_TEXTURE0));
     GLC(glMatrixMode(GL_MODELVIEW));
     GLC(glDeleteSamplers(maxTexUnits_, gl_->samplers));
+    GLC(glBindVertexArray(0));
     GLC(glBindBuffer(GL_ARRAY_BUFFER, 0));
-    GLC(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
     if (gl_->depthRb != 0) {
         for (int i = 0; i < 2; ++i) {
             if (gl_->fbos[i] != 0) {
@@ -275,7 +267,7 @@ void gxRenderDevice::glBindTarget() {
         }
     }
     gl_->pointerBuffer = nullptr;
-    gl_->boundIbo = 0;
+    GLC(glBindVertexArray(0));
 }
 
 // [SECTION] Render states
@@ -526,10 +518,7 @@ void gxRenderDevice::glStageState(int stage, int id, uint32_t v) {
         }
         break;
     case TS_TEXCOORDINDEX: {
-        if (g.coordSet[stage] != static_cast<int>(v & 1)) {
-            g.coordSet[stage] = static_cast<int>(v & 1);
-            g.pointersDirty = true;
-        }
+        g.coordSet[stage] = static_cast<int>(v & 1);
         active();
         const uint32_t gen = v & 0xFFFF0000u;
         const GLint mode = gen == TCI_CAMERASPACENORMAL   ? GL_NORMAL_MAP
@@ -641,12 +630,16 @@ void gxRenderDevice::glBindStageTexture(int stage, gxCanvas* canvas) {
 // size x size when it is a cube face that is not square.
 namespace {
 
-void uploadLevel(GLenum target, int level, gxSurface& s, int side, std::vector<uint8_t>& staging,
+void uploadLevel(GLenum target, int level, gxSurface& s, int side, bool replace, std::vector<uint8_t>& staging,
                  int64_t* bytes) {
     GLenum internal, format, type;
     const int w = s.width(), h = s.height();
     if (side == 0 && uploadFormat(s.format().layout(), &internal, &format, &type)) {
-        glTexImage2D(target, level, static_cast<GLint>(internal), w, h, 0, format, type, s.bits());
+        if (replace) {
+            glTexSubImage2D(target, level, 0, 0, w, h, format, type, s.bits());
+        } else {
+            glTexImage2D(target, level, static_cast<GLint>(internal), w, h, 0, format, type, s.bits());
+        }
         *bytes += int64_t(s.pitch()) * h;
         return;
     }
@@ -664,8 +657,12 @@ void uploadLevel(GLenum target, int level, gxSurface& s, int side, std::vector<u
             out[static_cast<size_t>(y) * ow + x] = argb;
         }
     }
-    glTexImage2D(target, level, s.format().hasAlpha() ? GL_RGBA8 : GL_RGB8, ow, oh, 0, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, staging.data());
+    if (replace) {
+        glTexSubImage2D(target, level, 0, 0, ow, oh, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, staging.data());
+    } else {
+        glTexImage2D(target, level, s.format().hasAlpha() ? GL_RGBA8 : GL_RGB8, ow, oh, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, staging.data());
+    }
     *bytes += int64_t(ow) * oh * 4;
 }
 
@@ -688,6 +685,8 @@ void gxRenderDevice::glUploadIfChanged(gxCanvas* canvas, int stage) {
     }
     const bool cube = s->cubeFace(0) != nullptr;
     const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    // A texture made before keeps its storage (surfaces never change size): only the pixels go.
+    const bool replace = s->glTexture != 0;
     if (s->glTexture == 0) {
         GLuint name = 0;
         GLC(glGenTextures(1, &name));
@@ -716,13 +715,13 @@ void gxRenderDevice::glUploadIfChanged(gxCanvas* canvas, int stage) {
         for (int f = 0; f < 6; ++f) {
             gxSurface* level = s->cubeFace(f);
             for (int l = 0; l < levels && level != nullptr; ++l, level = level->mipLevel()) {
-                GLC(uploadLevel(CUBE_FACES[f], l, *level, side, g.staging, &stats_.textureBytes));
+                GLC(uploadLevel(CUBE_FACES[f], l, *level, side, replace, g.staging, &stats_.textureBytes));
             }
         }
     } else {
         gxSurface* level = s;
         for (int l = 0; l < levels; ++l, level = level->mipLevel()) {
-            GLC(uploadLevel(GL_TEXTURE_2D, l, *level, 0, g.staging, &stats_.textureBytes));
+            GLC(uploadLevel(GL_TEXTURE_2D, l, *level, 0, replace, g.staging, &stats_.textureBytes));
         }
     }
     GLC(glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0));
@@ -830,7 +829,6 @@ void gxRenderDevice::glTransforms() {
             GLC(glLightfv(light, GL_SPOT_DIRECTION, l.direction));
             GLC(glLightf(light, GL_SPOT_CUTOFF, cutoff));
             GLC(glLightf(light, GL_SPOT_EXPONENT, exponent));
-            ++stats_.stateSends;
         }
         g.lightsDirty = false;
         g.modelviewDirty = true;
@@ -889,13 +887,25 @@ void gxRenderDevice::glBufferCreate(gxVertexBuffer* b) {
     GLC(glGenBuffers(2, names));
     b->vbo_ = names[0];
     b->ibo_ = names[1];
+    // One vertex array per buffer: its pointers and index buffer are bound with one call.
+    GLuint vao = 0;
+    GLC(glGenVertexArrays(1, &vao));
+    b->vao_ = vao;
+    GLC(glBindVertexArray(vao));
+    gl_->pointerBuffer = b;
+    GLC(glEnableClientState(GL_VERTEX_ARRAY));
+    GLC(glEnableClientState(GL_NORMAL_ARRAY));
+    GLC(glEnableClientState(GL_COLOR_ARRAY));
+    for (int u = 0; u < maxTexUnits_; ++u) {
+        GLC(glClientActiveTexture(GL_TEXTURE0 + u));
+        GLC(glEnableClientState(GL_TEXTURE_COORD_ARRAY));
+    }
     GLC(glBindBuffer(GL_ARRAY_BUFFER, b->vbo_));
     GLC(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b->vertices_.size() * sizeof(gxVertex)),
                      b->vertices_.data(), GL_DYNAMIC_DRAW));
     GLC(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo_));
     GLC(glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b->indices_.size() * sizeof(uint16_t)),
                      b->indices_.data(), GL_DYNAMIC_DRAW));
-    gl_->boundIbo = b->ibo_;
     b->sentVertices_ = b->vertices_;
     b->sentIndices_ = b->indices_;
     b->verticesDirty_ = b->indicesDirty_ = false;
@@ -905,10 +915,12 @@ void gxRenderDevice::glBufferDelete(gxVertexBuffer* b) {
     if (gl_->pointerBuffer == b) {
         gl_->pointerBuffer = nullptr;
     }
-    if (gl_->boundIbo == b->ibo_) {
-        gl_->boundIbo = 0;
-    }
     GLuint names[2] = {b->vbo_, b->ibo_};
+    GLuint vao = b->vao_;
+    if (gl_->pointerBuffer == nullptr) {
+        GLC(glBindVertexArray(0));
+    }
+    GLC(glDeleteVertexArrays(1, &vao));
     GLC(glDeleteBuffers(2, names));
 }
 
@@ -944,7 +956,6 @@ void gxRenderDevice::glBufferSync(gxVertexBuffer* b) {
                       b->vertices_.begin() + static_cast<ptrdiff_t>(last),
                       b->sentVertices_.begin() + static_cast<ptrdiff_t>(first));
             b->uploadedBytes_ += static_cast<int64_t>((last - first) * sizeof(gxVertex));
-            gl_->pointerBuffer = nullptr;
         }
         b->verticesDirty_ = b->locked_;
     }
@@ -952,8 +963,11 @@ void gxRenderDevice::glBufferSync(gxVertexBuffer* b) {
         size_t first, last;
         changedRange(b->indices_, b->sentIndices_, &first, &last);
         if (last > first) {
+            if (gl_->pointerBuffer != b) {
+                GLC(glBindVertexArray(b->vao_));
+                gl_->pointerBuffer = b;
+            }
             GLC(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo_));
-            gl_->boundIbo = b->ibo_;
             GLC(glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(uint16_t)),
                                 static_cast<GLsizeiptr>((last - first) * sizeof(uint16_t)), &b->indices_[first]));
             std::copy(b->indices_.begin() + static_cast<ptrdiff_t>(first),
@@ -976,7 +990,15 @@ void gxRenderDevice::glDraw(gxVertexBuffer* b, int firstVertex, int, int firstTr
             return;
         }
     }
-    if (g.pointerBuffer != b || g.pointersDirty) {
+    if (g.pointerBuffer != b) {
+        GLC(glBindVertexArray(b->vao_));
+        g.pointerBuffer = b;
+    }
+    uint32_t sets = 0;
+    for (int u = 0; u < maxTexUnits_; ++u) {
+        sets |= static_cast<uint32_t>(g.coordSet[u]) << u;
+    }
+    if (b->vaoCoordSets_ != sets) {
         GLC(glBindBuffer(GL_ARRAY_BUFFER, b->vbo_));
         const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
         GLC(glVertexPointer(3, GL_FLOAT, sizeof(gxVertex), at(offsetof(gxVertex, x))));
@@ -987,12 +1009,7 @@ void gxRenderDevice::glDraw(gxVertexBuffer* b, int firstVertex, int, int firstTr
             GLC(glTexCoordPointer(2, GL_FLOAT, sizeof(gxVertex),
                                   at(offsetof(gxVertex, u0) + static_cast<size_t>(g.coordSet[u]) * 8)));
         }
-        g.pointerBuffer = b;
-        g.pointersDirty = false;
-    }
-    if (g.boundIbo != b->ibo_) {
-        GLC(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo_));
-        g.boundIbo = b->ibo_;
+        b->vaoCoordSets_ = sets;
     }
     glTransforms();
     GLC(glDrawElementsBaseVertex(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT,
