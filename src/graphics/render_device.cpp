@@ -677,8 +677,9 @@ void gxRenderDevice::render(gxVertexBuffer* buffer, int firstVertex, int vertexC
 
 void gxRenderDevice::drawPass(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle,
                               int triangleCount) {
-    glDraw(buffer, firstVertex, vertexCount, firstTriangle, triangleCount);
-    triangles_ += static_cast<uint32_t>(triangleCount);
+    if (glDraw(buffer, firstVertex, vertexCount, firstTriangle, triangleCount)) {
+        triangles_ += static_cast<uint32_t>(triangleCount);
+    }
 }
 
 // [SECTION] Settings

@@ -122,7 +122,8 @@ private:
     bool locked_ = false;
     bool verticesDirty_ = true, indicesDirty_ = true;
     unsigned vbo_ = 0, ibo_ = 0, vao_ = 0;
-    uint32_t vaoCoordSets_ = 0xFFFFFFFFu;   // coordinate sets the vertex array was set up for
+    uint32_t vaoCoordSets_ = 0xFFFFFFFFu;
+    int maxIndex_ = 0;                      // largest index written so far   // coordinate sets the vertex array was set up for
     int64_t uploadedBytes_ = 0;
 };
 
@@ -293,7 +294,8 @@ private:
     void glViewport();
     void glClear(uint32_t argb, float z, bool clearColor, bool clearZ);
     void glTransforms();
-    void glDraw(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle, int triangleCount);
+    // False when the range holds an index past the buffer (nothing drawn).
+    bool glDraw(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle, int triangleCount);
     void glUploadIfChanged(gxCanvas* canvas, int stage);
     void glBindTarget();
     void glBufferCreate(gxVertexBuffer* buffer);

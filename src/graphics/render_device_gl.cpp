@@ -974,20 +974,24 @@ void gxRenderDevice::glBufferSync(gxVertexBuffer* b) {
                       b->indices_.begin() + static_cast<ptrdiff_t>(last),
                       b->sentIndices_.begin() + static_cast<ptrdiff_t>(first));
             b->uploadedBytes_ += static_cast<int64_t>((last - first) * sizeof(uint16_t));
+            b->maxIndex_ = b->indices_.empty() ? 0 : *std::max_element(b->indices_.begin(), b->indices_.end());
         }
         b->indicesDirty_ = false;
     }
 }
 
-void gxRenderDevice::glDraw(gxVertexBuffer* b, int firstVertex, int, int firstTriangle, int triangleCount) {
+bool gxRenderDevice::glDraw(gxVertexBuffer* b, int firstVertex, int, int firstTriangle, int triangleCount) {
     gxDeviceGL& g = *gl_;
     glBufferSync(b);
-    // Indices past the buffer's vertices never reach OpenGL.
+    // Indices past the buffer's vertices never reach OpenGL (the range is only searched when the
+    // largest index of the whole buffer could be one).
     const int limit = b->vertexCount() - firstVertex;
-    const uint16_t* idx = b->indices_.data() + static_cast<size_t>(firstTriangle) * 3;
-    for (int i = 0; i < triangleCount * 3; ++i) {
-        if (idx[i] >= limit) {
-            return;
+    if (b->maxIndex_ >= limit) {
+        const uint16_t* idx = b->indices_.data() + static_cast<size_t>(firstTriangle) * 3;
+        for (int i = 0; i < triangleCount * 3; ++i) {
+            if (idx[i] >= limit) {
+                return false;
+            }
         }
     }
     if (g.pointerBuffer != b) {
@@ -1014,4 +1018,5 @@ void gxRenderDevice::glDraw(gxVertexBuffer* b, int firstVertex, int, int firstTr
     glTransforms();
     GLC(glDrawElementsBaseVertex(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT,
                                  reinterpret_cast<const void*>(static_cast<size_t>(firstTriangle) * 6), firstVertex));
+    return true;
 }

@@ -147,7 +147,7 @@ TEST_F(RenderDeviceTest, WBufferChangesNothingWithoutOne) {
     EXPECT_FALSE(device->wBuffer());
 }
 
-TEST_F(RenderDeviceTest, VertexBuffersSendOnlyWhatChanged) {
+TEST_F(RenderDeviceTest, VertexBuffersSendOnlyWhatChangedAndDrawOnlyInside) {
     gxVertexBuffer* vb = device->createVertexBuffer(100, 10);
     gxVertex* v = vb->lock(false);
     v[40].x = 1.0f;
@@ -165,6 +165,12 @@ TEST_F(RenderDeviceTest, VertexBuffersSendOnlyWhatChanged) {
     device->render(vb, 0, 100, 9, 2);
     device->render(vb, 90, 20, 0, 1);
     EXPECT_EQ(device->triangleTotal(), before);
+    // So is a triangle naming a vertex past the buffer.
+    vb->indices()[4] = 100;
+    device->render(vb, 0, 100, 1, 1);
+    EXPECT_EQ(device->triangleTotal(), before);
+    device->render(vb, 0, 100, 0, 1);
+    EXPECT_EQ(device->triangleTotal(), before + 1);
     device->endScene();
 }
 
