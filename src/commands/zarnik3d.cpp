@@ -2,21 +2,58 @@
 // brushes, picking and collisions, terrains). Handlers check their handles, convert angles, colours
 // and flags, and call the scene library (src/scene).
 #include "commands/command_group.h"
+#include "graphics/render_device.h"
 #include "langrt/module_boundary.h"
 #include "langrt/string.h"
 #include "langrt/error.h"
 #include "scene/brush.h"
 #include "scene/entity.h"
 #include "scene/entity_measure.h"
+#include "scene/listener.h"
 #include "scene/mesh.h"
 #include "scene/object.h"
 #include "scene/pick.h"
 #include "scene/pivot.h"
 #include "scene/scene.h"
 #include "scene/terrain.h"
+#include "scene/scene_device.h"
 #include "scene/texture.h"
 #include "scene/texture_canvas.h"
 #include "scene/world.h"
+
+// [SECTION] Device settings
+static int cmdHWTexUnits() {
+    return requireDevice()->textureUnits();
+}
+
+static int cmdGfxDriverCaps3D() {
+    return requireDevice()->capabilityLevel();
+}
+
+static void cmdHWMultiTex(int enable) {
+    requireDevice()->setMultitex(enable != 0);
+}
+
+static void cmdWBuffer(int enable) {
+    requireDevice()->setWBuffer(enable != 0);
+}
+
+static void cmdDither(int enable) {
+    requireDevice()->setDither(enable != 0);
+}
+
+static void cmdAntiAlias(int enable) {
+    requireDevice()->setAntialias(enable != 0);
+}
+
+static void cmdWireFrame(int enable) {
+    requireDevice()->setWireframe(enable != 0);
+}
+
+static void cmdAmbientLight(float red, float green, float blue) {
+    constexpr float scale = 1.0f / 255.0f;
+    requireDevice()->setAmbient(red * scale, green * scale, blue * scale);
+}
 
 // [SECTION] Entities and hierarchy
 static int cmdCreatePivot(int parent) {
@@ -913,17 +950,49 @@ static void cmdModifyTerrain(int terrain, int x, int z, float height, int realti
     requireTerrain(terrain)->modify(x, z, height, realtime != 0);
 }
 
+// [SECTION] 3D sound
+static int cmdCreateListener(int parent, float rolloff, float doppler, float distance) {
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    if (scene.listener() != nullptr) {
+        runtimeError("Listener already created");
+    }
+    auto* listener = new Listener;
+    const int handle = scene.addEntity(listener, p);
+    scene.setListener(listener);
+    listener->activate(rolloff, doppler, distance);
+    return handle;
+}
+
+static int cmdEmitSound(int sound, int entity) {
+    Object* obj = requireObject(entity);
+    if (requireScene().listener() == nullptr) {
+        runtimeError("No Listener created");
+    }
+    return emitSound(obj, sound);
+}
+
 // [SECTION] Group
 bool zarnik3dCreate() {
     Scene::createLibrary();
+    installSceneDeviceHooks();
     return true;
 }
 
 void zarnik3dDestroy() {
+    removeSceneDeviceHooks();
     Scene::destroyLibrary();
 }
 
 void zarnik3dLink(RegisterSymbolFn reg) {
+    reg("%HWTexUnits", ZK_ENTRY(cmdHWTexUnits));
+    reg("%GfxDriverCaps3D", ZK_ENTRY(cmdGfxDriverCaps3D));
+    reg("HWMultiTex%enable", ZK_ENTRY(cmdHWMultiTex));
+    reg("WBuffer%enable", ZK_ENTRY(cmdWBuffer));
+    reg("Dither%enable", ZK_ENTRY(cmdDither));
+    reg("AntiAlias%enable", ZK_ENTRY(cmdAntiAlias));
+    reg("WireFrame%enable", ZK_ENTRY(cmdWireFrame));
+    reg("AmbientLight#red#green#blue", ZK_ENTRY(cmdAmbientLight));
     reg("%CreatePivot%parent=0", ZK_ENTRY(cmdCreatePivot));
     reg("%CopyEntity%entity%parent=0", ZK_ENTRY(cmdCopyEntity));
     reg("FreeEntity%entity", ZK_ENTRY(cmdFreeEntity));
@@ -967,6 +1036,8 @@ void zarnik3dLink(RegisterSymbolFn reg) {
     reg("ResetEntity%entity", ZK_ENTRY(cmdResetEntity));
     reg("UpdateWorld#elapsed_time=1", ZK_ENTRY(cmdUpdateWorld));
     reg("CaptureWorld", ZK_ENTRY(cmdCaptureWorld));
+    reg("%CreateListener%parent#rolloff_factor=1#doppler_scale=1#distance_scale=1", ZK_ENTRY(cmdCreateListener));
+    reg("%EmitSound%sound%entity", ZK_ENTRY(cmdEmitSound));
     reg("%CreateMesh%parent=0", ZK_ENTRY(cmdCreateMesh));
     reg("%CreateCube%parent=0", ZK_ENTRY(cmdCreateCube));
     reg("%CreateSphere%segments=8%parent=0", ZK_ENTRY(cmdCreateSphere));

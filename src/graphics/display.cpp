@@ -60,6 +60,7 @@ gxDisplay::gxDisplay(gxHost* host, int width, int height, const gxPixelLayout& l
 }
 
 gxDisplay::~gxDisplay() {
+    free3D(device3D_);
     if (gammaControl_) {
         gxPlatformSetGamma(savedGamma_);
     }

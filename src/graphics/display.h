@@ -17,6 +17,7 @@
 
 class gxHost;
 class gxMovie;
+class gxRenderDevice;
 class gxTypeface;
 struct gxDisplayGL;
 
@@ -96,6 +97,14 @@ public:
     void backupSurfaces();
     void restoreSurfaces();
 
+    // [SECTION] 3D device (render_device.cpp)
+    // Makes the render device on the back buffer; null when one exists already or none can be made.
+    // Also fills the texture format table and the texture limits.
+    gxRenderDevice* create3D();
+    // Frees the device with its lights and vertex buffers; anything but this display's device is ignored.
+    void free3D(gxRenderDevice* device);
+    gxRenderDevice* device3D() const { return device3D_; }
+
     // [SECTION] OpenGL side (used by the 3D device layer)
     // Brings the buffer's framebuffer up to date with its processor pixels, binds it, and counts the
     // buffer as rendered: its processor pixels are read back before the next 2D use. Returns the
@@ -130,6 +139,7 @@ private:
     gxTextureFormats textureFormats_[2];
     gxTextureCaps textureCaps_;
     bool hasTextureCaps_ = false;
+    gxRenderDevice* device3D_ = nullptr;
     std::atomic<uint32_t> lastPresented_{0};
     uint16_t savedGamma_[3][256];
     int videoMemoryMB_ = 0;

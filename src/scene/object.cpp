@@ -38,6 +38,9 @@ void Object::endUpdate() {
 
 // [SECTION] Rendering
 bool Object::beginRender(float tween) {
+    if (!soundChannels_.empty()) {
+        updateSoundChannels();
+    }
     if (tween == 1.0f || !captured_) {
         render_ = worldTform();
         renderValid_ = 1;

@@ -70,6 +70,13 @@ public:
     void clearCollisions() { collisions_.clear(); }
     bool captured() const { return captured_ != 0; }
 
+    // [SECTION] Sounds played at the object (sound_emitter.cpp)
+    // Keeps a channel EmitSound started here (first empty slot, never twice).
+    void addSoundChannel(int channel);
+    // Moves the channels still playing to the world position and velocity; drops finished ones.
+    void updateSoundChannels();
+    const std::vector<int>& soundChannels() const { return soundChannels_; }
+
 protected:
     Object() = default;
     // For clone: copies the entity part and the collision and pick settings (not collisions,
@@ -94,4 +101,5 @@ private:
     Transform tweenLocal_;
     Transform render_;
     uint8_t renderValid_ = 0;
+    std::vector<int> soundChannels_;   // channel handles, 0 for an empty slot
 };

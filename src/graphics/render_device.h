@@ -1,0 +1,351 @@
+// The 3D rendering device layer: gxRenderDevice (the one object the scene engine draws through),
+// gxVertexBuffer (indexed triangle geometry in GL buffer objects), gxLight and gxRenderState (the
+// per-surface state record, laid out like the scene's brush state). The device keeps the classic
+// fixed-function model of render states and texture stages: every state goes through a cache that
+// starts "unknown", so a value already in effect never reaches OpenGL again.
+//
+// How a renderer draws one frame (the order the world renderer follows):
+//   device->beginScene(lights, n);                         // at most 8 lights are used
+//   for each camera:
+//       setViewport(x, y, w, h); clear(...);                // top-left origin, pixels
+//       setPerspective(near, far, w, h) or setOrtho(...);   // w, h: size of the view at the near plane
+//       setFogRange(...); setFogColor(...); setFogMode(...);
+//       for each pass:
+//           setViewMatrix(&inverseEye); setFlipped(mirror); setZMode(0 / 1 / 2);
+//           for each surface:
+//               setAmbient2(...); setWorldMatrix(&modelTform or nullptr);
+//               setRenderState(state); render(buffer, 0, vertices, 0, triangles);
+//   device->endScene();
+// Matrices use the scene's conventions: left-handed axes (+X right, +Y up, +Z forward), points as
+// rows (p' = p.x·i + p.y·j + p.z·k + t). The triangle total only grows; read it before and after.
+//
+// OpenGL mapping notes: the W-buffer does not exist in OpenGL, so it is never available and WBuffer
+// changes nothing (the z-buffer is the display's 24-bit depth buffer, or 16 bits on 16-bit displays);
+// AntiAlias switches multisampling, which single-sampled display buffers do not show; spot lights
+// map their outer cone to the cut-off and the inner cone to an exponent (half intensity midway).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "graphics/pixel_format.h"
+
+class gxCanvas;
+class gxDisplay;
+class gxRenderDevice;
+struct gxDeviceGL;
+struct gxBufferGL;
+
+// [SECTION] Records shared with the scene
+
+// A placement: rows i, j, k (the images of the unit axes) and the translation t.
+struct gxTform {
+    float m[4][3];
+};
+
+// One texture layer of a render state.
+struct gxTextureLayer {
+    gxCanvas* canvas = nullptr;        // null: the layer is empty
+    const gxTform* matrix = nullptr;   // texture coordinate transform (u' = u·i + v·j + t), or null
+    int blend = 0;                     // 0 none, 1 alpha, 2 multiply, 3 add, 4 dot3, 5 multiply x2
+    int coords = 0;                    // coordinate set (bit 0)
+};
+
+// Render state effect flags.
+enum : int {
+    RFX_FULLBRIGHT = 0x1,
+    RFX_VERTEXCOLOR = 0x2,
+    RFX_FLAT = 0x4,
+    RFX_NOFOG = 0x8,
+    RFX_NOCULL = 0x10,
+    RFX_ALPHAREF0 = 0x20,
+    RFX_ALPHATEST = 0x2000,
+    RFX_POINTLIGHTS = 0x4000,
+    RFX_EMISSIVE = 0x8000,
+};
+
+// The state of one surface: material colour, shininess, alpha, blend mode (0 none, 1 alpha,
+// 2 multiply, 3 add), effect flags and eight texture layers.
+struct gxRenderState {
+    float red = 1.0f, green = 1.0f, blue = 1.0f;
+    float shininess = 0.0f;
+    float alpha = 1.0f;
+    int blend = 0;
+    int fx = 0;
+    int reserved = 0;
+    gxTextureLayer layers[8];
+};
+
+// The 44-byte vertex: position, normal, ARGB colour, two coordinate sets.
+struct gxVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    uint32_t color;
+    float u0, v0, u1, v1;
+};
+static_assert(sizeof(gxVertex) == 44, "vertices are 44 bytes");
+
+// [SECTION] Vertex buffers
+
+// Vertices and 16-bit triangle indices, kept in processor memory and mirrored in GL buffer objects.
+// Only the byte range that changed since the last upload is sent.
+class gxVertexBuffer {
+public:
+    ~gxVertexBuffer();
+    // The vertex array for writing (the same pointer while locked); discard is accepted for the
+    // interface and changes nothing, since unchanged vertices are never resent anyway.
+    gxVertex* lock(bool discard);
+    // Ends writing; the changed range is uploaded at the next draw.
+    void unlock();
+    bool locked() const { return locked_; }
+    // Three indices per triangle, relative to the first vertex of a draw; writable at any time.
+    uint16_t* indices();
+    int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    int triangleCapacity() const { return static_cast<int>(indices_.size() / 3); }
+    // Full-screen suspension: buffer objects survive it here, so both only keep the contract.
+    void backup() {}
+    void restore() {}
+    // Bytes sent to OpenGL since the buffer was made.
+    int64_t uploadedBytes() const { return uploadedBytes_; }
+
+private:
+    friend class gxRenderDevice;
+    gxVertexBuffer(gxRenderDevice* device, int vertices, int triangles);
+    // Uploads what changed since the last upload (with the device's context current).
+    void sync();
+
+    gxRenderDevice* device_;
+    std::vector<gxVertex> vertices_, sentVertices_;
+    std::vector<uint16_t> indices_, sentIndices_;
+    bool locked_ = false;
+    bool verticesDirty_ = true, indicesDirty_ = true;
+    unsigned vbo_ = 0, ibo_ = 0, vao_ = 0;
+    uint32_t vaoCoordSets_ = 0xFFFFFFFFu;
+    int maxIndex_ = 0;                      // largest index written so far   // coordinate sets the vertex array was set up for
+    int64_t uploadedBytes_ = 0;
+};
+
+// [SECTION] Lights
+
+enum gxLightType : int { LIGHT_POINT = 1, LIGHT_SPOT = 2, LIGHT_DIRECTIONAL = 3 };
+
+struct gxLightRecord {
+    gxLightType type = LIGHT_DIRECTIONAL;
+    float diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float specular[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+    float ambient[4] = {};
+    float position[3] = {};
+    float direction[3] = {0.0f, 0.0f, 1.0f};   // where the light shines, world space
+    float range = 0.0f;                         // sqrt of the largest float (set at creation)
+    float falloff = 1.0f;
+    float attenuation[3] = {0.0f, 0.001f, 0.0f};   // constant, linear, quadratic
+    float theta = 0.0f, phi = 1.5707964f;          // inner and outer cone angles (radians, full)
+};
+
+class gxLight {
+public:
+    gxLightRecord& record() { return rec_; }   // colours and the rest; changes show at beginScene
+    const gxLightRecord& record() const { return rec_; }
+    void setRange(float range);   // linear attenuation = 1 / range
+    void setPosition(float x, float y, float z);
+    void setDirection(float x, float y, float z);
+    void setConeAngles(float inner, float outer);   // radians
+    void setColor(float r, float g, float b);       // diffuse colour, 0..1
+
+private:
+    friend class gxRenderDevice;
+    explicit gxLight(int kind);
+    gxLightRecord rec_;
+};
+
+// [SECTION] The device
+
+// Counters of what reached OpenGL.
+struct gxDeviceStats {
+    int64_t stateSends = 0;     // render-state and texture-stage values sent (after the caches)
+    int64_t glCalls = 0;        // OpenGL calls made by the device
+    int64_t textureUploads = 0;
+    int64_t textureBytes = 0;
+};
+
+class gxRenderDevice {
+public:
+    static constexpr int MAX_LIGHTS = 8;
+    static constexpr int MAX_LAYERS = 8;
+
+    ~gxRenderDevice();
+    gxRenderDevice(const gxRenderDevice&) = delete;
+    gxRenderDevice& operator=(const gxRenderDevice&) = delete;
+
+    gxDisplay* display() const { return display_; }
+    gxCanvas* target() const { return target_; }
+
+    // [SECTION] Frame
+    // Binds the target, resets the texture stages and takes the first 8 lights (null entries skipped).
+    void beginScene(gxLight* const* lights, int count);
+    // Ends the frame; the target counts as changed over the viewport.
+    void endScene();
+    // Pixels of the target, origin top left.
+    void setViewport(int x, int y, int w, int h);
+    // Clears the viewport: colour (components 0..1, alpha 0..1) and/or depth (0..1).
+    void clear(float r, float g, float b, float a, float z, bool clearColor, bool clearZ);
+    void setPerspective(float nearZ, float farZ, float w, float h);
+    void setOrtho(float nearZ, float farZ, float w, float h);
+    void setFogRange(float start, float end);
+    void setFogColor(float r, float g, float b);   // 0..1
+    void setFogMode(int mode);                    // 0 off, 1 linear
+    void setViewMatrix(const gxTform* view);      // null: identity
+    void setWorldMatrix(const gxTform* world);    // null: identity
+    void setFlipped(bool flipped);                // mirror passes: the culling sense turns round
+    void setZMode(int mode);                      // 0 test and write, 1 off, 2 test only
+    void setAmbient(float r, float g, float b);   // 0..1; stored as bytes, truncated, not clamped
+    void setAmbient2(float r, float g, float b);  // the ambient of surfaces with RFX_POINTLIGHTS
+    // Applies the surface state; parts equal to the state in effect cost nothing.
+    void setRenderState(const gxRenderState& state);
+    // Draws triangleCount triangles from firstTriangle; indices count from firstVertex. Layers beyond
+    // the texture units are drawn in extra passes.
+    void render(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle, int triangleCount);
+
+    // [SECTION] Settings and queries
+    void setMultitex(bool on);
+    void setWBuffer(bool on);   // nothing: OpenGL has no W-buffer
+    void setDither(bool on);
+    void setAntialias(bool on);
+    void setWireframe(bool on);
+    int textureUnits() const { return texUnits_; }         // in use: 1 or the maximum
+    int maxTextureUnits() const { return maxTexUnits_; }
+    int capabilityLevel() const { return capsLevel_; }     // 110 with cube maps, else 100
+    uint32_t triangleTotal() const { return triangles_; }
+    bool wBufferAvailable() const { return false; }
+    bool wBuffer() const { return wbuffer_; }
+    uint32_t ambient() const { return ambient_; }          // 0xRRGGBB as sent
+    int zBufferDepth() const { return zDepth_; }
+    const gxDeviceStats& stats() const { return stats_; }
+
+    // [SECTION] Lights and buffers
+    // kind 2 point, 3 spot, anything else directional. Owned by the device until freeLight.
+    gxLight* createLight(int kind);
+    void freeLight(gxLight* light);   // unknown lights are ignored
+    // Null when the sizes are out of range (vertices 0..65536, triangles 0..16M).
+    gxVertexBuffer* createVertexBuffer(int vertices, int triangles);
+    void freeVertexBuffer(gxVertexBuffer* buffer);   // unknown buffers are ignored
+    bool verifyVertexBuffer(const gxVertexBuffer* buffer) const;
+
+    // [SECTION] Textures
+    // Drops the OpenGL copy of a canvas about to be freed.
+    void releaseCanvas(gxCanvas* canvas);
+
+private:
+    friend class gxDisplay;
+    friend class gxVertexBuffer;
+    gxRenderDevice(gxDisplay* display, gxCanvas* target);
+
+    // Cached state slots (render states and texture-stage states).
+    enum RenderStateId : int {
+        RS_ZENABLE, RS_ZWRITE, RS_FILLMODE, RS_SHADEMODE, RS_ALPHATEST, RS_ALPHAFUNC, RS_ALPHAREF,
+        RS_SRCBLEND, RS_DESTBLEND, RS_CULLMODE, RS_DITHER, RS_BLENDENABLE, RS_FOGENABLE,
+        RS_SPECULAR, RS_FOGCOLOR, RS_FOGTABLEMODE, RS_FOGVERTEXMODE, RS_FOGSTART, RS_FOGEND,
+        RS_ANTIALIAS, RS_LIGHTING, RS_AMBIENT, RS_COLORVERTEX, RS_NORMALIZE, RS_DIFFUSESOURCE,
+        RS_AMBIENTSOURCE, RS_EMISSIVESOURCE, RS_SPECULARSOURCE, RS_COUNT
+    };
+    enum StageStateId : int {
+        TS_COLOROP, TS_COLORARG1, TS_COLORARG2, TS_ALPHAOP, TS_ALPHAARG1, TS_ALPHAARG2, TS_TEXCOORDINDEX,
+        TS_ADDRESSU, TS_ADDRESSV, TS_MAGFILTER, TS_MINFILTER, TS_MIPFILTER, TS_TRANSFORMFLAGS, TS_COUNT
+    };
+
+    struct Material {
+        float diffuse[4] = {}, ambient[4] = {}, specular[4] = {}, emissive[4] = {};
+        float power = 0.0f;
+    };
+    struct StageRecord {
+        gxCanvas* canvas = nullptr;
+        int blend = 0, coords = 0;
+        bool hasMatrix = false;
+        gxTform matrix{};
+    };
+
+    void init();
+    void setRS(int id, uint32_t value);
+    void setTSS(int stage, int id, uint32_t value);
+    void setTextureStage(int stage, const StageRecord& rec, bool blendOps);
+    void disableStage(int stage);
+    void resetStages();
+    void applyLights();
+    void sendAmbient();
+    void updateCulling();
+    void sendZ();
+    void applyBlendMode(int blend);
+    void setProjection(bool ortho, float nearZ, float farZ, float w, float h);
+    void sendTransform(int which);   // 0 projection, 1 view, 2 world
+    void drawPass(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle, int triangleCount);
+
+    // OpenGL side (render_device_gl.cpp).
+    void glInit();
+    void glShutdown();
+    void glRenderState(int id, uint32_t value);
+    void glStageState(int stage, int id, uint32_t value);
+    void glBindStageTexture(int stage, gxCanvas* canvas);
+    void glStageMatrix(int stage, const float m[16]);
+    void glMaterial();
+    void glLights();
+    void glLightEnable(int index, bool on);
+    void glViewport();
+    void glClear(uint32_t argb, float z, bool clearColor, bool clearZ);
+    void glTransforms();
+    // False when the range holds an index past the buffer (nothing drawn).
+    bool glDraw(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle, int triangleCount);
+    void glUploadIfChanged(gxCanvas* canvas, int stage);
+    void glBindTarget();
+    void glBufferCreate(gxVertexBuffer* buffer);
+    void glBufferDelete(gxVertexBuffer* buffer);
+    void glBufferSync(gxVertexBuffer* buffer);
+
+    gxDisplay* display_;
+    gxCanvas* target_;
+    gxDeviceGL* gl_ = nullptr;   // made by glInit, deleted by glShutdown
+
+    bool wbuffer_ = false, dither_ = true, antialias_ = false, wireframe_ = false, flipped_ = false;
+    uint32_t ambient_ = 0x7F7F7F, ambient2_ = 0, fogColor_ = 0;
+    int capsLevel_ = 110;
+    int fogMode_ = 0, zMode_ = 0;
+    float fogStart_ = 1.0f, fogEnd_ = 1000.0f;
+    int viewport_[4] = {0, 0, 0, 0};
+    bool projOrtho_ = false;
+    float proj_[4] = {-1.0f, -1.0f, -1.0f, -1.0f};   // near, far, w, h
+    float projMatrix_[16] = {}, viewMatrix_[16] = {}, worldMatrix_[16] = {}, cubeMatrix_[16] = {};
+    Material material_;
+    float curColor_[3] = {}, curAlpha_ = 0.0f, curShininess_ = 0.0f;
+    int curBlend_ = -1, curFx_ = 0;
+    StageRecord stages_[MAX_LAYERS];
+    int layerCount_ = 0;
+    uint32_t triangles_ = 0;
+    std::set<gxLight*> lights_;
+    gxLight* sceneLights_[MAX_LIGHTS] = {};
+    int sceneLightCount_ = 0;
+    std::set<gxVertexBuffer*> buffers_;
+    std::set<gxCanvas*> textures_;
+    uint32_t rsCache_[RS_COUNT];
+    uint32_t tsCache_[MAX_LAYERS][TS_COUNT];
+    int maxTexUnits_ = 1, texUnits_ = 1;
+    int zDepth_ = 24;
+    gxDeviceStats stats_;
+};
+
+// [SECTION] Format choice (used by gxDisplay::create3D; exposed for tests)
+
+// A texture format the device can sample: its layout with the bit counts the choice rules compare.
+struct gxTextureFormatInfo {
+    gxPixelLayout layout;
+    int depth = 0, alphaBits = 0, colourBits = 0;
+};
+// The formats OpenGL offers for textures, in the order the choice rules see them.
+std::vector<gxTextureFormatInfo> gxDeviceTextureFormats();
+struct gxTextureFormats;
+// Fills set 0 (normal) or 1 (high colour) for a display of the given colour layout.
+void gxChooseTextureFormats(const std::vector<gxTextureFormatInfo>& formats, const gxPixelLayout& display, int set,
+                            gxTextureFormats* out);
+// The z-buffer depth for a display colour depth from the offered depths: equal wins at once, else
+// the deepest below the colour depth; 0 when none.
+int gxChooseZBufferDepth(const std::vector<int>& depths, int colourDepth);

@@ -1,0 +1,176 @@
+// The scene's side of the device layer: the 3D mode's start and end, the texture canvases over the
+// display's canvases (textures are freed through the device, which drops their OpenGL copies), and
+// the surface vertex buffers over gxVertexBuffer.
+#include "scene/scene_device.h"
+
+#include <cstddef>
+
+#include "graphics/canvas.h"
+#include "graphics/display.h"
+#include "graphics/graphics_group.h"
+#include "host/host.h"
+#include "scene/mesh.h"
+#include "scene/scene.h"
+#include "scene/texture_canvas.h"
+
+static_assert(sizeof(gxTform) == sizeof(Transform), "placements share one layout");
+static_assert(sizeof(DeviceVertex) == sizeof(gxVertex) && offsetof(DeviceVertex, color) == offsetof(gxVertex, color) &&
+                  offsetof(DeviceVertex, texCoords) == offsetof(gxVertex, u0),
+              "surface vertices upload as device vertices");
+
+namespace {
+
+// [SECTION] Texture canvases over the display
+class DisplayTextureCanvases final : public TextureCanvases {
+public:
+    gxDisplay* display = nullptr;
+    gxRenderDevice* device = nullptr;
+
+    gxCanvas* create(int width, int height, int flags) override {
+        return display ? display->createCanvas(width, height, flags) : nullptr;
+    }
+    gxCanvas* load(const std::string& file, int flags) override {
+        return display ? display->loadCanvas(file, flags) : nullptr;
+    }
+    void free(gxCanvas* canvas) override {
+        if (display == nullptr || !display->verifyCanvas(canvas)) {
+            return;
+        }
+        if (device != nullptr) {
+            device->releaseCanvas(canvas);
+        }
+        display->freeCanvas(canvas);
+    }
+    int width(gxCanvas* canvas) override { return canvas->width(); }
+    int height(gxCanvas* canvas) override { return canvas->height(); }
+    int flags(gxCanvas* canvas) override { return canvas->flags(); }
+    void copy(gxCanvas* dest, int x, int y, gxCanvas* src, int sx, int sy, int w, int h) override {
+        if (!src->lock()) {
+            return;
+        }
+        if (dest->lock()) {
+            for (int j = 0; j < h; ++j) {
+                for (int i = 0; i < w; ++i) {
+                    dest->setPixelFast(x + i, y + j, src->getPixelFast(sx + i, sy + j));
+                }
+            }
+            dest->unlock();
+        }
+        src->unlock();
+    }
+    void setCubeFace(gxCanvas* canvas, int face) override { canvas->setCubeFace(face); }
+    void setCubeMode(gxCanvas* canvas, int mode) override { canvas->setCubeMode(mode); }
+    int bufferHandle(gxCanvas* canvas) override { return canvas->bufferHandle(); }
+};
+
+// [SECTION] Surface buffers over the device
+class DeviceSurfaceBuffers final : public SurfaceBufferDevice {
+public:
+    gxRenderDevice* device = nullptr;
+
+    gxVertexBuffer* createBuffer(int vertexCapacity, int triangleCapacity) override {
+        return device ? device->createVertexBuffer(vertexCapacity, triangleCapacity) : nullptr;
+    }
+    void freeBuffer(gxVertexBuffer* buffer) override {
+        if (live(buffer)) {
+            device->freeVertexBuffer(buffer);
+        }
+    }
+    DeviceVertex* lockVertices(gxVertexBuffer* buffer) override {
+        return live(buffer) ? reinterpret_cast<DeviceVertex*>(buffer->lock(false)) : nullptr;
+    }
+    uint16_t* indices(gxVertexBuffer* buffer) override { return live(buffer) ? buffer->indices() : nullptr; }
+    void unlock(gxVertexBuffer* buffer) override {
+        if (live(buffer)) {
+            buffer->unlock();
+        }
+    }
+
+private:
+    // Buffers of an earlier device are never touched.
+    bool live(gxVertexBuffer* buffer) const { return device != nullptr && device->verifyVertexBuffer(buffer); }
+};
+
+DisplayTextureCanvases& canvases() {
+    static DisplayTextureCanvases c;
+    return c;
+}
+
+DeviceSurfaceBuffers& buffers() {
+    static DeviceSurfaceBuffers b;
+    return b;
+}
+
+}  // namespace
+
+// [SECTION] 3D mode
+
+bool startScene3D() {
+    gxHost* host = gxHost::current();
+    gxDisplay* display = host ? host->display() : nullptr;
+    gxRenderDevice* device = display ? display->create3D() : nullptr;
+    if (device == nullptr) {
+        return false;
+    }
+    canvases().display = display;
+    canvases().device = device;
+    buffers().device = device;
+    setTextureCanvases(&canvases());
+    Scene::start(device);
+    return true;
+}
+
+void endScene3D() {
+    Scene::end();
+    gxDisplay* display = canvases().display;
+    gxRenderDevice* device = canvases().device;
+    setTextureCanvases(nullptr);
+    canvases().display = nullptr;
+    canvases().device = nullptr;
+    buffers().device = nullptr;
+    if (display != nullptr && device != nullptr) {
+        display->free3D(device);
+    }
+}
+
+void installSceneDeviceHooks() {
+    graphicsHooks().start3D = startScene3D;
+    graphicsHooks().end3D = endScene3D;
+}
+
+void removeSceneDeviceHooks() {
+    endScene3D();
+    if (graphicsHooks().start3D == startScene3D) {
+        graphicsHooks().start3D = nullptr;
+        graphicsHooks().end3D = nullptr;
+    }
+}
+
+SurfaceBufferDevice& surfaceBufferDevice() {
+    return buffers();
+}
+
+// [SECTION] Conversions
+
+gxTform toDeviceTform(const Transform& t) {
+    return {{{t.m.i.x, t.m.i.y, t.m.i.z}, {t.m.j.x, t.m.j.y, t.m.j.z}, {t.m.k.x, t.m.k.y, t.m.k.z}, {t.v.x, t.v.y, t.v.z}}};
+}
+
+void toRenderState(const BrushState& b, gxRenderState* out) {
+    out->red = b.red;
+    out->green = b.green;
+    out->blue = b.blue;
+    out->shininess = b.shininess;
+    out->alpha = b.alpha;
+    out->blend = b.blendType;
+    out->fx = b.fx;
+    for (int i = 0; i < 8; ++i) {
+        const BrushSlot& s = b.slots[i];
+        gxTextureLayer& l = out->layers[i];
+        l.canvas = s.canvas;
+        // A Transform is four rows of three floats, as a gxTform.
+        l.matrix = reinterpret_cast<const gxTform*>(s.matrix);
+        l.blend = s.blend;
+        l.coords = s.coords;
+    }
+}

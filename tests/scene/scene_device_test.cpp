@@ -1,0 +1,198 @@
+// The 3D mode over a real render device: Graphics3D opens the scene on the display's device, every
+// mode change frees the scene and the device, the device commands reach the device, and textures
+// loaded from generated pictures with each flag combination are uploaded and sampled on screen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "commands/command_group.h"
+#include "graphics/canvas.h"
+#include "graphics/display.h"
+#include "graphics/graphics_group.h"
+#include "graphics/render_device.h"
+#include "langrt/error.h"
+#include "scene/brush.h"
+#include "scene/scene.h"
+#include "scene/scene_device.h"
+#include "scene/texture.h"
+#include "scene/texture_canvas.h"
+#include "support/host_fixture.h"
+
+class Scene3DTest : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        ASSERT_TRUE(graphicsCreate());
+        commands().clear();
+        zarnik3dLink([](const char* name, void* address) { commands()[name] = address; });
+        zarnik3dCreate();
+        openGraphicsMode(400, 300, 0, 2, true);
+    }
+    void TearDown() override {
+        zarnik3dDestroy();
+        graphicsDestroy();
+        HostFixture::TearDown();
+    }
+
+    static std::map<std::string, void*>& commands() {
+        static std::map<std::string, void*> table;
+        return table;
+    }
+    template <typename R, typename... A>
+    static R cmd(const char* signature, A... args) {
+        return reinterpret_cast<R (*)(A...)>(commands().at(signature))(args...);
+    }
+
+    gxRenderDevice* device() const { return Scene::current() ? Scene::current()->device() : nullptr; }
+};
+
+TEST_F(Scene3DTest, Graphics3DOpensTheSceneOnTheDisplaysDevice) {
+    ASSERT_NE(Scene::current(), nullptr);
+    ASSERT_NE(device(), nullptr);
+    EXPECT_EQ(host->display()->device3D(), device());
+    EXPECT_NE(textureCanvases(), nullptr);
+    EXPECT_EQ(cmd<int>("%HWTexUnits"), device()->textureUnits());
+    EXPECT_EQ(cmd<int>("%GfxDriverCaps3D"), 110);
+    cmd<void>("HWMultiTex%enable", 0);
+    EXPECT_EQ(cmd<int>("%HWTexUnits"), 1);
+    cmd<void>("AmbientLight#red#green#blue", 128.0f, 64.0f, 0.0f);
+    EXPECT_EQ(device()->ambient(), 0x804000u);
+    cmd<void>("AmbientLight#red#green#blue", 255.0f, 255.0f, 255.0f);
+    EXPECT_EQ(device()->ambient(), 0xFFFFFFu);
+    cmd<void>("WBuffer%enable", 1);
+    EXPECT_FALSE(device()->wBuffer());
+}
+
+TEST_F(Scene3DTest, EveryModeChangeFreesTheSceneThenTheDevice) {
+    const int pivot = cmd<int>("%CreatePivot%parent=0", 0);
+    const int cube = cmd<int>("%CreateCube%parent=0", 0);
+    cmd<int>("%CreateBrush#red=255#green=255#blue=255", 255.0f, 255.0f, 255.0f);
+    const int tex = cmd<int>("%CreateTexture%width%height%flags=0%frames=1", 32, 32, 0, 1);
+    ASSERT_NE(tex, 0);
+    const int buffer = cmd<int>("%TextureBuffer%texture%frame=0", tex, 0);
+    EXPECT_NE(host->display()->findBuffer(buffer), nullptr);
+
+    openGraphicsMode(400, 300, 0, 2, false);
+    EXPECT_EQ(Scene::current(), nullptr);
+    EXPECT_EQ(host->display()->device3D(), nullptr);
+    EXPECT_EQ(textureCanvases(), nullptr);
+    EXPECT_EQ(Scene::findEntity(pivot), nullptr);
+    EXPECT_EQ(Scene::findEntity(cube), nullptr);
+    EXPECT_EQ(liveTextureCount(), 0);
+    EXPECT_EQ(liveBrushCount(), 0);
+
+    openGraphicsMode(320, 240, 0, 2, true);
+    ASSERT_NE(device(), nullptr);
+    EXPECT_EQ(device()->target(), host->display()->backBuffer());
+    endGraphicsMode();
+    EXPECT_EQ(Scene::current(), nullptr);
+    // (Last: a runtime error ends the run at the next pump.)
+    EXPECT_RUNTIME_ERROR(cmd<int>("%HWTexUnits"), "3D Graphics mode not set");
+    EXPECT_RUNTIME_ERROR(cmd<void>("Dither%enable", 1), "3D Graphics mode not set");
+}
+
+// [SECTION] Textures from pictures
+
+namespace {
+
+// An uncompressed TGA of 2 x 2 pixels, top row first: black, red / (90, 60, 30) with alpha 128, white.
+std::string writePicture(const char* name, bool withAlpha) {
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    const uint32_t pixels[4] = {0xFF000000, 0xFFFF0000, 0x805A3C1E, 0xFFFFFFFF};
+    std::vector<uint8_t> f = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0,
+                              static_cast<uint8_t>(withAlpha ? 32 : 24), static_cast<uint8_t>(withAlpha ? 0x28 : 0x20)};
+    for (uint32_t p : pixels) {
+        f.push_back(static_cast<uint8_t>(p));
+        f.push_back(static_cast<uint8_t>(p >> 8));
+        f.push_back(static_cast<uint8_t>(p >> 16));
+        if (withAlpha) {
+            f.push_back(static_cast<uint8_t>(p >> 24));
+        }
+    }
+    FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(f.data(), 1, f.size(), out);
+    std::fclose(out);
+    return path;
+}
+
+struct TextureCase {
+    const char* name;
+    bool ownAlpha;
+    int flags;
+    uint32_t expected[4];   // quadrants: top left, top right, bottom left, bottom right (RGB)
+};
+
+}  // namespace
+
+class TextureFlagsTest : public Scene3DTest, public ::testing::WithParamInterface<TextureCase> {};
+
+// A quad filling the screen with the clamped 2 x 2 texture, drawn full bright over blue: near each
+// corner only that corner's texel is sampled.
+TEST_P(TextureFlagsTest, UploadedAndSampled) {
+    const TextureCase& c = GetParam();
+    const std::string file = writePicture(c.ownAlpha ? "zk_tex_alpha.tga" : "zk_tex_plain.tga", c.ownAlpha);
+    Texture t = Texture::load(file, c.flags | TEX_CLAMP_U | TEX_CLAMP_V);
+    ASSERT_TRUE(t.valid());
+    Brush brush;
+    brush.setFX(1);
+    brush.setTexture(0, t, 0);
+    gxRenderState rs;
+    toRenderState(brush.state(), &rs);
+
+    gxRenderDevice* d = device();
+    gxVertexBuffer* vb = d->createVertexBuffer(4, 2);
+    gxVertex* v = vb->lock(true);
+    const float corner[4][4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {1, -1, 1, 1}, {-1, -1, 0, 1}};
+    for (int i = 0; i < 4; ++i) {
+        v[i] = {corner[i][0], corner[i][1], 0.5f, 0, 0, -1, 0xFFFFFFFFu, corner[i][2], corner[i][3], 0, 0};
+    }
+    vb->unlock();
+    const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+    std::copy(quad, quad + 6, vb->indices());
+    d->beginScene(nullptr, 0);
+    d->setViewport(0, 0, 400, 300);
+    d->clear(0, 0, 1, 1, 1, true, true);
+    d->setOrtho(0, 1, 2, 2);
+    d->setViewMatrix(nullptr);
+    d->setWorldMatrix(nullptr);
+    d->setRenderState(rs);
+    d->render(vb, 0, 4, 0, 2);
+    d->endScene();
+
+    gxCanvas* back = host->display()->backBuffer();
+    const int at[4][2] = {{5, 5}, {395, 5}, {5, 295}, {395, 295}};
+    for (int q = 0; q < 4; ++q) {
+        const uint32_t got = back->getPixelFast(at[q][0], at[q][1]);
+        for (int shift : {16, 8, 0}) {
+            EXPECT_NEAR(static_cast<int>((got >> shift) & 255), static_cast<int>((c.expected[q] >> shift) & 255), 2)
+                << c.name << " quadrant " << q << " got " << std::hex << got;
+        }
+    }
+    std::remove(file.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, TextureFlagsTest,
+    ::testing::Values(
+        // Colour: every texel as it is.
+        TextureCase{"colour", false, 1, {0x000000, 0xFF0000, 0x5A3C1E, 0xFFFFFF}},
+        // Masked: black becomes transparent and the alpha test leaves the background.
+        TextureCase{"masked", false, 4, {0x0000FF, 0xFF0000, 0x5A3C1E, 0xFFFFFF}},
+        // Alpha from colour: alpha = mean of red, green, blue; blended over blue. Red: a = 85;
+        // (90, 60, 30): a = 60.
+        TextureCase{"alpha from colour", false, 3, {0x0000FF, 0x5500AA, 0x150ECA, 0xFFFFFF}},
+        // Own alpha: the picture's alpha channel (128 on the bottom-left texel).
+        TextureCase{"own alpha", true, 3, {0x000000, 0xFF0000, 0x2D1E8E, 0xFFFFFF}}),
+    [](const ::testing::TestParamInfo<TextureCase>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n) {
+            if (ch == ' ') {
+                ch = '_';
+            }
+        }
+        return n;
+    });
