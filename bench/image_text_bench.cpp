@@ -94,11 +94,14 @@ int main() {
             hits += collide(a, 0, 0, 0, b, 30 + i % 40, 10 + i % 30, 0);
         }
     });
-    std::printf("ImagesCollide 64x64 x 100,000: %.3f ms processor time (%.1f ns each; first call with masks %.3f ms; %d hits)\n",
-                coll, coll * 10.0, first, hits);
+    std::printf(
+        "ImagesCollide 64x64 x 100,000: %.3f ms processor time (%.1f ns each; first call with masks %.3f ms; %d "
+        "hits)\n",
+        coll, coll * 10.0, first, hits);
 
     const std::string line(80, 'W');
-    auto* text = reinterpret_cast<void (*)(int, int, zkString*, int, int)>(commands().at("Text%x%y$text%centre_x=0%centre_y=0"));
+    auto* text =
+        reinterpret_cast<void (*)(int, int, zkString*, int, int)>(commands().at("Text%x%y$text%centre_x=0%centre_y=0"));
     const double txt = best(5, [&] {
         for (int i = 0; i < 1000; ++i) {
             text(0, (i * 12) % 588, zkStrMake(line), 0, 0);

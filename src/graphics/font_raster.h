@@ -9,21 +9,21 @@
 
 // One character as the face draws it, relative to its pen position at the top of the cell.
 struct gxGlyphImage {
-    int advance = 0;             // the text extent of the character alone
-    int left = 0;                // left edge of the bitmap relative to the pen (negative: overhang)
-    int top = 0;                 // top row of the bitmap relative to the cell top
-    int width = 0, height = 0;   // bitmap size
-    std::vector<uint8_t> ink;    // width x height, 1 where the glyph is drawn
+    int advance = 0;            // the text extent of the character alone
+    int left = 0;               // left edge of the bitmap relative to the pen (negative: overhang)
+    int top = 0;                // top row of the bitmap relative to the cell top
+    int width = 0, height = 0;  // bitmap size
+    std::vector<uint8_t> ink;   // width x height, 1 where the glyph is drawn
 };
 
 struct gxFontRaster {
-    int height = 0;                  // cell height: ascent + descent
-    int ascent = 0;                  // baseline row from the cell top
-    int first = 0, last = 0;         // character codes first ... last (inclusive)
-    int defaultChar = 0;             // drawn for codes outside first ... last
-    int underlineTop = 0;            // first row of the underline in the cell
-    int underlineRows = 0;           // its thickness (0: no underline requested)
-    std::vector<gxGlyphImage> glyphs;   // one per code, first ... last
+    int height = 0;                    // cell height: ascent + descent
+    int ascent = 0;                    // baseline row from the cell top
+    int first = 0, last = 0;           // character codes first ... last (inclusive)
+    int defaultChar = 0;               // drawn for codes outside first ... last
+    int underlineTop = 0;              // first row of the underline in the cell
+    int underlineRows = 0;             // its thickness (0: no underline requested)
+    std::vector<gxGlyphImage> glyphs;  // one per code, first ... last
 };
 
 // Adds a font file to the faces the matcher knows, for this process; false when it cannot.

@@ -8,20 +8,21 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <strings.h>
 
 #include "graphics/font_raster.h"
 
 namespace {
 
 // Characters 128-159 of Windows-1252 (0: unassigned); 160-255 equal their Unicode code points.
-constexpr uint16_t CP1252_HIGH[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr uint16_t CP1252_HIGH[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The character range of every face, as the ANSI metrics of outline fonts report it: 30 and 31
 // have no character and draw the face's missing-glyph shape, 31 being the default character.
@@ -58,8 +59,8 @@ FT_Library library() {
 struct FaceChoice {
     std::string file;
     int index = 0;
-    bool emboldening = false;   // bold asked for, the face is not bold
-    bool slanting = false;      // italic asked for, the face is upright
+    bool emboldening = false;  // bold asked for, the face is not bold
+    bool slanting = false;     // italic asked for, the face is upright
 };
 
 bool matchFace(const std::string& name, const std::string& fallbackFile, bool bold, bool italic, FaceChoice* out) {
@@ -136,12 +137,13 @@ void renderGlyph(FT_Face face, int code, const FaceChoice& choice, int ascent, g
     FT_Pos advance = slot->advance.x;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         if (choice.emboldening) {
-            const FT_Pos strength = std::max<FT_Pos>(64, FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24);
+            const FT_Pos strength =
+                std::max<FT_Pos>(64, FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24);
             FT_Outline_Embolden(&slot->outline, strength);
             advance += strength;
         }
         if (choice.slanting) {
-            FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};   // about 12 degrees
+            FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // about 12 degrees
             FT_Outline_Transform(&slot->outline, &shear);
         }
     }
@@ -158,7 +160,8 @@ void renderGlyph(FT_Face face, int code, const FaceChoice& choice, int ascent, g
     for (int y = 0; y < out->height; ++y) {
         const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
         for (int x = 0; x < out->width; ++x) {
-            const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] & (0x80 >> (x & 7))) != 0 : row[x] >= 128;
+            const bool on =
+                bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] & (0x80 >> (x & 7))) != 0 : row[x] >= 128;
             out->ink[static_cast<size_t>(y) * out->width + x] = on ? 1 : 0;
         }
     }
@@ -197,8 +200,8 @@ bool gxRasterizeFont(const std::string& name, const std::string& file, int heigh
     double ascentUnits, descentUnits;
     verticalMetrics(face, &ascentUnits, &descentUnits);
     const double upem = face->units_per_EM;
-    const double em = height > 0 ? height * upem / (ascentUnits + descentUnits)
-                                 : (height < 0 ? -height : DEFAULT_EM_HEIGHT);
+    const double em =
+        height > 0 ? height * upem / (ascentUnits + descentUnits) : (height < 0 ? -height : DEFAULT_EM_HEIGHT);
     if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64.0)), 72, 72) != 0) {
         FT_Done_Face(face);
         return false;

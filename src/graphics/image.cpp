@@ -37,9 +37,7 @@ int registerImage(std::vector<gxCanvas*> frames) {
     return handle;
 }
 
-void setMidHandle(gxCanvas* frame) {
-    frame->setHandle(frame->width() / 2, frame->height() / 2);
-}
+void setMidHandle(gxCanvas* frame) { frame->setHandle(frame->width() / 2, frame->height() / 2); }
 
 // Selects the front buffer when the current buffer is one of the image's frames.
 void leaveImageBuffer(zkImage* image) {
@@ -71,9 +69,7 @@ gxCanvas* imageFrame(zkImage* image, int frame) {
     return image->frames[static_cast<size_t>(frame)];
 }
 
-int liveImageCount() {
-    return images().size();
-}
+int liveImageCount() { return images().size(); }
 
 // [SECTION] Making and freeing
 
@@ -176,7 +172,7 @@ int loadAnimImage(const std::string& file, int cellWidth, int cellHeight, int fi
 void freeImage(int handle) {
     std::unique_ptr<zkImage> image = images().take(handle);
     if (image) {
-        freeFrames(image->frames);   // freeing the current buffer selects the front buffer
+        freeFrames(image->frames);  // freeing the current buffer selects the front buffer
     }
 }
 

@@ -10,7 +10,7 @@
 class gxCanvas;
 
 struct zkImage {
-    std::vector<gxCanvas*> frames;   // owned (freed through the display); frame numbers start at 0
+    std::vector<gxCanvas*> frames;  // owned (freed through the display); frame numbers start at 0
     int handle = 0;
 };
 
@@ -21,9 +21,7 @@ zkImage* lookupImage(int handle);
 gxCanvas* imageFrame(zkImage* image, int frame);
 // Frame 0, for the commands that read one size or handle; raises "Image frame out of range" when
 // the image has no frames.
-inline gxCanvas* imageFirstFrame(zkImage* image) {
-    return imageFrame(image, 0);
-}
+inline gxCanvas* imageFirstFrame(zkImage* image) { return imageFrame(image, 0); }
 int liveImageCount();
 
 // [SECTION] Making and freeing (each returns a new image handle, or 0)
@@ -33,8 +31,8 @@ int createImage(int width, int height, int frames);
 // Raises "Illegal frame count", "Illegal first frame", "Illegal cell size" (before reading the file)
 // and "Not enough frames in bitmap".
 int loadAnimImage(const std::string& file, int cellWidth, int cellHeight, int first, int count);
-void freeImage(int handle);   // handles of no live image are ignored
-void freeAllImages();         // every image (the current buffer moves to the front buffer first)
+void freeImage(int handle);  // handles of no live image are ignored
+void freeAllImages();        // every image (the current buffer moves to the front buffer first)
 
 // [SECTION] Drawing on the current buffer
 void grabImage(gxCanvas* frame, int x, int y);

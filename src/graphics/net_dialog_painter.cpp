@@ -16,11 +16,11 @@ constexpr int DIALOG_FONT_HEIGHT = 13;
 
 struct PainterState {
     gxDisplay* display = nullptr;
-    bool ownDisplay = false;        // opened for the dialog, closed after it
-    gxCanvas* canvas = nullptr;     // the dialog as drawn
-    gxCanvas* covered = nullptr;    // the front buffer's pixels under the dialog
-    gxTypeface* font = nullptr;     // null: the display's default font
-    int x = 0, y = 0;               // the dialog's top left in the front buffer
+    bool ownDisplay = false;      // opened for the dialog, closed after it
+    gxCanvas* canvas = nullptr;   // the dialog as drawn
+    gxCanvas* covered = nullptr;  // the front buffer's pixels under the dialog
+    gxTypeface* font = nullptr;   // null: the display's default font
+    int x = 0, y = 0;             // the dialog's top left in the front buffer
 };
 
 PainterState state;
@@ -73,17 +73,17 @@ void paint(const NetDialog& dialog) {
         const NetDialogRect& r = item.rect;
         c->setColor(item.argb);
         switch (item.kind) {
-        case NetDialogItem::Fill:
-            c->rect(r.x, r.y, r.w, r.h, true);
-            break;
-        case NetDialogItem::Frame:
-            c->rect(r.x, r.y, r.w, r.h, false);
-            break;
-        case NetDialogItem::Text:
-            c->setViewport(r.x, r.y, r.w, r.h);
-            c->text(r.x, r.y, item.text);
-            c->setViewport(0, 0, c->width(), c->height());
-            break;
+            case NetDialogItem::Fill:
+                c->rect(r.x, r.y, r.w, r.h, true);
+                break;
+            case NetDialogItem::Frame:
+                c->rect(r.x, r.y, r.w, r.h, false);
+                break;
+            case NetDialogItem::Text:
+                c->setViewport(r.x, r.y, r.w, r.h);
+                c->text(r.x, r.y, item.text);
+                c->setViewport(0, 0, c->width(), c->height());
+                break;
         }
     }
     copyToFront(c);
@@ -125,6 +125,4 @@ void installNetDialogPainter() {
     setNetDialogPainter(painter);
 }
 
-void removeNetDialogPainter() {
-    setNetDialogPainter(NetDialogPainter{});
-}
+void removeNetDialogPainter() { setNetDialogPainter(NetDialogPainter{}); }

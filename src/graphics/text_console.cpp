@@ -261,44 +261,44 @@ std::string consoleInput(std::string_view prompt) {
         const int ch = keys.next([&](bool on) { drawCaret(front, on, caretX, st.textY, caretWidth, fh, under); });
         bool done = false;
         switch (ch) {
-        case 0:
-            t.clear();
-            done = true;
-            break;
-        case 1:
-            k = 0;
-            break;
-        case 2:
-            k = t.size();
-            break;
-        case 4:
-            if (k < t.size()) {
-                t.erase(k, 1);
-            }
-            break;
-        case 8:
-            if (k > 0) {
-                t.erase(--k, 1);
-            }
-            break;
-        case 13:
-            done = true;
-            break;
-        case 27:
-            t.clear();
-            k = 0;
-            break;
-        case 30:
-            k = std::min(k + 1, t.size());
-            break;
-        case 31:
-            k = k > 0 ? k - 1 : 0;
-            break;
-        default:
-            if (font && font->hasGlyph(ch)) {
-                t.insert(k++, 1, static_cast<char>(ch));
-            }
-            break;
+            case 0:
+                t.clear();
+                done = true;
+                break;
+            case 1:
+                k = 0;
+                break;
+            case 2:
+                k = t.size();
+                break;
+            case 4:
+                if (k < t.size()) {
+                    t.erase(k, 1);
+                }
+                break;
+            case 8:
+                if (k > 0) {
+                    t.erase(--k, 1);
+                }
+                break;
+            case 13:
+                done = true;
+                break;
+            case 27:
+                t.clear();
+                k = 0;
+                break;
+            case 30:
+                k = std::min(k + 1, t.size());
+                break;
+            case 31:
+                k = k > 0 ? k - 1 : 0;
+                break;
+            default:
+                if (font && font->hasGlyph(ch)) {
+                    t.insert(k++, 1, static_cast<char>(ch));
+                }
+                break;
         }
         backing->blit(0, fh, backing, 0, 0, w, fh, true);
         backing->text(st.textX, fh, t);

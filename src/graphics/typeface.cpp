@@ -20,7 +20,7 @@ HandlePool<gxTypeface, gxTypeface*>& fontHandles() {
 
 constexpr uint32_t WHITE = 0xFFFFFF;
 constexpr uint32_t BLACK_STAND_IN = 0x000010;
-constexpr int MAX_SHEET_COORD = 0xFFFF;   // positions keep x and y in 16 bits each
+constexpr int MAX_SHEET_COORD = 0xFFFF;  // positions keep x and y in 16 bits each
 
 // A glyph's place in the sheet and the column its bitmap starts at within its cell.
 struct Cell {
@@ -158,9 +158,7 @@ gxTypeface::~gxTypeface() {
     display_->freeCanvas(sheet_);
 }
 
-gxTypeface* gxTypeface::fromHandle(int handle) {
-    return fontHandles().get(handle);
-}
+gxTypeface* gxTypeface::fromHandle(int handle) { return fontHandles().get(handle); }
 
 int gxTypeface::stringWidth(std::string_view text) const {
     int w = 0;

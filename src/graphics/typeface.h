@@ -58,7 +58,7 @@ private:
     int first_;
     int lastPlusOne_;
     int defaultChar_;
-    std::vector<uint32_t> positions_;   // x << 16 | y of each glyph in the sheet
+    std::vector<uint32_t> positions_;  // x << 16 | y of each glyph in the sheet
     std::vector<int> widths_;
     int handle_ = 0;
 };

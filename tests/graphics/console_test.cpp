@@ -7,13 +7,22 @@ namespace {
 
 constexpr uint32_t RED = 0xFF0000, BLUE = 0x0000FF;
 enum Key : int {
-    ESC = 1, BACKSPACE = 14, ENTER = 28, A = 30, LSHIFT = 42, H = 35, I = 23, O = 24, SPACE = 57,
-    CAPS = 58, HOME = 199, LEFT = 203, DEL = 211
+    ESC = 1,
+    BACKSPACE = 14,
+    ENTER = 28,
+    A = 30,
+    LSHIFT = 42,
+    H = 35,
+    I = 23,
+    O = 24,
+    SPACE = 57,
+    CAPS = 58,
+    HOME = 199,
+    LEFT = 203,
+    DEL = 211
 };
 
-zkString* str(const std::string& s) {
-    return zkStrMake(s);
-}
+zkString* str(const std::string& s) { return zkStrMake(s); }
 
 class ConsoleTest : public ImageTest {
 protected:
@@ -49,7 +58,7 @@ TEST_F(ConsoleTest, WriteAdvancesAndPrintStartsTheNextLine) {
     print("cd");
     EXPECT_EQ(cursorX(), 0);
     EXPECT_EQ(cursorY(), 12);
-    EXPECT_NE(pixel(w + 1, 5) | pixel(w + 2, 5) | pixel(w + 3, 6) | pixel(w + 4, 7), 0u);   // "cd" after "ab"
+    EXPECT_NE(pixel(w + 1, 5) | pixel(w + 2, 5) | pixel(w + 3, 6) | pixel(w + 4, 7), 0u);  // "cd" after "ab"
 }
 
 TEST_F(ConsoleTest, LocateClampsToTheFrontBuffer) {
@@ -67,7 +76,7 @@ TEST_F(ConsoleTest, PrintOnTheLastLineScrollsAndClearsTheBottom) {
     call<void>("Color%red%green%blue", 255, 0, 0);
     call<void>("Plot%x%y", 5, 100);
     call<void>("Locate%x%y", 0, 288);
-    print("x");   // fits on the last line
+    print("x");  // fits on the last line
     EXPECT_EQ(pixel(5, 100), RED);
     EXPECT_EQ(cursorY(), 300);
     print("y");
@@ -75,7 +84,7 @@ TEST_F(ConsoleTest, PrintOnTheLastLineScrollsAndClearsTheBottom) {
     EXPECT_EQ(pixel(5, 100), BLUE);
     EXPECT_EQ(pixel(5, 88), RED);
     for (int x = 0; x < 400; x += 7) {
-        EXPECT_EQ(pixel(x, 299), BLUE) << x;   // the new bottom rows hold only the clear colour and "y"
+        EXPECT_EQ(pixel(x, 299), BLUE) << x;  // the new bottom rows hold only the clear colour and "y"
     }
 }
 

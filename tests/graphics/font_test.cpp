@@ -11,9 +11,7 @@ namespace {
 
 constexpr uint32_t WHITE = 0xFFFFFF, BLUE = 0x0000FF;
 
-zkString* str(const std::string& s) {
-    return zkStrMake(s);
-}
+zkString* str(const std::string& s) { return zkStrMake(s); }
 
 class FontTest : public ImageTest {
 protected:
@@ -44,7 +42,7 @@ TEST_F(FontTest, TheDisplayStartsWithCourierTwelve) {
     const int w = call<int>("%FontWidth");
     EXPECT_GE(w, 6);
     EXPECT_LE(w, 8);
-    EXPECT_EQ(stringWidth("Hello"), 5 * w);   // a fixed-pitch face
+    EXPECT_EQ(stringWidth("Hello"), 5 * w);  // a fixed-pitch face
     EXPECT_EQ(stringWidth(""), 0);
     EXPECT_EQ(call<int>("%StringHeight$string", str("")), 12);
 }
@@ -85,9 +83,9 @@ TEST_F(FontTest, CodesOutsideTheFontMeasureAsTheDefaultCharacter) {
     const int byDefault = face->charWidth(face->defaultChar());
     EXPECT_EQ(stringWidth(std::string(1, '\x01')), byDefault);
     EXPECT_EQ(stringWidth("\x01\x02"), 2 * byDefault);
-    EXPECT_NE(stringWidth("i"), stringWidth("W"));   // a proportional face
-    EXPECT_GT(stringWidth("\xE9"), 0);                // Windows-1252 e acute
-    EXPECT_GT(stringWidth("\x80"), 0);                // the euro sign
+    EXPECT_NE(stringWidth("i"), stringWidth("W"));  // a proportional face
+    EXPECT_GT(stringWidth("\xE9"), 0);              // Windows-1252 e acute
+    EXPECT_GT(stringWidth("\x80"), 0);              // the euro sign
 }
 
 // Liberation Mono at a cell height of 16, as installed by the setup script.
@@ -104,6 +102,7 @@ TEST_F(FontTest, GlyphsAreDrawnWithoutAntialiasingInExactSpans) {
         }
     }
     EXPECT_EQ(colours, (std::set<uint32_t>{0u, 0xFFFF00u}));
+    // clang-format off
     const std::vector<std::string> expected = {
         "................",
         "................",
@@ -122,6 +121,7 @@ TEST_F(FontTest, GlyphsAreDrawnWithoutAntialiasingInExactSpans) {
         "................",
         "................",
     };
+    // clang-format on
     EXPECT_EQ(picture(10, 20, w, 16, 0), expected);
 }
 
@@ -191,7 +191,7 @@ TEST_F(FontTest, FreeFontOfTheCurrentFontFallsBackToTheDefault) {
     call<void>("SetFont%font", big);
     EXPECT_EQ(call<int>("%FontHeight"), 30);
     const int img = createImage(10, 10);
-    call<void>("SetBuffer%buffer", call<int>("%ImageBuffer%image%frame=0", img, 0));   // holds the font too
+    call<void>("SetBuffer%buffer", call<int>("%ImageBuffer%image%frame=0", img, 0));  // holds the font too
     call<void>("SetBuffer%buffer", call<int>("%FrontBuffer"));
     call<void>("FreeFont%font", big);
     EXPECT_EQ(call<int>("%FontHeight"), 12);
@@ -219,7 +219,7 @@ TEST_F(FontTest, FontFilesAreAddedOnceAndNameTheirFace) {
     call<void>("SetFont%font", a);
     const int fileWidth = stringWidth("iW");
     call<void>("SetFont%font", loadFont("courier", 16));
-    EXPECT_EQ(fileWidth, stringWidth("iW"));   // the same face: fixed pitch
+    EXPECT_EQ(fileWidth, stringWidth("iW"));  // the same face: fixed pitch
 }
 
 }  // namespace

@@ -23,16 +23,15 @@ TEST_P(RectsOverlapTest, Overlap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RectsOverlapTest,
-                         ::testing::Values(RectCase{0, 0, 10, 10, 10, 0, 10, 10, 0},   // touching
+                         ::testing::Values(RectCase{0, 0, 10, 10, 10, 0, 10, 10, 0},  // touching
                                            RectCase{0, 0, 10, 10, 9, 9, 1, 1, 1},
                                            RectCase{0, 0, 10, 10, 0, 10, 10, 10, 0},
-                                           RectCase{5, 5, 1, 1, 0, 0, 10, 10, 1},
-                                           RectCase{0, 0, 0, 0, 0, 0, 10, 10, 0},
+                                           RectCase{5, 5, 1, 1, 0, 0, 10, 10, 1}, RectCase{0, 0, 0, 0, 0, 0, 10, 10, 0},
                                            RectCase{0x7FFFFFF0, 0, 0x7FFFFFFF, 1, 0, 0, 1, 1, 0}));
 
 TEST_F(ImageTest, ImagesOverlapUsesBoundsAndHandlesWithoutMakingMasks) {
     const int a = createImage(10, 10);
-    const int b = createImage(10, 10);   // all mask colour
+    const int b = createImage(10, 10);  // all mask colour
     const auto overlap = [&](int x2) {
         return call<int>("%ImagesOverlap%image1%x1%y1%image2%x2%y2", a, 0, 0, b, x2, 0);
     };
@@ -84,7 +83,7 @@ TEST_F(ImageTest, ImagesCollideMatchesAPixelReferenceAtEveryOffset) {
         }
     }
     EXPECT_GT(hits, 50);
-    EXPECT_TRUE(debugger.messages.empty());   // no mask read left its mask
+    EXPECT_TRUE(debugger.messages.empty());  // no mask read left its mask
 }
 
 TEST_F(ImageTest, ImageRectCollideMatchesAPixelReference) {
@@ -137,11 +136,11 @@ TEST_F(ImageTest, MasksFollowDrawingAfterTheFirstTest) {
     call<void>("WritePixelFast%x%y%argb%buffer=0", 0, 0, static_cast<int>(0xFF00FF00), 0);
     call<void>("UnlockBuffer%buffer=0", 0);
     EXPECT_EQ(collide(a, 0, 0, b, 4, 4), 1);
-    EXPECT_EQ(collide(a, 0, 0, b, 8, 4), 0);   // touching edges
+    EXPECT_EQ(collide(a, 0, 0, b, 8, 4), 0);  // touching edges
 
     // A new mask colour applies to the mask already made.
     call<void>("MaskImage%image%red%green%blue", b, 0, 255, 0);
-    EXPECT_EQ(collide(a, 0, 0, b, 4, 4), 1);   // black is now solid
+    EXPECT_EQ(collide(a, 0, 0, b, 4, 4), 1);  // black is now solid
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 // current buffer back.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "graphics/canvas.h"
 #include "graphics/image.h"

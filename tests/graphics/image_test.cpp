@@ -10,25 +10,23 @@ namespace {
 
 constexpr uint32_t RED = 0xFF0000, GREEN = 0x00FF00, BLUE = 0x0000FF, GREY = 0x808080, WHITE = 0xFFFFFF;
 
-zkString* str(const std::string& s) {
-    return zkStrMake(s);
-}
+zkString* str(const std::string& s) { return zkStrMake(s); }
 
 TEST_F(ImageTest, DrawImageAppliesHandleAndSkipsMaskPixelsDrawBlockCopiesThem) {
     const int img = createImage(4, 4);
     paint(img, RED);
-    frame(img)->setPixelFast(0, 0, 0);   // mask colour (black)
+    frame(img)->setPixelFast(0, 0, 0);  // mask colour (black)
     call<void>("HandleImage%image%x%y", img, 2, 2);
     clearBuffer(BLUE);
     call<void>("DrawImage%image%x%y%frame=0", img, 10, 10, 0);
-    EXPECT_EQ(pixel(8, 8), BLUE);   // masked out
+    EXPECT_EQ(pixel(8, 8), BLUE);  // masked out
     EXPECT_EQ(pixel(9, 8), RED);
     EXPECT_EQ(pixel(11, 11), RED);
     EXPECT_EQ(pixel(12, 12), BLUE);
     call<void>("DrawBlock%image%x%y%frame=0", img, 10, 10, 0);
     EXPECT_EQ(pixel(8, 8), 0u);
 
-    call<void>("MaskImage%image%red%green%blue", img, 255, 0, 0);   // now red is the mask
+    call<void>("MaskImage%image%red%green%blue", img, 255, 0, 0);  // now red is the mask
     clearBuffer(BLUE);
     call<void>("DrawImage%image%x%y%frame=0", img, 10, 10, 0);
     EXPECT_EQ(pixel(8, 8), 0u);
@@ -79,7 +77,7 @@ TEST_F(ImageTest, UnknownStaleAndForeignHandlesNeverReachAnImage) {
     const int img = createImage(4, 4);
     const int buffer = call<int>("%ImageBuffer%image%frame=0", img, 0);
     call<void>("FreeImage%image", img);
-    call<void>("FreeImage%image", img);   // freeing twice is ignored
+    call<void>("FreeImage%image", img);  // freeing twice is ignored
     call<void>("FreeImage%image", 12345);
     for (const bool debug : {true, false}) {
         debugMode = debug;
@@ -144,16 +142,16 @@ TEST_F(ImageTest, LoadAnimImageCutsCellsRowByRow) {
         EXPECT_RUNTIME_ERROR(load(-1, 1), "Illegal first frame");
     }
     debugMode = true;
-    EXPECT_RUNTIME_ERROR(call<int>("%LoadAnimImage$bmpfile%cellwidth%cellheight%first%count", str(path("strip.bmp")),
-                                   0, 64, 0, 1),
-                         "Illegal cell size");
+    EXPECT_RUNTIME_ERROR(
+        call<int>("%LoadAnimImage$bmpfile%cellwidth%cellheight%first%count", str(path("strip.bmp")), 0, 64, 0, 1),
+        "Illegal cell size");
     EXPECT_EQ(call<int>("%LoadAnimImage$bmpfile%cellwidth%cellheight%first%count", str(path("none.bmp")), 64, 64, 0, 1),
               0);
 }
 
 struct TileCase {
     int x, y;
-    std::vector<std::pair<int, int>> marks;   // where the frame's top-left pixel lands
+    std::vector<std::pair<int, int>> marks;  // where the frame's top-left pixel lands
 };
 
 class TileTest : public ImageTest, public ::testing::WithParamInterface<TileCase> {};
@@ -163,7 +161,7 @@ TEST_P(TileTest, TilesPassThroughTheDrawImagePosition) {
     const int img = createImage(64, 64);
     paint(img, GREEN);
     frame(img)->setPixelFast(0, 0, RED);
-    frame(img)->setPixelFast(1, 0, 0);   // masked out by TileImage only
+    frame(img)->setPixelFast(1, 0, 0);  // masked out by TileImage only
     clearBuffer(BLUE);
     call<void>("TileImage%image%x=0%y=0%frame=0", img, c.x, c.y, 0);
     for (const auto& [mx, my] : c.marks) {
@@ -193,9 +191,9 @@ TEST_F(ImageTest, TileImageFollowsViewportAndOrigin) {
     call<void>("TileImage%image%x=0%y=0%frame=0", img, 0, 0, 0);
     call<void>("Origin%x%y", 0, 0);
     call<void>("Viewport%x%y%width%height", 0, 0, 400, 300);
-    EXPECT_EQ(pixel(99, 100), BLUE);     // outside the viewport
+    EXPECT_EQ(pixel(99, 100), BLUE);  // outside the viewport
     EXPECT_EQ(pixel(100, 100), GREEN);
-    EXPECT_EQ(pixel(115, 112), RED);     // columns 3, 19, ... (the origin), rows 0, 16, ...
+    EXPECT_EQ(pixel(115, 112), RED);  // columns 3, 19, ... (the origin), rows 0, 16, ...
     EXPECT_EQ(pixel(99, 112), BLUE);
     EXPECT_EQ(pixel(139, 139), GREEN);
     EXPECT_EQ(pixel(140, 140), BLUE);
@@ -208,7 +206,7 @@ TEST_F(ImageTest, GrabImageCopiesFromTheCurrentBufferAtTheHandle) {
     const int img = createImage(4, 4);
     call<void>("HandleImage%image%x%y", img, 1, 1);
     call<void>("Origin%x%y", 10, 0);
-    call<void>("GrabImage%image%x%y%frame=0", img, 41, 41, 0);   // rectangle from (50, 40)
+    call<void>("GrabImage%image%x%y%frame=0", img, 41, 41, 0);  // rectangle from (50, 40)
     EXPECT_EQ(frame(img)->getPixelFast(0, 0) & WHITE, RED);
     EXPECT_EQ(frame(img)->getPixelFast(1, 1) & WHITE, RED);
     EXPECT_EQ(frame(img)->getPixelFast(2, 2) & WHITE, BLUE);
@@ -221,7 +219,7 @@ TEST_F(ImageTest, SaveImageWritesABmpOfTheFrame) {
     std::ifstream in(path("f.bmp"), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), 78u);
-    EXPECT_EQ(static_cast<uint8_t>(bytes[54 + 2]), 0xFF);   // red of the bottom-left pixel
+    EXPECT_EQ(static_cast<uint8_t>(bytes[54 + 2]), 0xFF);  // red of the bottom-left pixel
     EXPECT_EQ(call<int>("%SaveImage%image$bmpfile%frame=0", img, str(path("no/such/dir.bmp")), 0), 0);
 }
 
@@ -231,7 +229,7 @@ TEST_F(ImageTest, ImageBufferIsADrawableBuffer) {
     call<void>("SetBuffer%buffer", buffer);
     clearBuffer(GREEN);
     EXPECT_EQ(frame(img)->getPixelFast(7, 7) & WHITE, GREEN);
-    call<void>("FreeImage%image", img);   // the current buffer goes with it
+    call<void>("FreeImage%image", img);  // the current buffer goes with it
     EXPECT_EQ(call<int>("%GraphicsBuffer"), call<int>("%FrontBuffer"));
 }
 
@@ -332,7 +330,7 @@ TEST_F(ImageTest, FortyFiveDegreesNearestKeepsColoursBilinearBlendsThem) {
         EXPECT_EQ(f->width(), 16);
         EXPECT_EQ(f->height(), 16);
         EXPECT_EQ(call<int>("%ImageXHandle%image", img), 8);
-        EXPECT_EQ(f->getPixelFast(0, 0) & WHITE, 0u);   // outside the source: mask colour
+        EXPECT_EQ(f->getPixelFast(0, 0) & WHITE, 0u);  // outside the source: mask colour
         std::set<uint32_t> colours;
         for (int y = 0; y < 16; ++y) {
             for (int x = 0; x < 16; ++x) {
@@ -346,6 +344,19 @@ TEST_F(ImageTest, FortyFiveDegreesNearestKeepsColoursBilinearBlendsThem) {
             EXPECT_EQ(colours, (std::set<uint32_t>{0u, RED, BLUE}));
         }
     }
+}
+
+TEST_F(ImageTest, ModeChangesFreeImagesAndResetTheImageFlags) {
+    const int img = createImage(8, 8);
+    call<void>("AutoMidHandle%enable", 1);
+    call<void>("TFormFilter%enable", 0);
+    call<void>("SetBuffer%buffer", call<int>("%ImageBuffer%image%frame=0", img, 0));
+    call<void>("Graphics%width%height%depth=0%mode=0", 320, 200, 0, 2);
+    EXPECT_EQ(liveImageCount(), 0);
+    EXPECT_RUNTIME_ERROR(call<int>("%ImageWidth%image", img), "Image does not exist");
+    EXPECT_FALSE(graphicsState().autoMidHandle);
+    EXPECT_TRUE(graphicsState().tformFilter);
+    EXPECT_EQ(call<int>("%FontHeight"), 12);
 }
 
 TEST_F(ImageTest, LoadBufferScalesThePictureToTheBuffer) {

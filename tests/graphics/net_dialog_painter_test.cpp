@@ -1,11 +1,12 @@
 // The network-game dialog as drawn: centred over the program's picture (which comes back after it),
 // clicked with real SDL mouse events at window positions, and in a window of its own size when no
 // display is open.
+#include "graphics/net_dialog_painter.h"
+
 #include <SDL.h>
 
 #include <memory>
 
-#include "graphics/net_dialog_painter.h"
 #include "graphics_fixture.h"
 #include "libs/net_dialog.h"
 
@@ -20,9 +21,7 @@ struct Seen {
 };
 Seen seen;
 
-uint32_t frontPixel(int x, int y) {
-    return gxHost::current()->display()->frontBuffer()->getPixelFast(x, y) & 0xFFFFFF;
-}
+uint32_t frontPixel(int x, int y) { return gxHost::current()->display()->frontBuffer()->getPixelFast(x, y) & 0xFFFFFF; }
 
 void pushClick(int x, int y) {
     SDL_Event ev{};
@@ -50,7 +49,7 @@ void frameHook(NetDialog& dialog) {
         const int oy = (d->height() - NetDialog::HEIGHT) / 2;
         seen.displayWidth = d->width();
         seen.corner = frontPixel(ox, oy);
-        seen.title = frontPixel(ox + 350, oy + 3);   // right of the caption
+        seen.title = frontPixel(ox + 350, oy + 3);  // right of the caption
         seen.face = frontPixel(ox + 5, oy + 30);
         seen.outside = ox > 0 ? frontPixel(ox - 1, oy + 30) : 0xFFFFFFFF;
         const NetDialogRect cancel = NetDialog::rect(NetDialog::CANCEL);
@@ -82,12 +81,12 @@ TEST_F(NetDialogPainterTest, DrawsCentredTakesClicksAndRestoresThePicture) {
     call<void>("Cls");
     std::unique_ptr<NetSession> session;
     EXPECT_EQ(runNetDialog(&session), 0);
-    EXPECT_LT(seen.frames, 60);   // the click on Cancel ended it
-    EXPECT_EQ(seen.corner, 0u);   // the black frame
+    EXPECT_LT(seen.frames, 60);  // the click on Cancel ended it
+    EXPECT_EQ(seen.corner, 0u);  // the black frame
     EXPECT_EQ(seen.title, TITLE);
     EXPECT_EQ(seen.face, FACE);
     EXPECT_EQ(seen.outside, 0x00FF00u);
-    EXPECT_EQ(frontPixel(320, 240), 0x00FF00u);   // the program's picture is back
+    EXPECT_EQ(frontPixel(320, 240), 0x00FF00u);  // the program's picture is back
 }
 
 TEST_F(NetDialogPainterTest, WithoutADisplayTheWindowHasTheDialogsSize) {

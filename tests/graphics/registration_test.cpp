@@ -1,9 +1,9 @@
 // The graphics group registers exactly the names of the command table, in its order.
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "commands/command_group.h"
 
