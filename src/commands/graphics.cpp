@@ -1,5 +1,6 @@
-// The graphics command group: drivers and modes, displays, gamma, buffers, pixels, 2D drawing and
-// movies. Images and fonts join this group in their places in the registration list.
+// The graphics command group: drivers and modes, displays, gamma, buffers, pixels, 2D drawing,
+// movies, images with their collision tests, fonts, text and the console commands.
+#include <cmath>
 #include <string>
 
 #include "commands/command_group.h"
@@ -8,7 +9,11 @@
 #include "graphics/canvas_transform.h"
 #include "graphics/display.h"
 #include "graphics/graphics_group.h"
+#include "graphics/image.h"
 #include "graphics/movie.h"
+#include "graphics/net_dialog_painter.h"
+#include "graphics/text_console.h"
+#include "graphics/typeface.h"
 #include "host/host.h"
 #include "langrt/error.h"
 #include "langrt/module_boundary.h"
@@ -25,7 +30,19 @@ gxMovie* lookupMovie(int handle) {
 }
 
 uint32_t rgb(int r, int g, int b) {
-    return static_cast<uint32_t>(r << 16 | g << 8 | b);
+    return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
+}
+
+gxTypeface* lookupFont(int handle) {
+    gxTypeface* f = currentDisplay()->findFont(handle);
+    if (!f) {
+        runtimeError("Font does not exist");
+    }
+    return f;
+}
+
+const gxTypeface* currentFont() {
+    return graphicsState().font;
 }
 
 // [SECTION] Drivers and modes
@@ -355,6 +372,237 @@ void cmdCloseMovie(int movie) {
     }
 }
 
+// [SECTION] Images
+
+int cmdLoadImage(zkString* file) {
+    ZkStrArg name(file);
+    return loadImage(name.str());
+}
+
+int cmdCopyImage(int image) {
+    zkImage* img = lookupImage(image);
+    imageFirstFrame(img);
+    return copyImage(img);
+}
+
+int cmdCreateImage(int width, int height, int frames) {
+    return createImage(width, height, frames);
+}
+
+int cmdLoadAnimImage(zkString* file, int cellWidth, int cellHeight, int first, int count) {
+    ZkStrArg name(file);
+    return loadAnimImage(name.str(), cellWidth, cellHeight, first, count);
+}
+
+void cmdFreeImage(int image) {
+    freeImage(image);
+}
+
+int cmdSaveImage(int image, zkString* file, int frame) {
+    ZkStrArg name(file);
+    return saveCanvasBmp(imageFrame(lookupImage(image), frame), name.str()) ? 1 : 0;
+}
+
+void cmdGrabImage(int image, int x, int y, int frame) {
+    grabImage(imageFrame(lookupImage(image), frame), x, y);
+}
+
+int cmdImageBuffer(int image, int frame) {
+    return imageFrame(lookupImage(image), frame)->bufferHandle();
+}
+
+void cmdDrawImage(int image, int x, int y, int frame) {
+    gxCanvas* f = imageFrame(lookupImage(image), frame);
+    currentBuffer()->blit(x, y, f, 0, 0, f->width(), f->height(), false);
+}
+
+void cmdDrawBlock(int image, int x, int y, int frame) {
+    gxCanvas* f = imageFrame(lookupImage(image), frame);
+    currentBuffer()->blit(x, y, f, 0, 0, f->width(), f->height(), true);
+}
+
+void cmdTileImage(int image, int x, int y, int frame) {
+    tileImage(imageFrame(lookupImage(image), frame), x, y, false);
+}
+
+void cmdTileBlock(int image, int x, int y, int frame) {
+    tileImage(imageFrame(lookupImage(image), frame), x, y, true);
+}
+
+void cmdDrawImageRect(int image, int x, int y, int rectX, int rectY, int rectWidth, int rectHeight, int frame) {
+    gxCanvas* f = imageFrame(lookupImage(image), frame);
+    currentBuffer()->blit(x, y, f, rectX, rectY, rectWidth, rectHeight, false);
+}
+
+void cmdDrawBlockRect(int image, int x, int y, int rectX, int rectY, int rectWidth, int rectHeight, int frame) {
+    gxCanvas* f = imageFrame(lookupImage(image), frame);
+    currentBuffer()->blit(x, y, f, rectX, rectY, rectWidth, rectHeight, true);
+}
+
+void cmdMaskImage(int image, int red, int green, int blue) {
+    maskImage(lookupImage(image), rgb(red, green, blue));
+}
+
+void cmdHandleImage(int image, int x, int y) {
+    handleImage(lookupImage(image), x, y);
+}
+
+void cmdMidHandle(int image) {
+    midHandleImage(lookupImage(image));
+}
+
+void cmdAutoMidHandle(int enable) {
+    graphicsState().autoMidHandle = enable != 0;
+}
+
+int cmdImageWidth(int image) {
+    return imageFirstFrame(lookupImage(image))->width();
+}
+
+int cmdImageHeight(int image) {
+    return imageFirstFrame(lookupImage(image))->height();
+}
+
+int cmdImageXHandle(int image) {
+    int x, y;
+    imageFirstFrame(lookupImage(image))->getHandle(&x, &y);
+    return x;
+}
+
+int cmdImageYHandle(int image) {
+    int x, y;
+    imageFirstFrame(lookupImage(image))->getHandle(&x, &y);
+    return y;
+}
+
+void cmdScaleImage(int image, float xscale, float yscale) {
+    transformImage(lookupImage(image), xscale, 0, 0, yscale);
+}
+
+void cmdResizeImage(int image, float width, float height) {
+    zkImage* img = lookupImage(image);
+    gxCanvas* f = imageFirstFrame(img);
+    transformImage(img, width / static_cast<float>(f->width()), 0, 0, height / static_cast<float>(f->height()));
+}
+
+void cmdRotateImage(int image, float angle) {
+    const float phi = -(angle * 0.0174532924f);
+    transformImage(lookupImage(image), std::cos(phi), -std::sin(phi), std::sin(phi), std::cos(phi));
+}
+
+void cmdTFormImage(int image, float a, float b, float c, float d) {
+    transformImage(lookupImage(image), a, b, c, d);
+}
+
+void cmdTFormFilter(int enable) {
+    graphicsState().tformFilter = enable != 0;
+}
+
+int cmdImagesOverlap(int image1, int x1, int y1, int image2, int x2, int y2) {
+    gxCanvas* a = imageFirstFrame(lookupImage(image1));
+    gxCanvas* b = imageFirstFrame(lookupImage(image2));
+    return a->collide(x1, y1, b, x2, y2, true) ? 1 : 0;
+}
+
+int cmdImagesCollide(int image1, int x1, int y1, int frame1, int image2, int x2, int y2, int frame2) {
+    gxCanvas* a = imageFrame(lookupImage(image1), frame1);
+    gxCanvas* b = imageFrame(lookupImage(image2), frame2);
+    return a->collide(x1, y1, b, x2, y2, false) ? 1 : 0;
+}
+
+int cmdRectsOverlap(int x1, int y1, int width1, int height1, int x2, int y2, int width2, int height2) {
+    return int64_t(x2) < int64_t(x1) + width1 && int64_t(x1) < int64_t(x2) + width2 &&
+                   int64_t(y2) < int64_t(y1) + height1 && int64_t(y1) < int64_t(y2) + height2
+               ? 1
+               : 0;
+}
+
+int cmdImageRectOverlap(int image, int x, int y, int rectX, int rectY, int rectWidth, int rectHeight) {
+    return imageFirstFrame(lookupImage(image))->rectCollide(x, y, rectX, rectY, rectWidth, rectHeight, true) ? 1 : 0;
+}
+
+int cmdImageRectCollide(int image, int x, int y, int frame, int rectX, int rectY, int rectWidth, int rectHeight) {
+    gxCanvas* f = imageFrame(lookupImage(image), frame);
+    return f->rectCollide(x, y, rectX, rectY, rectWidth, rectHeight, false) ? 1 : 0;
+}
+
+// [SECTION] Fonts and text
+
+int cmdLoadFont(zkString* fontname, int height, int bold, int italic, int underline) {
+    ZkStrArg name(fontname);
+    const int flags = (bold != 0) + 2 * (italic != 0) + 4 * (underline != 0);
+    gxTypeface* f = currentDisplay()->loadFont(name.str(), height, flags);
+    return f ? f->handle() : 0;
+}
+
+// The display's default font belongs to the display and stays.
+void cmdFreeFont(int font) {
+    gxDisplay* d = currentDisplay();
+    gxTypeface* f = lookupFont(font);
+    if (f == d->defaultFont()) {
+        return;
+    }
+    if (graphicsState().font == f) {
+        graphicsState().font = d->defaultFont();
+        currentBuffer()->setFont(d->defaultFont());
+    }
+    d->freeFont(f);
+}
+
+void cmdSetFont(int font) {
+    gxTypeface* f = lookupFont(font);
+    graphicsState().font = f;
+    currentBuffer()->setFont(f);
+}
+
+int cmdFontWidth() {
+    return currentFont() ? currentFont()->maxWidth() : 0;
+}
+
+int cmdFontHeight() {
+    return currentFont() ? currentFont()->height() : 0;
+}
+
+int cmdStringWidth(zkString* string) {
+    ZkStrArg text(string);
+    return currentFont() ? currentFont()->stringWidth(text.view()) : 0;
+}
+
+int cmdStringHeight(zkString* string) {
+    ZkStrArg text(string);
+    return cmdFontHeight();
+}
+
+void cmdText(int x, int y, zkString* string, int centreX, int centreY) {
+    ZkStrArg text(string);
+    if (centreX != 0) {
+        x -= (currentFont() ? currentFont()->stringWidth(text.view()) : 0) / 2;
+    }
+    if (centreY != 0) {
+        y -= cmdFontHeight() / 2;
+    }
+    currentBuffer()->text(x, y, text.view());
+}
+
+void cmdWrite(zkString* string) {
+    ZkStrArg text(string);
+    consoleWrite(text.view());
+}
+
+void cmdPrint(zkString* string) {
+    ZkStrArg text(string);
+    consolePrint(text.view());
+}
+
+zkString* cmdInput(zkString* prompt) {
+    ZkStrArg text(prompt);
+    return zkStrMake(consoleInput(text.view()));
+}
+
+void cmdLocate(int x, int y) {
+    consoleLocate(x, y);
+}
+
 // [SECTION] Pointer
 
 void cmdShowPointer() {
@@ -374,11 +622,15 @@ void cmdHidePointer() {
 // [SECTION] Group
 
 bool graphicsCreate() {
+    graphicsHooks().freeImages = freeAllImages;
+    graphicsHooks().freeTextInput = freeTextInput;
+    installNetDialogPainter();
     return graphicsGroupCreate();
 }
 
 void graphicsDestroy() {
     graphicsGroupDestroy();
+    removeNetDialogPainter();
 }
 
 void graphicsLink(RegisterSymbolFn reg) {
@@ -445,7 +697,50 @@ void graphicsLink(RegisterSymbolFn reg) {
     reg("%MovieHeight%movie", ZK_ENTRY(cmdMovieHeight));
     reg("%MoviePlaying%movie", ZK_ENTRY(cmdMoviePlaying));
     reg("CloseMovie%movie", ZK_ENTRY(cmdCloseMovie));
-    // Images (LoadImage ... ImageRectCollide) and fonts and text (LoadFont ... Locate) register here.
+    reg("%LoadImage$bmpfile", ZK_ENTRY(cmdLoadImage));
+    reg("%CopyImage%image", ZK_ENTRY(cmdCopyImage));
+    reg("%CreateImage%width%height%frames=1", ZK_ENTRY(cmdCreateImage));
+    reg("%LoadAnimImage$bmpfile%cellwidth%cellheight%first%count", ZK_ENTRY(cmdLoadAnimImage));
+    reg("FreeImage%image", ZK_ENTRY(cmdFreeImage));
+    reg("%SaveImage%image$bmpfile%frame=0", ZK_ENTRY(cmdSaveImage));
+    reg("GrabImage%image%x%y%frame=0", ZK_ENTRY(cmdGrabImage));
+    reg("%ImageBuffer%image%frame=0", ZK_ENTRY(cmdImageBuffer));
+    reg("DrawImage%image%x%y%frame=0", ZK_ENTRY(cmdDrawImage));
+    reg("DrawBlock%image%x%y%frame=0", ZK_ENTRY(cmdDrawBlock));
+    reg("TileImage%image%x=0%y=0%frame=0", ZK_ENTRY(cmdTileImage));
+    reg("TileBlock%image%x=0%y=0%frame=0", ZK_ENTRY(cmdTileBlock));
+    reg("DrawImageRect%image%x%y%rect_x%rect_y%rect_width%rect_height%frame=0", ZK_ENTRY(cmdDrawImageRect));
+    reg("DrawBlockRect%image%x%y%rect_x%rect_y%rect_width%rect_height%frame=0", ZK_ENTRY(cmdDrawBlockRect));
+    reg("MaskImage%image%red%green%blue", ZK_ENTRY(cmdMaskImage));
+    reg("HandleImage%image%x%y", ZK_ENTRY(cmdHandleImage));
+    reg("MidHandle%image", ZK_ENTRY(cmdMidHandle));
+    reg("AutoMidHandle%enable", ZK_ENTRY(cmdAutoMidHandle));
+    reg("%ImageWidth%image", ZK_ENTRY(cmdImageWidth));
+    reg("%ImageHeight%image", ZK_ENTRY(cmdImageHeight));
+    reg("%ImageXHandle%image", ZK_ENTRY(cmdImageXHandle));
+    reg("%ImageYHandle%image", ZK_ENTRY(cmdImageYHandle));
+    reg("ScaleImage%image#xscale#yscale", ZK_ENTRY(cmdScaleImage));
+    reg("ResizeImage%image#width#height", ZK_ENTRY(cmdResizeImage));
+    reg("RotateImage%image#angle", ZK_ENTRY(cmdRotateImage));
+    reg("TFormImage%image#a#b#c#d", ZK_ENTRY(cmdTFormImage));
+    reg("TFormFilter%enable", ZK_ENTRY(cmdTFormFilter));
+    reg("%ImagesOverlap%image1%x1%y1%image2%x2%y2", ZK_ENTRY(cmdImagesOverlap));
+    reg("%ImagesCollide%image1%x1%y1%frame1%image2%x2%y2%frame2", ZK_ENTRY(cmdImagesCollide));
+    reg("%RectsOverlap%x1%y1%width1%height1%x2%y2%width2%height2", ZK_ENTRY(cmdRectsOverlap));
+    reg("%ImageRectOverlap%image%x%y%rect_x%rect_y%rect_width%rect_height", ZK_ENTRY(cmdImageRectOverlap));
+    reg("%ImageRectCollide%image%x%y%frame%rect_x%rect_y%rect_width%rect_height", ZK_ENTRY(cmdImageRectCollide));
+    reg("%LoadFont$fontname%height=12%bold=0%italic=0%underline=0", ZK_ENTRY(cmdLoadFont));
+    reg("FreeFont%font", ZK_ENTRY(cmdFreeFont));
+    reg("SetFont%font", ZK_ENTRY(cmdSetFont));
+    reg("%FontWidth", ZK_ENTRY(cmdFontWidth));
+    reg("%FontHeight", ZK_ENTRY(cmdFontHeight));
+    reg("%StringWidth$string", ZK_ENTRY(cmdStringWidth));
+    reg("%StringHeight$string", ZK_ENTRY(cmdStringHeight));
+    reg("Text%x%y$text%centre_x=0%centre_y=0", ZK_ENTRY(cmdText));
+    reg("Write$string", ZK_ENTRY(cmdWrite));
+    reg("Print$string=\"\"", ZK_ENTRY(cmdPrint));
+    reg("$Input$prompt=\"\"", ZK_ENTRY(cmdInput));
+    reg("Locate%x%y", ZK_ENTRY(cmdLocate));
     reg("ShowPointer", ZK_ENTRY(cmdShowPointer));
     reg("HidePointer", ZK_ENTRY(cmdHidePointer));
 }

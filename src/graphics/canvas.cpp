@@ -111,8 +111,14 @@ void gxCanvas::setClsColor(uint32_t argb) {
     clsPixel_ = format_.toPixel(argb);
 }
 
+// A collision mask already made follows the new mask colour at once.
 void gxCanvas::setMask(uint32_t argb) {
-    maskPixel_ = format_.toPixel(argb);
+    const uint32_t pixel = format_.toPixel(argb);
+    if (pixel == maskPixel_) {
+        return;
+    }
+    maskPixel_ = pixel;
+    updateBitMask(bounds_);
 }
 
 // [SECTION] Lock protocol

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphics/surface.h"
@@ -101,6 +102,8 @@ public:
     void oval(int x, int y, int w, int h, bool solid);
     // Copies (sx, sy, w, h) of src to (x, y) less src's handle; not solid skips src's mask colour.
     void blit(int x, int y, gxCanvas* src, int sx, int sy, int w, int h, bool solid);
+    // Draws the visible part of the text in the canvas colour with the canvas font (typeface.cpp).
+    void text(int x, int y, std::string_view text);
 
     // [SECTION] Pixel access
     bool lock();     // nests; false when the surface cannot be locked
@@ -136,6 +139,11 @@ public:
     void updateBitMask(const gxRect& r);
     const uint32_t* bitMask() const { return bitMask_.empty() ? nullptr : bitMask_.data(); }
     int bitMaskRowWords() const { return maskRowWords_; }
+    // Whether this canvas drawn at (x, y) overlaps other drawn at (ox, oy), handles applied: by
+    // bounding rectangles when solid, else by the bit masks (made here on first need).
+    bool collide(int x, int y, gxCanvas* other, int ox, int oy, bool solid);
+    // Whether this canvas drawn at (x, y) overlaps the rectangle, by bounds or by bit mask.
+    bool rectCollide(int x, int y, int rx, int ry, int rw, int rh, bool solid);
 
     // [SECTION] Suspend support
     void backup();

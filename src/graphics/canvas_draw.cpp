@@ -334,6 +334,16 @@ void gxCanvas::blit(int x, int y, gxCanvas* src, int sx, int sy, int w, int h, b
             std::memcpy(dp, sp, static_cast<size_t>(d.width()) * dbpp);
             continue;
         }
+        if (sameFormat && dbpp == 4) {   // the common masked case: whole 32-bit pixels
+            for (int col = 0; col < d.width(); ++col) {
+                uint32_t v;
+                std::memcpy(&v, sp + col * 4, 4);
+                if (v != key) {
+                    std::memcpy(dp + col * 4, &v, 4);
+                }
+            }
+            continue;
+        }
         for (int col = 0; col < d.width(); ++col, sp += sbpp, dp += dbpp) {
             if (!solid && gxPixelFormat::loadRaw(sp, sbpp) == key) {
                 continue;

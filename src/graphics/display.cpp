@@ -40,6 +40,7 @@ gxDisplay::gxDisplay(gxHost* host, int width, int height, const gxPixelLayout& l
         gl_->addTarget(backSurface.get());
     }
     lastPresented_.store(front_->modCount());
+    setDefaultFont(loadFont("courier", 12, 0));
 
     for (int i = 0; i < 256; ++i) {
         gamma_[0][i] = gamma_[1][i] = gamma_[2][i] = static_cast<uint16_t>(i * 257);
@@ -67,6 +68,7 @@ gxDisplay::~gxDisplay() {
     while (!movies_.empty()) {
         closeMovie(*movies_.begin());
     }
+    freeAllFonts();
     while (!canvases_.empty()) {
         freeCanvas(*canvases_.begin());
     }

@@ -71,6 +71,17 @@ public:
     // The canvas of a buffer handle when it is the front or back buffer or registered here.
     gxCanvas* findBuffer(int handle) const;
 
+    // [SECTION] Fonts (display_fonts.cpp)
+    // A new registered font (flags: 1 bold, 2 italic, 4 underline), or null.
+    gxTypeface* loadFont(const std::string& name, int height, int flags);
+    bool verifyFont(gxTypeface* font) const;
+    // Frees a registered font (other fonts are ignored); canvases that held it get the default font.
+    void freeFont(gxTypeface* font);
+    gxTypeface* findFont(int handle) const;
+    // Records a font file added for this display; false when it was added before.
+    bool noteFontFile(const std::string& path);
+    bool hasFontFile(const std::string& path) const;
+
     // [SECTION] Movies
     gxMovie* openMovie(const std::string& file);   // null on failure
     bool verifyMovie(gxMovie* movie) const;
@@ -125,6 +136,7 @@ public:
 private:
     friend struct gxDisplayGL;
     friend class gxHost;
+    void freeAllFonts();   // with the default font, and the font files added
     gxHost* host_;
     bool windowed_;
     bool is3D_;
@@ -134,6 +146,8 @@ private:
     gxTypeface* defaultFont_ = nullptr;
     std::set<gxCanvas*> canvases_;
     std::set<gxMovie*> movies_;
+    std::set<gxTypeface*> fonts_;
+    std::vector<std::string> fontFiles_;
     uint16_t gamma_[3][256];
     bool gammaControl_ = false;
     gxTextureFormats textureFormats_[2];

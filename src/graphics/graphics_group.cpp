@@ -44,6 +44,8 @@ void resetDrawingState(gxDisplay* display, bool backBuffer) {
     st.clsColor = 0;
     st.color = 0xFFFFFFFFu;
     st.font = display->defaultFont();
+    st.autoMidHandle = false;
+    st.tformFilter = true;
     selectBuffer(backBuffer ? display->backBuffer() : display->frontBuffer());
 }
 

@@ -20,6 +20,8 @@ enum HandleKind : uint32_t {
     HANDLE_MOVIE = 6,
     HANDLE_TIMER = 7,
     HANDLE_TCP_SERVER = 8,
+    HANDLE_IMAGE = 9,
+    HANDLE_FONT = 10,
 };
 
 // Holder is what a slot keeps: std::unique_ptr<T> for a pool that owns its objects, T* for a

@@ -49,7 +49,7 @@ constexpr uint32_t BLACK = 0xFF000000;
 constexpr uint32_t GREY = 0xFF808080;
 constexpr uint32_t SELECTION = 0xFF000080;
 
-NetDialogPainter painter = nullptr;
+NetDialogPainter painter;
 void (*frameHook)(NetDialog&) = nullptr;
 std::string searchAddress;
 
@@ -458,7 +458,7 @@ std::vector<NetDialogItem> NetDialog::view() const {
 
 // [SECTION] Modal loop
 
-void setNetDialogPainter(NetDialogPainter p) {
+void setNetDialogPainter(const NetDialogPainter& p) {
     painter = p;
 }
 
@@ -479,6 +479,9 @@ public:
     void keyDown(int key) override { dialog_.keyDown(key); }
     void keyUp(int key) override { dialog_.keyUp(key); }
     void mouseMove(int x, int y) override {
+        if (painter.toDialog) {
+            painter.toDialog(&x, &y);
+        }
         x_ = x;
         y_ = y;
     }
@@ -510,6 +513,9 @@ int runNetDialog(std::unique_ptr<NetSession>* session) {
     if (host) {
         host->setInputEvents(&input);
     }
+    if (painter.begin) {
+        painter.begin();
+    }
     bool ending = false;
     while (!dialog.finished()) {
         if (host && !host->pumpMessages()) {
@@ -520,8 +526,8 @@ int runNetDialog(std::unique_ptr<NetSession>* session) {
         if (frameHook) {
             frameHook(dialog);
         }
-        if (painter) {
-            painter(dialog);
+        if (painter.paint) {
+            painter.paint(dialog);
         }
         if (dialog.finished()) {
             break;
@@ -532,6 +538,9 @@ int runNetDialog(std::unique_ptr<NetSession>* session) {
             ending = true;
             break;
         }
+    }
+    if (painter.end) {
+        painter.end();
     }
     if (host) {
         host->setInputEvents(previous);

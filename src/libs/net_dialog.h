@@ -121,9 +121,16 @@ private:
     std::unique_ptr<NetSession> session_;
 };
 
-// Draws a dialog's items; plugged in by the display layer (none: the dialog runs undrawn).
-using NetDialogPainter = void (*)(const NetDialog& dialog);
-void setNetDialogPainter(NetDialogPainter painter);
+// Draws the dialog; plugged in by the display layer (none: the dialog runs undrawn). begin runs
+// before the first frame and end after the last; toDialog turns a mouse position of the pump
+// (display pixels) into dialog coordinates. Every member may be null.
+struct NetDialogPainter {
+    void (*begin)() = nullptr;
+    void (*paint)(const NetDialog& dialog) = nullptr;
+    void (*end)() = nullptr;
+    void (*toDialog)(int* x, int* y) = nullptr;
+};
+void setNetDialogPainter(const NetDialogPainter& painter);
 
 // StartNetGame's dialog: pumps the host, runs the dialog modally with the host's keyboard and mouse
 // going to it, then asks the host to resume and pumps again. The result as NetDialog::result();

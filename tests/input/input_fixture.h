@@ -1,6 +1,7 @@
 // A fixture for the input tests: a live host with the input group created, its commands looked up
-// by their registered names, and helpers that deliver keyboard and mouse events the way the host's
-// pump does (key codes are the runtime's codes: PC scan codes, +128 for extended keys).
+// by their registered names, and helpers that deliver keyboard and mouse events: keys as real SDL
+// events through the host's pump, mouse events the way the pump delivers them (key codes are the
+// runtime's codes: PC scan codes, +128 for extended keys).
 #pragma once
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "commands/command_group.h"
 #include "input/input_system.h"
 #include "support/host_fixture.h"
+#include "support/sdl_keys.h"
 
 class InputFixture : public HostFixture {
 protected:
@@ -57,13 +59,23 @@ protected:
         return list;
     }
 
-    // Keyboard and mouse events as the pump delivers them.
-    void pressKey(int code) { host->inputEvents()->keyDown(code); }
-    void releaseKey(int code) { host->inputEvents()->keyUp(code); }
+    // Keys as SDL events, delivered by one pass of the host's pump. Codes that no key produces
+    // (0, negative, 256 and above, unused scan codes) have no SDL event: they go to the pump's sink
+    // directly, to show that the devices ignore them.
+    void pressKey(int code) { deliverKey(code, true); }
+    void releaseKey(int code) { deliverKey(code, false); }
+    void deliverKey(int code, bool down) {
+        if (pushKeyEvent(code, down)) {
+            host->pumpMessages();
+        } else {
+            down ? host->inputEvents()->keyDown(code) : host->inputEvents()->keyUp(code);
+        }
+    }
     void tapKey(int code) {
         pressKey(code);
         releaseKey(code);
     }
+    // Mouse events as the pump delivers them.
     void moveMouseTo(int x, int y) { host->inputEvents()->mouseMove(x, y); }
     void pressButton(int button) { host->inputEvents()->mouseButton(button, true); }
     void releaseButton(int button) { host->inputEvents()->mouseButton(button, false); }

@@ -30,6 +30,18 @@ TEST_F(KeyboardTest, HeldKeyIsOneHitAndStaysDown) {
     EXPECT_EQ(call("%KeyHit%key", KEY_A), 0);
 }
 
+// The system's auto-repeated presses of a held key count for nothing.
+TEST_F(KeyboardTest, AutoRepeatedPressesAreIgnored) {
+    pressKey(KEY_A);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(pushKeyEvent(KEY_A, true, true));
+    }
+    releaseKey(KEY_A);
+    EXPECT_EQ(call("%KeyHit%key", KEY_A), 1);
+    EXPECT_EQ(call("%GetKey"), 'a');
+    EXPECT_EQ(call("%GetKey"), 0);
+}
+
 TEST_F(KeyboardTest, QueueKeepsTheFirst32PressesThenGivesZero) {
     gxInputDevice* keyboard = input->keyboard();
     for (int code = 1; code <= 40; ++code) {
