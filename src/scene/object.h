@@ -3,11 +3,13 @@
 // tweening, the previous world transform, and the render transform of the current pass.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "scene/entity.h"
 
-struct Collision;   // a collision record found by the world update; owned by the World
+struct Collision;         // a collision record found by the world update; owned by the World
+struct ObjectAnimation;   // key store, animator and skin of an animated object (animation.h)
 
 class Object : public Entity {
 public:
@@ -16,7 +18,7 @@ public:
     // [SECTION] Class operations
     // Copies the local placement into the captured values (the tween's start).
     virtual void capture();
-    // Advances animation by elapsed; plain objects have none.
+    // Advances the object's Animator (if any) by elapsed.
     virtual void animate(float elapsed);
     // Prepares the render transform for a pass at tween (1 = current placement); true to draw.
     virtual bool beginRender(float tween);
@@ -54,8 +56,13 @@ public:
     std::vector<const Collision*>& collisions() { return collisions_; }
     bool captured() const { return captured_ != 0; }
 
+    // [SECTION] Animation (animation.h): null until keys, an Animator or a skin are given
+    ObjectAnimation* animation() const { return animation_.get(); }
+    ObjectAnimation& animationData();   // made on first use
+
 protected:
-    Object() = default;
+    Object();
+    ~Object() override;
     // For clone: copies the entity part and the collision and pick settings (not collisions,
     // velocity, captured values or the render transform).
     Object(const Object& src);
@@ -78,4 +85,5 @@ private:
     Transform tweenLocal_;
     Transform render_;
     uint8_t renderValid_ = 0;
+    std::unique_ptr<ObjectAnimation> animation_;
 };
