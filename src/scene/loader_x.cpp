@@ -229,7 +229,7 @@ public:
             if (tok.kind == Tok::Error) {
                 return false;
             }
-            if (tok.kind == Tok::Template) {
+            if (tok.kind == Tok::Template || (tok.kind == Tok::Name && tok.text == "template")) {
                 if (!skipBlock()) {
                     return false;
                 }
