@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -59,6 +60,14 @@ protected:
         MeshFixture::TearDown();
         EXPECT_EQ(canvases.live, 0) << "every canvas freed with the scene";
         setTextureCanvases(nullptr);
+        // ZK_MODEL_SEEDS=<folder> keeps the model files the tests wrote (seed corpora for fuzzing).
+        if (const char* seeds = std::getenv("ZK_MODEL_SEEDS")) {
+            std::filesystem::create_directories(seeds);
+            for (const auto& f : std::filesystem::directory_iterator(dir)) {
+                std::filesystem::copy_file(f.path(), std::filesystem::path(seeds) / f.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
+            }
+        }
         std::filesystem::remove_all(dir);
     }
 
