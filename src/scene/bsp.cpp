@@ -166,6 +166,9 @@ private:
     std::vector<int> textureFlags_, textureContents_;
     std::map<std::pair<int, int>, int> currentGroup_;
     std::vector<std::vector<PatchVertex>> collisionPatches_;
+    // Vertices and indices faces may still add (drawn and collision ones together): faces can share
+    // file vertices, so without a budget a small file could ask for a huge level.
+    int64_t budget_ = 0;
     bool failed_ = false;
 };
 
@@ -212,6 +215,7 @@ std::shared_ptr<BSPLevel> BSPReader::read() {
         textureContents_.push_back(r_.i32());
     }
     faceState_.assign(count(FACES, FACE_SIZE), -2);
+    budget_ = 8 * static_cast<int64_t>(count(VERTICES, VERTEX_SIZE) + count(MESH_VERTS, 4)) + 65536;
     leafIndex_.assign(count(LEAVES, LEAF_SIZE), -1);
     loadTextures();
     loadLightmaps();
@@ -407,6 +411,11 @@ void BSPReader::examineFace(int face, BSPLeaf& leaf) {
         return;
     }
     const bool polygon = (type == 1 || type == 3) && nMeshVerts > 0 && nMeshVerts % 3 == 0;
+    const int64_t cost = polygon ? static_cast<int64_t>(nVertices) + nMeshVerts : 5 * static_cast<int64_t>(nVertices);
+    if (cost > budget_) {
+        return;
+    }
+    budget_ -= cost;
     if (!polygon && type != 2) {
         return;
     }

@@ -160,6 +160,11 @@ MD2Model* MD2Model::load(const unsigned char* bytes, size_t size) {
         d.tris.push_back({{static_cast<uint16_t>(corner[0]), static_cast<uint16_t>(corner[2]),
                            static_cast<uint16_t>(corner[1])}});
     }
+    // Unique vertices repeat file vertices; a file whose frames would unpack to far more than its own
+    // size is refused rather than allocated.
+    if (static_cast<uint64_t>(nFrames) * fileVertex.size() * 4 > 16 * static_cast<uint64_t>(size) + 65536) {
+        return nullptr;
+    }
     d.frames = static_cast<int>(nFrames);
     d.vertices = static_cast<int>(fileVertex.size());
     d.triangles = static_cast<int>(d.tris.size());
