@@ -1,15 +1,19 @@
 // The zarnik3d command group: the 3D scene's commands (entities, meshes and surfaces, textures and
-// brushes, picking and collisions, terrains). Handlers check their handles, convert angles, colours
-// and flags, and call the scene library (src/scene).
+// brushes, picking and collisions, terrains, model loading, animation, MD2 models and BSP levels).
+// Handlers check their handles, convert angles, colours and flags, and call the scene library (src/scene).
 #include "commands/command_group.h"
 #include "graphics/render_device.h"
 #include "langrt/module_boundary.h"
 #include "langrt/string.h"
 #include "langrt/error.h"
+#include "scene/animation.h"
 #include "scene/brush.h"
+#include "scene/bsp.h"
 #include "scene/entity.h"
 #include "scene/entity_measure.h"
 #include "scene/listener.h"
+#include "scene/loader.h"
+#include "scene/md2.h"
 #include "scene/mesh.h"
 #include "scene/object.h"
 #include "scene/pick.h"
@@ -972,6 +976,148 @@ static int cmdEmitSound(int sound, int entity) {
     return emitSound(obj, sound);
 }
 
+// [SECTION] Model loading
+static void cmdLoaderMatrix(zkString* ext, float xx, float xy, float xz, float yx, float yy, float yz, float zx,
+                            float zy, float zz) {
+    ZkStrArg extArg(ext);
+    setLoaderMatrix(extArg.str(), Matrix3({xx, xy, xz}, {yx, yy, yz}, {zx, zy, zz}));
+}
+
+static int cmdLoadMesh(zkString* file, int parent) {
+    ZkStrArg fileArg(file);
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    MeshModel* mesh = loadFlatMesh(fileArg.str());
+    return mesh ? scene.addEntity(mesh, p) : 0;
+}
+
+static int cmdLoadAnimMesh(zkString* file, int parent) {
+    ZkStrArg fileArg(file);
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    Entity* root = loadAnimMesh(fileArg.str());
+    return root ? scene.addEntity(root, p) : 0;
+}
+
+// [SECTION] Animation
+static Animator* animatorOf(int entity) {
+    const ObjectAnimation* a = requireObject(entity)->animation();
+    return a ? a->animator.get() : nullptr;
+}
+
+static Animator& requireAnimator(int entity, const char* message) {
+    Animator* an = animatorOf(entity);
+    if (an == nullptr) {
+        runtimeError(message);
+    }
+    return *an;
+}
+
+static void cmdAnimate(int entity, int mode, float speed, int sequence, float transition) {
+    requireAnimator(entity, "Entity has no animation").animate(mode, speed, sequence, transition);
+}
+
+static void cmdSetAnimTime(int entity, float time, int seq) {
+    requireAnimator(entity, "Entity has not animation").setTime(time, seq);
+}
+
+static void cmdSetAnimKey(int entity, int frame, int pos, int rot, int scale) {
+    setAnimKey(requireObject(entity), frame, pos != 0, rot != 0, scale != 0);
+}
+
+static int cmdAddAnimSeq(int entity, int length) {
+    return addAnimSeq(requireObject(entity), length);
+}
+
+static int cmdExtractAnimSeq(int entity, int first, int last, int seq) {
+    Animator* an = animatorOf(entity);
+    return an ? an->extractSequence(first, last, seq) : -1;
+}
+
+static int cmdLoadAnimSeq(int entity, zkString* file) {
+    ZkStrArg fileArg(file);
+    Animator* an = animatorOf(entity);
+    return an ? loadAnimSeq(*an, fileArg.str()) : -1;
+}
+
+static int cmdAnimSeq(int entity) {
+    Animator* an = animatorOf(entity);
+    return an ? an->sequence() : -1;
+}
+
+static float cmdAnimTime(int entity) {
+    Animator* an = animatorOf(entity);
+    return an ? an->time() : -1.0f;
+}
+
+static int cmdAnimLength(int entity) {
+    Animator* an = animatorOf(entity);
+    return an ? an->length() : -1;
+}
+
+static int cmdAnimating(int entity) {
+    Animator* an = animatorOf(entity);
+    return an && an->mode() != 0 ? 1 : 0;
+}
+
+// [SECTION] MD2 models
+static MD2Model* requireMD2(int entity) {
+    MD2Model* m = requireModel(entity)->getMD2Model();
+    if (m == nullptr) {
+        runtimeError("Entity is not an MD2 Model");
+    }
+    return m;
+}
+
+static int cmdLoadMD2(zkString* file, int parent) {
+    ZkStrArg fileArg(file);
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    MD2Model* m = MD2Model::loadFile(fileArg.str());
+    return m ? scene.addEntity(m, p) : 0;
+}
+
+static void cmdAnimateMD2(int md2, int mode, float speed, int first, int last, float transition) {
+    requireMD2(md2)->animateMD2(mode, speed, first, last, transition);
+}
+
+static float cmdMD2AnimTime(int md2) {
+    return requireMD2(md2)->time();
+}
+
+static int cmdMD2AnimLength(int md2) {
+    return requireMD2(md2)->frameCount();
+}
+
+static int cmdMD2Animating(int md2) {
+    return requireMD2(md2)->animating() ? 1 : 0;
+}
+
+// [SECTION] BSP levels
+static BSPModel* requireBSP(int entity) {
+    BSPModel* m = requireModel(entity)->getBSPModel();
+    if (m == nullptr) {
+        runtimeError("Entity is not a BSP Model");
+    }
+    return m;
+}
+
+static int cmdLoadBSP(zkString* file, float gamma, int parent) {
+    ZkStrArg fileArg(file);
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    BSPModel* m = BSPModel::loadFile(fileArg.str(), gamma);
+    return m ? scene.addEntity(m, p) : 0;
+}
+
+static void cmdBSPAmbientLight(int bsp, float red, float green, float blue) {
+    requireBSP(bsp)->level().setAmbient(Vector3(red, green, blue) * (1.0f / 255.0f));
+}
+
+static void cmdBSPLighting(int bsp, int use) {
+    requireBSP(bsp)->level().setLighting(use != 0);
+}
+
 // [SECTION] Group
 bool zarnik3dCreate() {
     Scene::createLibrary();
@@ -1156,6 +1302,9 @@ void zarnik3dLink(RegisterSymbolFn reg) {
     reg("%CollisionEntity%entity%collision_index", ZK_ENTRY(cmdCollisionEntity));
     reg("%CollisionSurface%entity%collision_index", ZK_ENTRY(cmdCollisionSurface));
     reg("%CollisionTriangle%entity%collision_index", ZK_ENTRY(cmdCollisionTriangle));
+    reg("LoaderMatrix$file_ext#xx#xy#xz#yx#yy#yz#zx#zy#zz", ZK_ENTRY(cmdLoaderMatrix));
+    reg("%LoadMesh$file%parent=0", ZK_ENTRY(cmdLoadMesh));
+    reg("%LoadAnimMesh$file%parent=0", ZK_ENTRY(cmdLoadAnimMesh));
     reg("%CreateTerrain%grid_size%parent=0", ZK_ENTRY(cmdCreateTerrain));
     reg("%LoadTerrain$heightmap_file%parent=0", ZK_ENTRY(cmdLoadTerrain));
     reg("TerrainDetail%terrain%detail_level%morph=0", ZK_ENTRY(cmdTerrainDetail));
@@ -1166,4 +1315,22 @@ void zarnik3dLink(RegisterSymbolFn reg) {
     reg("%TerrainSize%terrain", ZK_ENTRY(cmdTerrainSize));
     reg("#TerrainHeight%terrain%terrain_x%terrain_z", ZK_ENTRY(cmdTerrainHeight));
     reg("ModifyTerrain%terrain%terrain_x%terrain_z#height%realtime=0", ZK_ENTRY(cmdModifyTerrain));
+    reg("Animate%entity%mode=1#speed=1%sequence=0#transition=0", ZK_ENTRY(cmdAnimate));
+    reg("SetAnimTime%entity#time%anim_seq=0", ZK_ENTRY(cmdSetAnimTime));
+    reg("SetAnimKey%entity%frame%pos_key=1%rot_key=1%scale_key=1", ZK_ENTRY(cmdSetAnimKey));
+    reg("%AddAnimSeq%entity%length", ZK_ENTRY(cmdAddAnimSeq));
+    reg("%ExtractAnimSeq%entity%first_frame%last_frame%anim_seq=0", ZK_ENTRY(cmdExtractAnimSeq));
+    reg("%LoadAnimSeq%entity$file", ZK_ENTRY(cmdLoadAnimSeq));
+    reg("%AnimSeq%entity", ZK_ENTRY(cmdAnimSeq));
+    reg("#AnimTime%entity", ZK_ENTRY(cmdAnimTime));
+    reg("%AnimLength%entity", ZK_ENTRY(cmdAnimLength));
+    reg("%Animating%entity", ZK_ENTRY(cmdAnimating));
+    reg("%LoadMD2$file%parent=0", ZK_ENTRY(cmdLoadMD2));
+    reg("AnimateMD2%md2%mode=1#speed=1%first_frame=0%last_frame=9999#transition=0", ZK_ENTRY(cmdAnimateMD2));
+    reg("#MD2AnimTime%md2", ZK_ENTRY(cmdMD2AnimTime));
+    reg("%MD2AnimLength%md2", ZK_ENTRY(cmdMD2AnimLength));
+    reg("%MD2Animating%md2", ZK_ENTRY(cmdMD2Animating));
+    reg("%LoadBSP$file#gamma_adj=0%parent=0", ZK_ENTRY(cmdLoadBSP));
+    reg("BSPAmbientLight%bsp#red#green#blue", ZK_ENTRY(cmdBSPAmbientLight));
+    reg("BSPLighting%bsp%use_lightmaps", ZK_ENTRY(cmdBSPLighting));
 }

@@ -114,6 +114,12 @@ public:
     // Recomputes every vertex normal from the face normals of the triangles around its position.
     void updateNormals();
 
+    // [SECTION] Posed vertices (skinned meshes)
+    // Vertices posed for the current render, uploaded instead of the stored ones while there is one
+    // per stored vertex. Call posedChanged() after writing them.
+    std::vector<Vertex>& posedVertices() { return posed_; }
+    void posedChanged() { uploadedVertices_ = 0; }
+
     // [SECTION] Device buffer
     // The buffer holding the current vertices and triangles, uploaded when they changed; grown by
     // half its capacity when the geometry outgrows it, never reallocated for edits. Triangles with
@@ -128,6 +134,7 @@ private:
     Brush brush_;
     std::vector<Vertex> vertices_;
     std::vector<Triangle> triangles_;
+    std::vector<Vertex> posed_;
     SurfaceBufferDevice* device_ = nullptr;
     gxVertexBuffer* buffer_ = nullptr;
     int vertexCapacity_ = 0, triangleCapacity_ = 0;

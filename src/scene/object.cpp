@@ -1,6 +1,23 @@
 // Object: reset, capture, the update bracket and the tweened render transform.
 #include "scene/object.h"
 
+#include "scene/animation.h"
+
+Object::Object() = default;
+
+Object::~Object() {
+    if (animation_) {
+        forgetAnimatedObject(this);
+    }
+}
+
+ObjectAnimation& Object::animationData() {
+    if (!animation_) {
+        animation_ = std::make_unique<ObjectAnimation>();
+    }
+    return *animation_;
+}
+
 Object::Object(const Object& src)
     : Entity(src, 0),
       collisionType_(src.collisionType_),
@@ -23,7 +40,11 @@ void Object::capture() {
     captured_ = 1;
 }
 
-void Object::animate(float) {}
+void Object::animate(float elapsed) {
+    if (animation_ && animation_->animator) {
+        animation_->animator->update(elapsed);
+    }
+}
 
 void Object::beginUpdate(float elapsed) {
     elapsed_ = elapsed;

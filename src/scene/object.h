@@ -3,12 +3,14 @@
 // tweening, the previous world transform, and the render transform of the current pass.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "scene/collision.h"
 #include "scene/entity.h"
 
 struct CameraPickView;
+struct ObjectAnimation;   // key store, animator and skin of an animated object (animation.h)
 
 class Object : public Entity {
 public:
@@ -29,7 +31,7 @@ public:
     }
     // Copies the local placement into the captured values (the tween's start).
     virtual void capture();
-    // Advances animation by elapsed; plain objects have none.
+    // Advances the object's Animator (if any) by elapsed.
     virtual void animate(float elapsed);
     // Prepares the render transform for a pass at tween (1 = current placement); true to draw.
     virtual bool beginRender(float tween);
@@ -76,9 +78,13 @@ public:
     // Moves the channels still playing to the world position and velocity; drops finished ones.
     void updateSoundChannels();
     const std::vector<int>& soundChannels() const { return soundChannels_; }
+    // [SECTION] Animation (animation.h): null until keys, an Animator or a skin are given
+    ObjectAnimation* animation() const { return animation_.get(); }
+    ObjectAnimation& animationData();   // made on first use
 
 protected:
-    Object() = default;
+    Object();
+    ~Object() override;
     // For clone: copies the entity part and the collision and pick settings (not collisions,
     // velocity, captured values or the render transform).
     Object(const Object& src);
@@ -102,4 +108,5 @@ private:
     Transform render_;
     uint8_t renderValid_ = 0;
     std::vector<int> soundChannels_;   // channel handles, 0 for an empty slot
+    std::unique_ptr<ObjectAnimation> animation_;
 };

@@ -3,10 +3,12 @@
 #include "scene/scene.h"
 
 #include "langrt/error.h"
+#include "scene/animation.h"
 #include "scene/entity.h"
 #include "langrt/handle_pool.h"
 #include "scene/brush.h"
 #include "scene/collision.h"
+#include "scene/loader.h"
 #include "scene/object.h"
 #include "scene/texture.h"
 #include "scene/world.h"
@@ -64,6 +66,7 @@ Scene* Scene::current() {
 
 Scene::Scene(gxRenderDevice* device) : device_(device), world_(std::make_unique<World>()) {
     resetTextureFilters();
+    resetLoaderMatrices();
 }
 
 Scene::~Scene() {
@@ -128,6 +131,7 @@ Entity* Scene::copyEntity(const Entity* src, Entity* parent) {
         copy->setParent(c->parent());
         c = copy;
     }
+    copyAnimation(src, top);
     addEntity(top, parent);
     return top;
 }

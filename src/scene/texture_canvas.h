@@ -4,6 +4,7 @@
 // made, so loads fail (return no frames) and created textures have no frames.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class gxCanvas;   // the display layer's drawing surface; opaque to the scene
@@ -27,6 +28,13 @@ public:
     virtual void setCubeMode(gxCanvas* canvas, int mode) = 0;
     // The handle the graphics commands know the canvas by (TextureBuffer), 0 when it has none.
     virtual int bufferHandle(gxCanvas* canvas) = 0;
+    // Writes width × height ARGB pixels, row by row, into the canvas (made by create with that size);
+    // false when the canvas cannot be written. BSP lightmaps are filled through it.
+    virtual bool setPixels(gxCanvas* canvas, const uint32_t* argb) {
+        (void)canvas;
+        (void)argb;
+        return false;
+    }
 };
 
 // The canvases of the open display (null: none). The display layer installs them when a 3D mode opens

@@ -1,0 +1,121 @@
+// BSPModel: a level read from a Quake III BSP file (magic "IBSP", version 46). The level keeps the
+// node tree, leaves, clusters and visibility vectors, groups its drawable faces by texture and
+// lightmap into surfaces (one vertex list and triangle list per group), and its solid faces as
+// collision triangles. The potentially visible set walk answers which face batches a camera sees.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scene/brush.h"
+#include "scene/model.h"
+
+class MeshData;
+class Surface;
+
+// A frustum plane: points p with n·p + d ≥ 0 are inside.
+struct ClipPlane {
+    Vector3 n;
+    float d = 0.0f;
+};
+
+// The faces of one group collected by a walk, in collection order.
+struct BSPBatch {
+    int group = 0;
+    std::vector<int> faces;
+};
+
+struct BSPFace {
+    int group = 0;
+    int firstVertex = 0, vertexCount = 0;
+    int firstTriangle = 0, triangleCount = 0;
+};
+
+struct BSPGroup {
+    int texture = -1, lightmap = -1;
+    Surface* surface = nullptr;   // the group's vertices and triangles, painted with its brush
+};
+
+struct BSPNode {
+    Box box;
+    Vector3 normal;
+    float d = 0.0f;
+    int child[2] = {-1, -1};   // front, back: a node index, or −(leaf + 1)
+};
+
+struct BSPLeaf {
+    int cluster = -1;
+    Box box;
+    std::vector<int> faces;   // drawable faces touching the leaf
+};
+
+class BSPLevel {
+public:
+    // Reads a level; null when the bytes are not a BSP file of version 46 or are malformed.
+    // gamma adjusts the lightmaps: g[i] = trunc(255 × (i / 255)^(1 − gamma)).
+    static std::shared_ptr<BSPLevel> load(const unsigned char* data, size_t size, float gamma);
+    BSPLevel();
+    ~BSPLevel();
+
+    // The face batches drawn for an eye at eye (level space) inside the six planes (level space).
+    std::vector<BSPBatch> collectVisible(const Vector3& eye, const ClipPlane planes[6]);
+    // The cluster of the leaf holding p (−1 for none).
+    int clusterAt(const Vector3& p) const;
+    // True when bit `from` of cluster `to`'s vector is set (out-of-range vectors count as visible).
+    bool clusterVisible(int from, int to) const;
+
+    // Lighting on: lightmaps in slot 0 and textures in slot 1; off: textures only. Nothing when
+    // unchanged.
+    void setLighting(bool on);
+    bool lighting() const { return lighting_; }
+    void setAmbient(const Vector3& rgb) { ambient_ = rgb; }
+    const Vector3& ambient() const { return ambient_; }
+
+    const std::vector<BSPGroup>& groups() const { return groups_; }
+    const std::vector<BSPFace>& faces() const { return faces_; }
+    const std::vector<BSPLeaf>& leaves() const { return leaves_; }
+    const std::vector<Texture>& textures() const { return textures_; }
+    const std::vector<Texture>& lightmaps() const { return lightmaps_; }
+    // Collision geometry: every file vertex followed by the patch vertices at collision detail,
+    // and the triangles of the solid faces over them.
+    const std::vector<Vector3>& collisionVertices() const { return collisionVertices_; }
+    const std::vector<std::array<int, 3>>& collisionTriangles() const { return collisionTriangles_; }
+
+private:
+    friend class BSPReader;
+    void setupBrushes();
+
+    Vector3 ambient_;
+    int root_ = -1;   // as a node child: a node index, or −(leaf + 1)
+    bool tree_ = false;
+    std::vector<BSPNode> nodes_;
+    std::vector<BSPLeaf> leaves_;
+    std::vector<BSPGroup> groups_;
+    std::vector<BSPFace> faces_;
+    std::vector<Texture> textures_, lightmaps_;
+    int clusterBytes_ = 0, clusterCount_ = 0;
+    std::vector<uint8_t> vis_;
+    std::vector<Vector3> collisionVertices_;
+    std::vector<std::array<int, 3>> collisionTriangles_;
+    bool lighting_ = false;
+    std::unique_ptr<MeshData> mesh_;
+    std::vector<uint8_t> marks_;   // faces collected by the current walk
+};
+
+class BSPModel : public Model {
+public:
+    // The level in a file (the texture directory is the file's while it loads); null on failure.
+    static BSPModel* loadFile(const std::string& file, float gamma);
+    explicit BSPModel(std::shared_ptr<BSPLevel> level) : level_(std::move(level)) {}
+
+    Entity* clone() const override { return new BSPModel(*this); }   // shares the level
+    const char* className() const override { return "BSP"; }
+    BSPModel* getBSPModel() override { return this; }
+    BSPLevel& level() const { return *level_; }
+
+private:
+    BSPModel(const BSPModel& src) = default;
+    std::shared_ptr<BSPLevel> level_;
+};
