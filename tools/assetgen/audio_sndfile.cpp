@@ -4,11 +4,14 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
+#include "generator.h"
 #include "pack.h"
 
 namespace ag {
@@ -111,6 +114,11 @@ void fixSerials(std::vector<unsigned char>& b, uint32_t serial) {
 
 void saveOgg(const std::string& root, const std::string& rel, const std::vector<float>& samples, int channels,
              float quality) {
+    for (float v : samples) {
+        if (!std::isfinite(v) || std::fabs(v) > 1.0f) {
+            throw std::runtime_error("sample out of range in " + rel);
+        }
+    }
     MemoryFile mem;
     SF_VIRTUAL_IO io = {memLength, memSeek, memRead, memWrite, memTell};
     SF_INFO info = {};
@@ -124,7 +132,16 @@ void saveOgg(const std::string& root, const std::string& rel, const std::vector<
     double q = quality;
     sf_command(sf, SFC_SET_VBR_ENCODING_QUALITY, &q, sizeof(q));
     const sf_count_t frames = static_cast<sf_count_t>(samples.size() / static_cast<size_t>(channels));
-    const sf_count_t written = sf_writef_float(sf, samples.data(), frames);
+    // Fed in blocks: the Vorbis encoder copes badly with one huge analysis buffer.
+    sf_count_t written = 0;
+    while (written < frames) {
+        const sf_count_t block = std::min<sf_count_t>(4096, frames - written);
+        const sf_count_t n = sf_writef_float(sf, samples.data() + written * channels, block);
+        if (n != block) {
+            break;
+        }
+        written += n;
+    }
     sf_close(sf);
     if (written != frames) {
         throw std::runtime_error("Ogg Vorbis encoding failed for " + rel);
@@ -137,6 +154,80 @@ void saveOgg(const std::string& root, const std::string& rel, const std::vector<
     if (!out) {
         throw std::runtime_error("cannot write " + file.string());
     }
+}
+
+// [SECTION] Review aid
+
+bool analyseSound(const std::string& file) {
+    SF_INFO info = {};
+    SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
+    if (sf == nullptr) {
+        return false;
+    }
+    std::vector<float> data(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_float(sf, data.data(), info.frames);
+    sf_close(sf);
+    const int ch = info.channels;
+    std::vector<float> mono(static_cast<size_t>(info.frames));
+    double sum2 = 0.0;
+    float peak = 0.0f;
+    double step = 0.0;
+    for (sf_count_t i = 0; i < info.frames; ++i) {
+        float m = 0.0f;
+        for (int c = 0; c < ch; ++c) {
+            m += data[static_cast<size_t>(i * ch + c)];
+            peak = std::max(peak, std::fabs(data[static_cast<size_t>(i * ch + c)]));
+        }
+        mono[static_cast<size_t>(i)] = m / static_cast<float>(ch);
+        sum2 += static_cast<double>(mono[static_cast<size_t>(i)]) * mono[static_cast<size_t>(i)];
+        if (i > 0) {
+            step += std::fabs(mono[static_cast<size_t>(i)] - mono[static_cast<size_t>(i - 1)]);
+        }
+    }
+    const double rms = std::sqrt(sum2 / std::max<sf_count_t>(1, info.frames));
+    std::printf("%s: %d Hz, %d ch, %lld frames (%.3f s), peak %.3f, rms %.1f dBFS\n", file.c_str(), info.samplerate, ch,
+                static_cast<long long>(info.frames), static_cast<double>(info.frames) / info.samplerate, peak,
+                20.0 * std::log10(rms + 1e-12));
+    std::printf("  loop seam |last-first| %.4f, mean step %.4f\n",
+                std::fabs(mono.back() - mono.front()), step / std::max<sf_count_t>(1, info.frames - 1));
+    // Energy per octave band from a plain DFT on a few windows (enough for a review).
+    const int W = 2048;
+    const double bandsHz[] = {31, 62, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
+    std::vector<double> bands(10, 0.0);
+    const int windows = std::min<int>(24, static_cast<int>(info.frames / W));
+    for (int wi = 0; wi < windows; ++wi) {
+        const size_t off = static_cast<size_t>(info.frames - W) * static_cast<size_t>(wi) / std::max(1, windows - 1 + (windows == 1));
+        for (int k = 1; k < W / 2; k += 2) {
+            double re = 0.0, im = 0.0;
+            for (int n = 0; n < W; ++n) {
+                const double w = 0.5 - 0.5 * std::cos(2.0 * 3.14159265 * n / W);
+                const double a = 2.0 * 3.14159265 * k * n / W;
+                re += mono[off + n] * w * std::cos(a);
+                im -= mono[off + n] * w * std::sin(a);
+            }
+            const double hz = static_cast<double>(k) * info.samplerate / W;
+            for (int b = 9; b >= 0; --b) {
+                if (hz >= bandsHz[b] / 1.414) {
+                    bands[static_cast<size_t>(b)] += re * re + im * im;
+                    break;
+                }
+            }
+        }
+    }
+    std::printf("  bands dB:");
+    for (int b = 0; b < 10; ++b) {
+        std::printf(" %gHz:%.0f", bandsHz[b], 10.0 * std::log10(bands[static_cast<size_t>(b)] + 1e-12));
+    }
+    std::printf("\n  rms per second:");
+    for (sf_count_t s0 = 0; s0 + info.samplerate <= info.frames && s0 < 90LL * info.samplerate; s0 += info.samplerate) {
+        double e = 0.0;
+        for (sf_count_t i = s0; i < s0 + info.samplerate; ++i) {
+            e += static_cast<double>(mono[static_cast<size_t>(i)]) * mono[static_cast<size_t>(i)];
+        }
+        std::printf(" %.0f", 20.0 * std::log10(std::sqrt(e / info.samplerate) + 1e-12));
+    }
+    std::printf("\n");
+    return true;
 }
 
 }  // namespace ag

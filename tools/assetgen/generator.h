@@ -36,4 +36,7 @@ void writeContactSheet(const std::string& dir, const std::string& outPng, const 
 // Review aid: writes any picture FreeImage reads as an RGBA PNG; false when unreadable.
 bool convertToPng(const std::string& in, const std::string& outPng);
 
+// Review aid: prints length, peak, RMS, loop seam, octave-band energies and loudness over time of a sound.
+bool analyseSound(const std::string& file);
+
 }  // namespace ag

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
         // Review aid: converts any picture of a pack to PNG.
         return ag::convertToPng(argv[2], argv[3]) ? 0 : 1;
     }
+    if (argc == 3 && std::strcmp(argv[1], "--analyse") == 0) {
+        // Review aid: numbers to judge a sound by.
+        return ag::analyseSound(argv[2]) ? 0 : 1;
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--force") {
