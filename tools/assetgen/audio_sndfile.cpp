@@ -146,7 +146,14 @@ void saveOgg(const std::string& root, const std::string& rel, const std::vector<
     if (written != frames) {
         throw std::runtime_error("Ogg Vorbis encoding failed for " + rel);
     }
-    fixSerials(mem.bytes, static_cast<uint32_t>(seedOf(rel.c_str())));
+    // The serial comes from the samples, so identical sounds are identical files whatever their names.
+    uint64_t h = 1469598103934665603ULL;
+    for (float v : samples) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof(bits));
+        h = (h ^ bits) * 1099511628211ULL;
+    }
+    fixSerials(mem.bytes, static_cast<uint32_t>(h ^ (h >> 32)));
     const std::filesystem::path file = std::filesystem::path(root) / rel;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -293,7 +293,7 @@ Color fireball(const FireStyle& st, float t, float u, float v, float reach) {
     const float dens = clamp01(1.0f - dd * dd);
     const float heat = dens * std::pow(1.0f - t, 1.2f) * (1.15f - 0.5f * dd) * 1.3f;
     Color c = light(ramp(st.heat, clamp01(heat)), clamp01(heat * 2.0f));
-    c = addc(c, light(st.smoke, dens * (0.1f + 0.35f * t) * (1.0f - 0.6f * t)));
+    c = addc(c, light(st.smoke, dens * (0.15f + 0.6f * t) * (1.0f - 0.5f * t)));
     if (st.ring > 0.0f && t < 0.7f) {
         const float rr = R * 1.15f + 0.05f;
         const float ring = std::exp(-sq((d - rr) / 0.05f)) * st.ring * (1.0f - t / 0.7f);
@@ -323,10 +323,10 @@ void writeExplosions(const std::string& root) {
                                {1.0f, hex(0xF0FCFF)}},
                               hex(0x40485A), 1.0f, 2203u};
     savePicture(root, "gfx/explosions.bmp",
-                renderSheet(512, 512, 4, 4, 16, [&](int f, float u, float v) { return fireball(fire, f / 15.0f, u, v, 0.82f); }),
+                renderSheet(512, 512, 4, 4, 16, [&](int f, float u, float v) { return fireball(fire, f / 15.0f * 0.86f, u, v, 0.82f); }),
                 PicKind::OnBlack);
     savePicture(root, "gfx/explosion2.bmp",
-                renderSheet(512, 512, 4, 4, 16, [&](int f, float u, float v) { return fireball(plasma, f / 15.0f, u, v, 0.82f); }),
+                renderSheet(512, 512, 4, 4, 16, [&](int f, float u, float v) { return fireball(plasma, f / 15.0f * 0.86f, u, v, 0.82f); }),
                 PicKind::OnBlack);
     // Shield-up impact: blue-white ripple with a hexagonal shimmer.
     savePicture(root, "gfx/explosion3.bmp",
@@ -335,7 +335,7 @@ void writeExplosions(const std::string& root) {
                                 const float t = f / 15.0f;
                                 const float d = std::sqrt(u * u + v * v);
                                 const float R = 0.1f + 0.65f * std::sqrt(t);
-                                const float ring = std::exp(-sq((d - R) / (0.05f + 0.06f * t))) * (1.0f - t);
+                                const float ring = std::exp(-sq((d - R) / (0.05f + 0.06f * t))) * (1.0f - 0.75f * t);
                                 const float hexv = std::fabs(std::cos(std::atan2(v, u) * 3.0f));
                                 const float flash = glowAt(d, 0.12f + 0.1f * t) * std::pow(1.0f - t, 2.0f) * 1.5f;
                                 Color c = light(hex(0x4AB8FF), ring * (0.8f + 0.4f * hexv) * 1.4f + 0.08f * (1.0f - t));
@@ -360,7 +360,7 @@ void writeExplosions(const std::string& root) {
                                     const float along = (u - sx) * std::cos(a) + (v - sy) * std::sin(a);
                                     const float across = -(u - sx) * std::sin(a) + (v - sy) * std::cos(a);
                                     const float e = std::exp(-sq(across / 0.02f) - sq(along / 0.07f));
-                                    c = addc(c, light(hex(0xFFB040), e * (1.0f - t) * 1.6f));
+                                    c = addc(c, light(hex(0xFFB040), e * (1.0f - 0.75f * t) * 1.6f));
                                 }
                                 return c;
                             }),
@@ -374,12 +374,12 @@ void writeHyperspace(const std::string& root) {
         const float d = std::sqrt(u * u + v * v) / reach;
         const float a = std::atan2(v, u);
         const float flash = std::exp(-sq((t - 0.18f) / 0.12f));
-        const float core = glowAt(d, 0.15f + 0.35f * flash) * (0.2f + 1.6f * flash) * (1.0f - t * 0.85f);
+        const float core = glowAt(d, 0.15f + 0.35f * flash) * (0.3f + 1.6f * flash) * (1.0f - t * 0.7f);
         const float streakLen = 0.3f + 0.9f * std::min(1.0f, t * 3.0f);
         const float rays = std::pow(0.5f + 0.5f * perlin(a * 8.0f / PI * 2.0f, 0.5f, 32, 2, 4401u), 6.0f);
-        const float streaks = rays * smoothstep(streakLen, 0.0f, d) * (1.0f - t) * 2.0f;
+        const float streaks = rays * smoothstep(streakLen, 0.0f, d) * (1.0f - 0.8f * t) * 2.0f;
         const float R = 0.2f + 0.9f * t;
-        const float ring = std::exp(-sq((d - R) / 0.06f)) * (1.0f - t) * 0.9f;
+        const float ring = std::exp(-sq((d - R) / 0.06f)) * (1.0f - 0.8f * t) * 0.9f;
         Color c = light(hex(0x5A8AFF), streaks + ring + 0.05f);
         c = addc(c, light(hex(0xD8F0FF), core));
         return c;

@@ -741,7 +741,8 @@ bool drawNamed(const std::string& name, int px, Image& out) {
     } else if (name == "VoziroMine") {
         mineVZ(s);
     } else if (name == "UFSpaceStation") {
-        stationUF(s, {mount(110, 110, 240), mount(-110, 110, 240), mount(110, -110, 240), mount(-110, -110, 240)});
+        // Pods at the four turret mounts, pulled in slightly so they stay inside the picture.
+        stationUF(s, {mount(96, 96, 240), mount(-96, 96, 240), mount(96, -96, 240), mount(-96, -96, 240)});
     } else if (name == "VoziroSpaceStation") {
         stationVZ(s);
     } else if (name == "Earth") {
