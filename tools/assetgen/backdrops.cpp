@@ -216,8 +216,8 @@ void drawPlanetDisc(Image& img, Vec2 centre, float radius, PlanetKind kind, uint
                         } else {
                             base = mix(hex(0x0A2A6A), hex(0x1E64B0), smoothstep(-0.5f, landT, n));
                         }
-                        if (std::fabs(py) > 0.86f) {
-                            base = hex(0xE8F0FF);
+                        if (std::fabs(py) + 0.08f * n > 0.9f) {
+                            base = mix(base, hex(0xE8F0FF), smoothstep(0.9f, 0.94f, std::fabs(py) + 0.08f * n));
                         }
                         cloud = smoothstep(0.05f, 0.45f, fbm(su * 1.5f + 7.0f, sv * 2.5f, 5, 12, sd + 5u));
                         break;
@@ -431,7 +431,7 @@ void writeMainPicture(const std::string& root) {
                      0.9f, 0.45f, 0.5f, 3},
                     seedOf("mainpic"), 1400);
     drawPlanetDisc(img, {FW * 0.2f, FH * 1.05f}, FH * 0.55f, PlanetKind::Ocean, seedOf("mainpic-planet"), false);
-    drawPlanetDisc(img, {FW * 0.84f, FH * 0.22f}, 60.0f, PlanetKind::Moon, seedOf("mainpic-moon"), false);
+    drawPlanetDisc(img, {FW * 0.1f, FH * 0.36f}, 46.0f, PlanetKind::Moon, seedOf("mainpic-moon"), false);
     // The fleet: a cruiser and fighters climbing towards the upper right, enemy fighters far off.
     Image unit;
     drawUnit("UFBattleCrusier", 512, unit);
@@ -536,12 +536,19 @@ void writeInstructions(const std::string& root) {
             img.at(x, y) = mix(img.at(x, y), rgb(0.01f, 0.015f, 0.035f), t * 0.85f);
         }
     }
-    // Art on the right: the ship heading for the aim circle, the mouse and the charge bar.
-    const Vec2 ship = {1090, 700};
-    const Vec2 aim = {1150, 380};
+    // Art on the right (virtual x 460–630, y 160–420): a framed panel with the ship heading for the aim
+    // circle, the mouse buttons and the charge bar.
+    Mask frame(FW, FH);
+    fillPaths(frame, {roundRectPath(905, 300, 1268, 870, 18), roundRectPath(908, 303, 1265, 867, 16)}, FillRule::EvenOdd);
+    Mask inside(FW, FH);
+    fillPath(inside, roundRectPath(908, 303, 1265, 867, 16));
+    paint(img, inside, withAlpha(hex(0x081428), 0.55f));
+    paint(img, frame, withAlpha(hex(0x39C8FF), 0.6f));
+    const Vec2 ship = {1020, 545};
+    const Vec2 aim = {1160, 385};
     Mask dash(FW, FH);
-    for (int k = 0; k < 14; k += 2) {
-        strokeSegment(dash, ship + (aim - ship) * (k / 14.0f), ship + (aim - ship) * ((k + 1) / 14.0f), 3.0f);
+    for (int k = 1; k < 12; k += 2) {
+        strokeSegment(dash, ship + (aim - ship) * (k / 12.0f), ship + (aim - ship) * ((k + 1) / 12.0f), 3.0f);
     }
     paint(img, dash, withAlpha(hex(0xFF3A3A), 0.8f));
     Mask circle(FW, FH);
@@ -554,31 +561,33 @@ void writeInstructions(const std::string& root) {
     blur(ch, 6.0f);
     paint(img, ch, withAlpha(hex(0x37FF00), 0.6f));
     paint(img, circle, hex(0x8AFF5A));
+    paintText(img, FontId::CondensedBold, 17.0f, "AIM", aim.x, aim.y - 62, Align::Centre, hex(0x8AFF5A));
+    const float heading = std::atan2(aim.x - ship.x, ship.y - aim.y);
+    addGlow(img, ship - Vec2{std::sin(heading), -std::cos(heading)} * 40.0f, 12.0f, hex(0x7FD8FF), 1.0f);
     Image unit;
     drawUnit("player", 256, unit);
-    drawImageRotated(img, unit, ship, 0.55f, std::atan2(aim.x - ship.x, ship.y - aim.y));
+    drawImageRotated(img, unit, ship, 0.5f, heading);
     // Mouse with the left button lit blue (primary) and the right yellow (secondary).
-    const Vec2 m0 = {960, 470};
+    const Vec2 m0 = {940, 650};
     Mask body(FW, FH);
-    fillPath(body, roundRectPath(m0.x, m0.y, m0.x + 90, m0.y + 140, 40));
+    fillPath(body, roundRectPath(m0.x, m0.y, m0.x + 80, m0.y + 124, 36));
     paint(img, body, hex(0x2A3444));
     Mask lb(FW, FH);
-    fillPath(lb, roundRectPath(m0.x + 6, m0.y + 6, m0.x + 42, m0.y + 56, 16));
+    fillPath(lb, roundRectPath(m0.x + 5, m0.y + 5, m0.x + 37, m0.y + 50, 14));
     paint(img, lb, hex(0x3A9AFF));
     Mask rb(FW, FH);
-    fillPath(rb, roundRectPath(m0.x + 48, m0.y + 6, m0.x + 84, m0.y + 56, 16));
+    fillPath(rb, roundRectPath(m0.x + 43, m0.y + 5, m0.x + 75, m0.y + 50, 14));
     paint(img, rb, hex(0xFFD23A));
-    paintText(img, FontId::CondensedBold, 17.0f, "PRIMARY", m0.x - 12, m0.y + 30, Align::Right, hex(0x7FC8FF));
-    paintText(img, FontId::CondensedBold, 17.0f, "SECONDARY", m0.x + 102, m0.y + 30, Align::Left, hex(0xFFE07A));
-    // Charge bar filling to yellow.
+    paintText(img, FontId::CondensedBold, 16.0f, "LEFT: PRIMARY", 1040, 672, Align::Left, hex(0x7FC8FF));
+    paintText(img, FontId::CondensedBold, 16.0f, "RIGHT: SECONDARY", 1040, 702, Align::Left, hex(0xFFE07A));
+    // Charge bar, full: secondary fire ready.
     Mask barBack(FW, FH);
-    fillPath(barBack, roundRectPath(960, 660, 1220, 684, 6));
+    fillPath(barBack, roundRectPath(940, 790, 1235, 812, 6));
     paint(img, barBack, hex(0x1A2230));
     Mask bar(FW, FH);
-    fillPath(bar, roundRectPath(963, 663, 1217, 681, 5));
-    paintFn(img, bar, [](int x, int) { return mix(hex(0xC87A1A), hex(0xFFE83A), clamp01((x - 963) / 254.0f)); });
-    paintText(img, FontId::CondensedBold, 15.0f, "CHARGE FULL: RIGHT-CLICK", 1090, 720, Align::Centre, hex(0xFFE07A));
-    paintText(img, FontId::CondensedBold, 17.0f, "AIM", aim.x + 60, aim.y + 6, Align::Left, hex(0x8AFF5A));
+    fillPath(bar, roundRectPath(943, 793, 1232, 809, 5));
+    paintFn(img, bar, [](int x, int) { return mix(hex(0xC87A1A), hex(0xFFE83A), clamp01((x - 943) / 289.0f)); });
+    paintText(img, FontId::CondensedBold, 14.0f, "CHARGE FULL", 1087, 840, Align::Centre, hex(0xFFE07A));
     saveFullscreen(root, "gfx/instructions.jpg", img);
 }
 

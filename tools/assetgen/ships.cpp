@@ -590,9 +590,12 @@ void capitalVZ(Ship& s, const CapitalSpec& c) {
         s.decal(s.ellipse(0.0f, at(0.1f), W * 0.14f, 0.05f * L), hull, p.glow2);
         s.lightDot(0.0f, at(0.1f), W * 0.06f, rgb(1.0f, 0.85f, 1.0f));
     }
+    // Engine vents: glowing slits at the stern, kept on the hull.
     for (int i = 0; i < c.engines; ++i) {
-        const float u = c.engines == 1 ? 0.0f : W * (0.06f + 0.14f * static_cast<float>(i));
-        s.nozzle(u, bot - 0.04f, 0.03f + 0.02f * L, c.engines != 1);
+        const float u = c.engines == 1 ? 0.0f : W * (0.05f + 0.1f * static_cast<float>(i));
+        Mask vent = s.ellipsePair(u, bot - 0.05f * L, 0.02f + 0.01f * L, 0.04f * L);
+        s.decal(vent, hull, p.glow);
+        s.decal(s.ellipsePair(u, bot - 0.05f * L, 0.008f + 0.004f * L, 0.02f * L), hull, rgb(1.0f, 0.9f, 0.7f));
     }
     for (const Vec2& h : c.hardpoints) {
         s.hardpoint(h.x, h.y, 0.035f + 0.02f * W);
