@@ -284,31 +284,33 @@ struct FireStyle {
     uint32_t seed;
 };
 
-// One frame of an expanding fireball; t = 0…1 over the animation.
+// One frame of an expanding fireball; t = 0…1 over the animation: a white-hot core billowing out into
+// orange flame, cooling to red and leaving smoke, with a brief shock ring and streaking embers.
 Color fireball(const FireStyle& st, float t, float u, float v, float reach) {
     const float d = std::sqrt(u * u + v * v) / reach;
-    const float R = 0.18f + 0.72f * (1.0f - std::pow(1.0f - t, 2.2f));
-    const float n = fbm(u * 2.2f + t * 1.3f + 7.0f, v * 2.2f - t * 0.9f + 7.0f, 4, 32, st.seed);
-    const float dd = d / R + n * (0.25f + 0.35f * t);
+    const float R = 0.28f + 0.64f * (1.0f - std::pow(1.0f - t, 2.5f));
+    const float n = fbm(u * 2.4f + t * 1.1f + 7.0f, v * 2.4f - t * 0.8f + 7.0f, 4, 32, st.seed);
+    const float dd = d / R + n * (0.3f + 0.3f * t);
     const float dens = clamp01(1.0f - dd * dd);
-    const float heat = dens * std::pow(1.0f - t, 1.2f) * (1.15f - 0.5f * dd) * 1.3f;
-    Color c = light(ramp(st.heat, clamp01(heat)), clamp01(heat * 2.0f));
-    c = addc(c, light(st.smoke, dens * (0.15f + 0.6f * t) * (1.0f - 0.5f * t)));
-    if (st.ring > 0.0f && t < 0.7f) {
-        const float rr = R * 1.15f + 0.05f;
-        const float ring = std::exp(-sq((d - rr) / 0.05f)) * st.ring * (1.0f - t / 0.7f);
-        c = addc(c, light(ramp(st.heat, 0.75f), ring));
+    const float billow = 0.55f + 0.9f * (0.5f + 0.5f * fbm(u * 5.0f - t, v * 5.0f + t, 3, 32, st.seed + 5u));
+    const float heat = std::pow(dens, 0.7f) * std::max(0.0f, 1.3f - 1.15f * t) * billow * (1.15f - 0.55f * dd);
+    Color c = light(ramp(st.heat, clamp01(heat)), clamp01(heat * 2.2f));
+    c = addc(c, light(st.smoke, dens * (0.08f + 0.5f * t) * (1.0f - 0.45f * t)));
+    if (st.ring > 0.0f && t < 0.4f) {
+        const float ring = std::exp(-sq((d - R * 1.3f) / 0.035f)) * st.ring * (1.0f - t / 0.4f);
+        c = addc(c, light(ramp(st.heat, 0.85f), ring));
     }
-    // Flying embers.
-    if (t < 0.8f) {
-        for (int i = 0; i < 9; ++i) {
+    if (t < 0.65f) {
+        for (int i = 0; i < 8; ++i) {
             const float a = static_cast<float>(i) * 2.39996f + static_cast<float>(st.seed % 7u);
-            const float sp = 0.55f + 0.4f * std::fmod(static_cast<float>(i) * 0.618f, 1.0f);
-            const float r = sp * (0.2f + 0.9f * t);
-            const float ex = std::cos(a) * r * reach;
-            const float ey = std::sin(a) * r * reach;
-            const float e = glowAt(std::sqrt(sq(u - ex) + sq(v - ey)), 0.025f + 0.01f * (1.0f - t));
-            c = addc(c, light(ramp(st.heat, 0.8f), e * (1.0f - t / 0.8f) * 1.2f));
+            const float sp = 0.6f + 0.4f * std::fmod(static_cast<float>(i) * 0.618f, 1.0f);
+            const float r = sp * (0.25f + 1.0f * t) * reach;
+            const float ex = std::cos(a) * r;
+            const float ey = std::sin(a) * r;
+            const float along = (u - ex) * std::cos(a) + (v - ey) * std::sin(a);
+            const float across = -(u - ex) * std::sin(a) + (v - ey) * std::cos(a);
+            const float e = std::exp(-sq(across / 0.012f) - sq(along / 0.05f));
+            c = addc(c, light(ramp(st.heat, 0.9f), e * (1.0f - t / 0.65f) * 1.5f));
         }
     }
     c.a = 1.0f;

@@ -219,18 +219,21 @@ void writeWordmark(const std::string& root) {
     const int N = 512;
     Image img(N, N);
     Mask text(N, N);
-    const float w = textWidth(FontId::SansBold, 80.0f, "VANTORRA", 0.06f);
-    const float cap = std::min(80.0f, 80.0f * 400.0f / w);
-    drawText(text, FontId::SansBold, cap, "VANTORRA", N * 0.5f - 34.0f, N * 0.53f, Align::Centre, 0.06f);
+    const FontId font = FontId::CondensedBold;
+    const float w = textWidth(font, 100.0f, "VANTORRA", 0.05f);
+    const float cap = std::min(100.0f, 100.0f * 390.0f / w);
+    const float baseline = N * 0.56f;
+    const float textW = textWidth(font, cap, "VANTORRA", 0.05f);
+    const float left = (N - textW - cap * 0.9f) * 0.5f;
+    drawText(text, font, cap, "VANTORRA", left, baseline, Align::Left, 0.05f);
     Mask three(N, N);
-    const float tx = N * 0.5f - 34.0f + textWidth(FontId::SansBold, cap, "VANTORRA", 0.06f) * 0.5f + 40.0f;
-    drawText(three, FontId::SansBold, cap * 1.25f, "3", tx, N * 0.53f + cap * 0.12f, Align::Centre);
+    drawText(three, font, cap * 1.3f, "3", left + textW + cap * 0.12f, baseline + cap * 0.1f, Align::Left);
     Mask all = text;
     all.combineMax(three);
     Mask halo = all;
     blur(halo, 9.0f);
     paint(img, halo, withAlpha(hex(0x1E7AFF), 0.75f));
-    const float top = N * 0.53f - cap;
+    const float top = baseline - cap;
     paintFn(img, text, [&](int, int y) {
         return ramp({{0.0f, hex(0xFFFFFF)}, {0.45f, hex(0xB8D8F4)}, {0.52f, hex(0x56789A)}, {1.0f, hex(0xD8ECFF)}},
                     clamp01((y - top) / cap));
@@ -238,7 +241,7 @@ void writeWordmark(const std::string& root) {
     paintFn(img, three, [&](int, int y) { return mix(hex(0xFFF0B0), hex(0xFF8A1A), clamp01((y - top) / (cap * 1.3f))); });
     // Underline swoosh.
     Mask line(N, N);
-    fillPath(line, {{40, N * 0.575f}, {N - 40.0f, N * 0.565f}, {N - 60.0f, N * 0.578f}, {60, N * 0.588f}});
+    fillPath(line, {{40, N * 0.605f}, {N - 40.0f, N * 0.595f}, {N - 60.0f, N * 0.608f}, {60, N * 0.618f}});
     paint(img, line, withAlpha(CYAN, 0.9f));
     savePicture(root, "gfx/logo1.png", img, PicKind::Alpha);
 }

@@ -61,7 +61,7 @@ void renderNote(Mixer& mix, const Note& nt, int beatSamples, float send, uint32_
     const float hz = midiHz(nt.midi);
     Noise noise(seed);
     // Every note opens with a 1.5 ms ramp, so no attack is a step (also not the one at the loop start).
-    auto emit = [&](float seconds, const std::function<float(float)>& fn) {
+    auto emit = [&](float seconds, auto&& fn) {
         const int len = samplesFor(seconds);
         const int ramp = samplesFor(0.0015f);
         for (int i = 0; i < len; ++i) {

@@ -11,7 +11,8 @@ namespace ag {
 
 namespace {
 
-Buffer render(float seconds, const std::function<float(int i, float t)>& fn) {
+template <typename Fn>
+Buffer render(float seconds, Fn&& fn) {
     Buffer b(static_cast<size_t>(samplesFor(seconds)));
     for (size_t i = 0; i < b.size(); ++i) {
         b[i] = fn(static_cast<int>(i), static_cast<float>(i) / RATE);

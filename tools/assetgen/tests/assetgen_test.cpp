@@ -1,10 +1,13 @@
 // Tests of the generated asset pack: every file the game loads exists in the format, size and channel layout
 // it needs; black-keyed pictures keep an exact key; sheets, flames, bonuses and font pages have content
 // where the game reads it; sounds decode with sensible lengths and levels; music loops without a seam; and
-// a second run writes the very same bytes. The pack is generated once per program into a temporary folder.
+// a second run writes the very same bytes. The pack is generated once into the build folder and reused.
 #include <FreeImage.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,20 +26,31 @@ namespace {
 
 // [SECTION] Fixture: one generated pack per program
 
+// The pack lives in the build folder and is reused while current (the stamp), so the separate test
+// processes ctest starts generate it once between them; a lock keeps parallel processes from racing.
 class Pack : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         FreeImage_Initialise(FALSE);
-        dir_ = (fs::temp_directory_path() / ("assetgen_test_" + std::to_string(::getpid()))).string();
-        fs::remove_all(dir_);
+        dir_ = ASSETGEN_TEST_PACK_DIR;
+        fs::create_directories(fs::path(dir_).parent_path());
+        const int lock = ::open((dir_ + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
+        ASSERT_GE(lock, 0);
+        ::flock(lock, LOCK_EX);
         ag::GenerateOptions o;
         o.quiet = true;
         o.threads = 2;
         ag::generatePack(dir_, o);
+        ::flock(lock, LOCK_UN);
+        ::close(lock);
     }
-    static void TearDownTestSuite() { fs::remove_all(dir_); }
 
     static std::string path(const std::string& rel) { return dir_ + "/" + rel; }
+
+    // A private folder for a test that changes or writes a pack.
+    static std::string scratch(const char* name) {
+        return (fs::temp_directory_path() / ("assetgen_" + std::string(name) + "_" + std::to_string(::getpid()))).string();
+    }
 
     static std::string dir_;
 };
@@ -536,7 +550,7 @@ TEST_F(Pack, MusicLoopsSampleExactlyForAtLeastAMinute) {
 // [SECTION] Determinism and the stamp
 
 TEST_F(Pack, ASecondRunWritesIdenticalBytes) {
-    const std::string other = dir_ + "_again";
+    const std::string other = scratch("again");
     fs::remove_all(other);
     ag::GenerateOptions o;
     o.quiet = true;
@@ -554,27 +568,22 @@ TEST_F(Pack, ASecondRunWritesIdenticalBytes) {
 }
 
 TEST_F(Pack, ACurrentPackIsSkippedAndAnIncompleteOrOlderOneIsNot) {
+    const std::string copy = scratch("stamp");
+    fs::remove_all(copy);
+    fs::copy(dir_, copy, fs::copy_options::recursive);
     ag::GenerateOptions o;
     o.quiet = true;
-    EXPECT_TRUE(ag::packIsCurrent(dir_));
-    EXPECT_TRUE(ag::generatePack(dir_, o).skipped);
+    EXPECT_TRUE(ag::packIsCurrent(copy));
+    EXPECT_TRUE(ag::generatePack(copy, o).skipped);
     // A missing file makes the pack stale (the byte-identical regeneration is covered above).
-    const std::string victim = path("gfx/ships/player.bmp");
-    const std::string kept = victim + ".kept";
-    fs::rename(victim, kept);
-    EXPECT_FALSE(ag::packIsCurrent(dir_));
-    fs::rename(kept, victim);
-    EXPECT_TRUE(ag::packIsCurrent(dir_));
+    fs::remove(copy + "/gfx/ships/player.bmp");
+    EXPECT_FALSE(ag::packIsCurrent(copy));
+    fs::copy_file(path("gfx/ships/player.bmp"), copy + "/gfx/ships/player.bmp");
+    EXPECT_TRUE(ag::packIsCurrent(copy));
     // A stamp of another generator version is not current either.
-    const std::string stamp = dir_ + "/" + ag::STAMP_FILE;
-    std::ifstream in(stamp, std::ios::binary);
-    std::stringstream original;
-    original << in.rdbuf();
-    in.close();
-    std::ofstream(stamp, std::ios::trunc) << "assetgen 0000\n";
-    EXPECT_FALSE(ag::packIsCurrent(dir_));
-    std::ofstream(stamp, std::ios::trunc) << original.str();
-    EXPECT_TRUE(ag::packIsCurrent(dir_));
+    std::ofstream(copy + "/" + ag::STAMP_FILE, std::ios::trunc) << "assetgen 0000\n";
+    EXPECT_FALSE(ag::packIsCurrent(copy));
+    fs::remove_all(copy);
 }
 
 }  // namespace
