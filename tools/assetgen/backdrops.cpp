@@ -31,15 +31,15 @@ Color nebulaAt(float u, float v, const NebulaStyle& st, uint32_t seed) {
     const float wx = fbm(x + 5.2f, y + 1.3f, 3, P, seed + 11u);
     const float wy = fbm(x + 1.7f, y + 9.2f, 3, P, seed + 23u);
     const float n = fbm(x + wx * 1.4f, y + wy * 1.4f, 6, P, seed);
-    float d = smoothstep(-0.05f - 0.4f * st.coverage, 0.5f, n);
+    float d = smoothstep(-0.05f - 0.4f * st.coverage, 0.8f, n);
     const float lanes = ridged(x * 2.0f + wy, y * 2.0f + wx, 4, P * 2, seed + 37u);
     d *= 1.0f - st.dust * smoothstep(0.6f, 0.95f, lanes);
     // Fine wisps.
-    d *= 0.7f + 0.6f * (0.5f + 0.5f * fbm(x * 4.0f + wx, y * 4.0f + wy, 3, P * 4, seed + 71u));
+    d *= 0.6f + 0.8f * (0.5f + 0.5f * fbm(x * 4.0f + wx, y * 4.0f + wy, 3, P * 4, seed + 71u));
     d = clamp01(d);
     const float tint = 0.5f + 0.5f * fbm(x * 0.7f + 3.3f, y * 0.7f, 2, P, seed + 51u);
-    Color c = ramp(st.colours, clamp01(d * (0.8f + 0.4f * tint)));
-    c = scaled(c, st.amount * (0.25f + 0.75f * d) * d);
+    Color c = ramp(st.colours, clamp01(d * (0.9f + 0.5f * tint)));
+    c = scaled(c, st.amount * std::pow(d, 1.3f));
     c.a = 1.0f;
     return c;
 }
@@ -596,16 +596,16 @@ void writeInstructions(const std::string& root) {
 void addBackdropJobs(std::vector<Job>& jobs) {
     static const SkySpec skies[5] = {
         {"gfx/bkg/bkg1.jpg",
-         {{{0.0f, hex(0x050A20)}, {0.5f, hex(0x10306A)}, {0.85f, hex(0x3A7ACC)}, {1.0f, hex(0xA8D8FF)}}, 0.8f, 0.35f, 0.5f, 2},
+         {{{0.0f, hex(0x050A20)}, {0.5f, hex(0x10306A)}, {0.85f, hex(0x3A7ACC)}, {1.0f, hex(0xA8D8FF)}}, 0.8f, 0.3f, 0.5f, 2},
          2600},
         {"gfx/bkg/bkg2.jpg",
-         {{{0.0f, hex(0x0A0420)}, {0.4f, hex(0x3A1270)}, {0.75f, hex(0x9A3AC8)}, {1.0f, hex(0xFFB8F0)}}, 1.15f, 0.55f, 0.55f, 2},
+         {{{0.0f, hex(0x0A0420)}, {0.4f, hex(0x3A1270)}, {0.75f, hex(0x9A3AC8)}, {1.0f, hex(0xFFB8F0)}}, 1.6f, 0.55f, 0.55f, 2},
          1800},
         {"gfx/bkg/bkg3.jpg",
-         {{{0.0f, hex(0x1A0404)}, {0.4f, hex(0x6A1A0A)}, {0.75f, hex(0xD8601A)}, {1.0f, hex(0xFFE0A0)}}, 1.15f, 0.55f, 0.6f, 2},
+         {{{0.0f, hex(0x1A0404)}, {0.4f, hex(0x6A1A0A)}, {0.75f, hex(0xD8601A)}, {1.0f, hex(0xFFE0A0)}}, 1.6f, 0.55f, 0.6f, 2},
          1800},
         {"gfx/bkg/bkg4.jpg",
-         {{{0.0f, hex(0x021414)}, {0.4f, hex(0x0A4A4A)}, {0.75f, hex(0x2AA898)}, {1.0f, hex(0xB8FFE8)}}, 1.1f, 0.55f, 0.55f, 2},
+         {{{0.0f, hex(0x021414)}, {0.4f, hex(0x0A4A4A)}, {0.75f, hex(0x2AA898)}, {1.0f, hex(0xB8FFE8)}}, 1.5f, 0.55f, 0.55f, 2},
          1800},
         {"gfx/bkg/bkg5.jpg",
          {{{0.0f, hex(0x020208)}, {0.6f, hex(0x0A0E20)}, {1.0f, hex(0x2A3450)}}, 0.35f, 0.25f, 0.3f, 2},
