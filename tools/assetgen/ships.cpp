@@ -540,16 +540,16 @@ void capitalVZ(Ship& s, const CapitalSpec& c) {
         Path arc;
         for (int i = 0; i <= 16; ++i) {
             const float a = PI * (0.1f + 0.8f * static_cast<float>(i) / 16.0f);
-            arc.push_back({std::cos(a) * W, at(0.15f) + std::sin(a) * L * 0.75f});
+            arc.push_back({std::cos(a) * W, at(0.2f) + std::sin(a) * L * 0.85f});
         }
         for (int i = 16; i >= 0; --i) {
             const float a = PI * (0.1f + 0.8f * static_cast<float>(i) / 16.0f);
-            arc.push_back({std::cos(a) * W * 0.7f, at(0.25f) + std::sin(a) * L * 0.45f});
+            arc.push_back({std::cos(a) * W * 0.6f, at(0.3f) + std::sin(a) * L * 0.35f});
         }
         const Mask crescent = s.shape(arc);
         s.layer(crescent, p.hull2, 0.04f);
         s.veins(crescent, p.glow, 3.0f, 0.8f);
-        hull = s.halfShape({{0.0f, top}, {W * 0.18f, at(0.15f)}, {W * 0.3f, at(0.55f)}, {W * 0.22f, bot}, {0.0f, bot}});
+        hull = s.halfShape({{0.0f, top}, {W * 0.22f, at(0.12f)}, {W * 0.4f, at(0.55f)}, {W * 0.3f, bot}, {0.0f, bot}});
     } else if (st == 3) {
         hull = s.halfShape({{0.0f, top}, {W * 0.35f, at(0.1f)}, {W, at(0.55f)}, {W * 0.85f, at(0.75f)},
                             {W * 0.4f, at(0.7f)}, {W * 0.35f, bot}, {0.0f, bot}});
