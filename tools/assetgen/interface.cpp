@@ -286,7 +286,7 @@ void writeRadar(const std::string& root) {
 void writeBlips(const std::string& root) {
     const int N = 32;
     auto save = [&](const char* file, const Mask& m) {
-        Image img(N, N, rgb(0, 0, 0));
+        Image img(N, N);  // transparent: stored as the exact black key
         paint(img, m, rgb(1, 1, 1));
         savePicture(root, file, img, PicKind::Masked);
     };

@@ -267,8 +267,10 @@ TEST_F(Pack, MaskedPicturesHaveAnExactKeyAndHardEdges) {
             continue;
         }
         EXPECT_GT(shown, p.w * p.h / 50);
-        if (rel.rfind("gfx/ships/", 0) == 0 || rel.rfind("gfx/bkg/", 0) == 0) {
-            // Units, turrets and background objects sit on the key colour.
+        if (rel == "gfx/radar/radarcamera.bmp" || rel == "gfx/radar/radarPing.bmp") {
+            EXPECT_EQ(p.lum(p.w / 2, p.h / 2), 0);  // hollow outlines
+        } else if (rel != "gfx/pbar.bmp") {
+            // Units, turrets, blips and background objects sit on the key colour.
             EXPECT_EQ(p.lum(0, 0) + p.lum(p.w - 1, 0) + p.lum(0, p.h - 1) + p.lum(p.w - 1, p.h - 1), 0);
         }
     }
