@@ -147,7 +147,8 @@ Color shot(int k, float u, float v) {
     case 4:
     case 9: {  // exhaust / trail puff
         const float d = std::sqrt(u * u + v * v);
-        const float n = fbm(u * 2.0f + static_cast<float>(k), v * 2.0f, 3, 16, 91u + static_cast<uint32_t>(k));
+        // Noise of |u|: shot cells stay left-right symmetric (the camera shows them mirrored).
+        const float n = fbm(au * 2.0f + static_cast<float>(k), v * 2.0f, 3, 16, 91u + static_cast<uint32_t>(k));
         const Color c = k == 4 ? hex(0xFF9A4A) : hex(0x9AB0D0);
         return light(c, clamp01((1.0f - d / 0.7f) * (0.7f + 0.8f * n)) * 0.9f);
     }

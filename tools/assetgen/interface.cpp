@@ -32,7 +32,7 @@ void writeMenuTexture(const std::string& root) {
     // Seamless dark brushed metal with a faint hex-grid: periodic noise only.
     const Image img = shadeImage(64, 64, [](float u, float v) {
         const float brushed = fbm(u * 2.0f, v * 16.0f, 3, 2, 3101u) * 0.5f + fbm(u * 8.0f, v * 8.0f, 2, 8, 3103u) * 0.3f;
-        const float line = (std::fmod(v * 4.0f, 1.0f) < 0.04f) ? 0.6f : 0.0f;
+        const float line = std::fabs(std::fmod(v * 4.0f, 1.0f) - 0.5f) < 0.02f ? 0.6f : 0.0f;  // off the tile edge
         Color c = mix(hex(0x0E1828), hex(0x1C2C44), 0.5f + brushed);
         c = mix(c, hex(0x24405E), line * 0.5f);
         return c;

@@ -378,6 +378,51 @@ TEST_F(Pack, SheetsHaveContentInEveryFrameAndClearGutters) {
     }
 }
 
+TEST_F(Pack, ShotCellsAreLeftRightSymmetric) {
+    const Picture p = loadRaw(path("gfx/weapons.bmp"));
+    const int cw = p.w / 4;
+    int worst = 0;
+    for (int y = 0; y < p.h; ++y) {
+        for (int x = 0; x < p.w; ++x) {
+            const int cell = x / cw;
+            const int mirror = cell * cw + (cw - 1 - x % cw);
+            for (int c = 0; c < 3; ++c) {
+                worst = std::max(worst, std::abs(p.at(x, y, c) - p.at(mirror, y, c)));
+            }
+        }
+    }
+    EXPECT_LE(worst, 2);
+}
+
+// Wrapped backdrops: the step across the picture's edge is no larger than a typical step inside it.
+TEST_F(Pack, TiledBackdropsAreSeamless) {
+    for (const char* rel : {"gfx/bkg/bkg1.jpg", "gfx/bkg/bkg2.jpg", "gfx/bkg/bkg3.jpg", "gfx/bkg/bkg4.jpg",
+                            "gfx/bkg/bkg5.jpg", "gfx/bkg/mist.jpg", "gfx/bkg/mist2.jpg", "gfx/menu/menutex.bmp"}) {
+        const Picture p = loadRaw(path(rel));
+        auto columnStep = [&](int a, int b) {
+            double sum = 0.0;
+            for (int y = 0; y < p.h; ++y) {
+                sum += std::abs(p.lum(a, y) - p.lum(b, y));
+            }
+            return sum / p.h;
+        };
+        auto rowStep = [&](int a, int b) {
+            double sum = 0.0;
+            for (int x = 0; x < p.w; ++x) {
+                sum += std::abs(p.lum(x, a) - p.lum(x, b));
+            }
+            return sum / p.w;
+        };
+        double inside = 0.0;
+        for (int i = 1; i < p.w; ++i) {
+            inside += columnStep(i - 1, i) + rowStep(i - 1, i);
+        }
+        inside /= 2.0 * (p.w - 1);
+        EXPECT_LE(columnStep(p.w - 1, 0), inside * 2.0 + 1.0) << rel;
+        EXPECT_LE(rowStep(p.h - 1, 0), inside * 2.0 + 1.0) << rel;
+    }
+}
+
 TEST_F(Pack, FlamesHaveTheNozzleAtTheBottom) {
     for (int n = 0; n <= 10; ++n) {
         const std::string rel = n == 0 ? "gfx/ships/thrust1.bmp" : "gfx/ships/thruster" + std::to_string(n) + ".jpg";
