@@ -501,15 +501,28 @@ void writeMapPicture(const std::string& root) {
     paint(img, halo, withAlpha(hex(0x2AA8FF), 0.7f));
     paint(img, route, withAlpha(hex(0xA8E8FF), 0.9f));
     // Star systems at the markers: a star with an orbit ring; the enemy's space glows red further along.
+    auto systemColour = [](int i) { return mix(hex(0x7FD8FF), hex(0xFF7A5A), smoothstep(0.45f, 0.9f, i / 39.0f)); };
+    std::vector<Path> orbits;
     for (int i = 0; i < 40; ++i) {
         const Vec2 p = {MARKERS[i][0] * 2, MARKERS[i][1] * 2};
-        const float t = static_cast<float>(i) / 39.0f;
-        const Color col = mix(hex(0x7FD8FF), hex(0xFF7A5A), smoothstep(0.45f, 0.9f, t));
-        Mask orbit(FW, FH);
-        fillRing(orbit, p, 17.0f, 15.5f);
-        paint(img, orbit, withAlpha(col, 0.55f));
-        addGlow(img, p, 5.0f, col, 1.6f);
+        orbits.push_back(ellipsePath(p, 17.0f, 17.0f));
+        orbits.push_back(ellipsePath(p, 15.5f, 15.5f));
+        addGlow(img, p, 5.0f, systemColour(i), 1.6f);
     }
+    // All orbit rings in one pass, each coloured like its system.
+    const Mask rings = coverage(FW, FH, orbits, FillRule::EvenOdd);
+    paintFn(img, rings, [&](int x, int y) {
+        int nearest = 0;
+        float best = 1e9f;
+        for (int i = 0; i < 40; ++i) {
+            const float d = sq(x - MARKERS[i][0] * 2) + sq(y - MARKERS[i][1] * 2);
+            if (d < best) {
+                best = d;
+                nearest = i;
+            }
+        }
+        return withAlpha(systemColour(nearest), 0.55f);
+    });
     // The archive column of cut-scenes.
     Mask panel(FW, FH);
     fillPath(panel, roundRectPath(1140, 230, 1260, 730, 14));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,17 @@
 namespace ag {
 
 const char* const STAMP_FILE = ".assetgen-stamp";
+
+namespace {
+
+// CPU time of the calling thread: a fair per-job figure on shared cores.
+double threadCpuSeconds() {
+    timespec ts = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+}  // namespace
 
 const std::vector<std::string>& packPaths() {
     static const std::vector<std::string> paths = {
@@ -163,11 +175,12 @@ GenerateResult generatePack(const std::string& dir, const GenerateOptions& optio
             }
             try {
                 const auto t0 = std::chrono::steady_clock::now();
+                const double cpu0 = threadCpuSeconds();
                 jobs[i].run(dir);
                 if (options.verbose) {
                     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
                     std::lock_guard<std::mutex> g(lock);
-                    std::printf("  %6.2f s  %s\n", s, jobs[i].name.c_str());
+                    std::printf("  %6.2f s cpu  %6.2f s wall  %s\n", threadCpuSeconds() - cpu0, s, jobs[i].name.c_str());
                 }
             } catch (const std::exception& e) {
                 std::lock_guard<std::mutex> g(lock);
