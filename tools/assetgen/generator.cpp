@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <cstdio>
 #include <filesystem>
@@ -105,10 +106,37 @@ const std::vector<std::string>& packPaths() {
     return paths;
 }
 
+namespace {
+
+// Hash of the running program: different builds (compiler flags, stale objects) may round floats
+// differently, so a pack belongs to the exact binary that made it.
+std::string binaryHash() {
+    static const std::string hash = [] {
+        std::ifstream in("/proc/self/exe", std::ios::binary);
+        if (!in) {
+            return std::string("unknown");
+        }
+        uint64_t h = 1469598103934665603ULL;
+        char buf[65536];
+        while (in.read(buf, sizeof(buf)) || in.gcount() > 0) {
+            for (std::streamsize i = 0; i < in.gcount(); ++i) {
+                h = (h ^ static_cast<unsigned char>(buf[i])) * 1099511628211ULL;
+            }
+        }
+        char text[17];
+        std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(h));
+        return std::string(text);
+    }();
+    return hash;
+}
+
+}  // namespace
+
 std::string generatorIdentity() {
     initFonts();
     std::ostringstream s;
     s << "assetgen " << ASSETGEN_SOURCE_HASH << "\n";
+    s << "binary " << binaryHash() << "\n";
     for (FontId f : {FontId::Sans, FontId::SansBold, FontId::Condensed, FontId::CondensedBold, FontId::Mono}) {
         s << "font " << fontFile(f) << "\n";
     }
