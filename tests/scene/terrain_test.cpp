@@ -480,6 +480,7 @@ TEST_F(Terrains, LoadTerrainReadsTheBrightestChannelTopRowLast) {
     struct GraphicsGroup {
         ~GraphicsGroup() { graphicsDestroy(); }
     } group;
+    Scene::startWithoutDevice();   // opening the start-up display ended the fixture's scene
     gxDisplay* display = host->display();
     const std::string path = std::string(ZK_BINARY_DIR) + "/terrain_heights.bmp";
     const auto writePicture = [&](int w, int h, const std::string& file) {
