@@ -3,6 +3,8 @@
 // Mesh building, drawing and the collision query live in terrain_mesh.cpp.
 #include "scene/terrain.h"
 
+#include "scene/collision.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -221,4 +223,19 @@ Terrain* requireTerrain(int handle) {
         runtimeError("Entity is not a terrain");
     }
     return terrain;
+}
+
+bool Terrain::collide(const Line& line, float radius, const Transform& tform, CollisionRecord& rec) {
+    int examined = 0;
+    const bool hit = collide(line.o, line.o + line.d, radius, tform, [&](const Vector3 (&corners)[3]) {
+        ++examined;
+        if (!sweepTriangle(line, radius, corners[0], corners[1], corners[2], rec)) {
+            return false;
+        }
+        rec.surface = 0;
+        rec.triangle = -1;
+        return true;
+    });
+    addTrianglesExamined(examined);
+    return hit;
 }

@@ -124,6 +124,9 @@ public:
     // A degenerate leaf logs "OUCH!" to the debugger and is tested anyway.
     bool collide(const Vector3& start, const Vector3& end, float radius, const Transform& tform,
                  const TriangleTest& test);
+    // The object's geometry test for picks and collisions: the finest triangles near the movement,
+    // each swept with the shared triangle test (contacts report surface 0 and triangle -1).
+    bool collide(const Line& line, float radius, const Transform& tform, CollisionRecord& rec) override;
 
 private:
     friend struct TerrainBuilder;

@@ -31,6 +31,30 @@ TEST_F(CollisionTest, SphereFallingOnFloorStopsAtItsRadius) {
     }
 }
 
+TEST_F(CollisionTest, TerrainsStopFallingSpheresOnFlatGroundAndSlopes) {
+    const int terrain = cmd<int>("%CreateTerrain%grid_size%parent=0", 8, 0);
+    ScaleEntity(terrain, 10, 10, 10);
+    EntityType(terrain, 2);
+    Collisions(1, 2, 2, 2);
+    const int m = mover({15, 5, 15});
+    EXPECT_VEC_NEAR(moveTo(m, {15, -5, 15}), 15, 0.5f + GAP, 15);
+    EXPECT_EQ(CountCollisions(m), 1);
+    FreeEntity(m);
+
+    // A slope rising 1 unit of height per grid step along x: the sphere ends resting on it.
+    for (int x = 0; x < 8; ++x) {
+        for (int z = 0; z < 8; ++z) {
+            cmd<void>("ModifyTerrain%terrain%terrain_x%terrain_z#height%realtime=0", terrain, x, z, x / 8.0f, 0);
+        }
+    }
+    const int s = mover({35, 20, 35});
+    const Vector3 end = moveTo(s, {35, -20, 35});
+    const float ground = cmd<float>("#TerrainY%terrain#world_x#world_y#world_z", terrain, end.x, 0.0f, end.z);
+    EXPECT_GT(end.y, ground);
+    EXPECT_LT(end.y, ground + 1.5f);
+    EXPECT_GE(CountCollisions(s), 1);
+}
+
 TEST_F(CollisionTest, SlidingAlongWallKeepsTangentialMovement) {
     EntityType(wallX(), 2);
     Collisions(1, 2, 2, 2);
