@@ -705,3 +705,29 @@ BSPModel* BSPModel::loadFile(const std::string& file, float gamma) {
     setTextureDirectory("");
     return level ? new BSPModel(std::move(level)) : nullptr;
 }
+
+// [SECTION] Collisions
+
+const MeshCollider& BSPLevel::collider() {
+    if (!collider_) {
+        std::vector<ColliderTriangle> list;
+        list.reserve(collisionTriangles_.size());
+        for (size_t t = 0; t < collisionTriangles_.size(); ++t) {
+            const auto& v = collisionTriangles_[t];
+            list.push_back({collisionVertices_[v[0]], collisionVertices_[v[1]], collisionVertices_[v[2]], 0,
+                            static_cast<int>(t)});
+        }
+        collider_ = std::make_unique<MeshCollider>();
+        collider_->build(std::move(list));
+    }
+    return *collider_;
+}
+
+bool BSPModel::collide(const Line& line, float radius, const Transform& tform, CollisionRecord& rec) {
+    if (level_->collider().sweep(line, radius, tform, rec) == nullptr) {
+        return false;
+    }
+    rec.surface = 0;
+    rec.triangle = -1;
+    return true;
+}

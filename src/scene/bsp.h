@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scene/brush.h"
+#include "scene/mesh_collider.h"
 #include "scene/model.h"
 
 class MeshData;
@@ -82,6 +83,8 @@ public:
     // and the triangles of the solid faces over them.
     const std::vector<Vector3>& collisionVertices() const { return collisionVertices_; }
     const std::vector<std::array<int, 3>>& collisionTriangles() const { return collisionTriangles_; }
+    // The collision tree over the solid faces, built on first use (the level never changes).
+    const MeshCollider& collider();
 
 private:
     friend class BSPReader;
@@ -99,6 +102,7 @@ private:
     std::vector<uint8_t> vis_;
     std::vector<Vector3> collisionVertices_;
     std::vector<std::array<int, 3>> collisionTriangles_;
+    std::unique_ptr<MeshCollider> collider_;
     bool lighting_ = false;
     std::unique_ptr<MeshData> mesh_;
     std::vector<uint8_t> marks_;   // faces collected by the current walk
@@ -114,6 +118,8 @@ public:
     const char* className() const override { return "BSP"; }
     BSPModel* getBSPModel() override { return this; }
     BSPLevel& level() const { return *level_; }
+    // Picks and collisions against the level's solid faces (surface 0, triangle -1 on a contact).
+    bool collide(const Line& line, float radius, const Transform& tform, CollisionRecord& rec) override;
 
 private:
     BSPModel(const BSPModel& src) = default;

@@ -144,6 +144,10 @@ void MeshCollider::build(const MeshData& mesh) {
             list.push_back({surf.vertex(v[0]).coords, surf.vertex(v[1]).coords, surf.vertex(v[2]).coords, s, t});
         }
     }
+    build(std::move(list));
+}
+
+void MeshCollider::build(std::vector<ColliderTriangle> list) {
     std::vector<int> order(list.size());
     for (int i = 0; i < static_cast<int>(order.size()); ++i) {
         order[i] = i;
@@ -246,10 +250,10 @@ bool MeshCollider::intersects(const Transform& ta, const MeshCollider& other, co
 // [SECTION] Mesh test
 // The segment's box, widened by the radius, is taken into mesh space to query the tree; candidate
 // triangles are tested in world space with their corners placed by tform.
-bool MeshModel::collide(const Line& line, float radius, const Transform& tform, CollisionRecord& rec) {
-    const MeshCollider& tree = mesh().collider();
-    if (tree.empty()) {
-        return false;
+const ColliderTriangle* MeshCollider::sweep(const Line& line, float radius, const Transform& tform,
+                                            CollisionRecord& rec) const {
+    if (empty()) {
+        return nullptr;
     }
     Box segment;
     segment.update(line.o);
@@ -261,15 +265,22 @@ bool MeshModel::collide(const Line& line, float radius, const Transform& tform, 
     for (int n = 0; n < 8; ++n) {
         local.update(inv * segment.corner(n));
     }
-    const auto& surfaces = mesh().surfaces();
-    bool hit = false;
-    const int reached = tree.query(local, [&](const ColliderTriangle& t) {
+    const ColliderTriangle* hit = nullptr;
+    const int reached = query(local, [&](const ColliderTriangle& t) {
         if (sweepTriangle(line, radius, tform * t.a, tform * t.b, tform * t.c, rec)) {
-            rec.surface = surfaces[t.surface]->handle();
-            rec.triangle = t.triangle & 0xFFFF;
-            hit = true;
+            hit = &t;
         }
     });
     addTrianglesExamined(reached);
     return hit;
+}
+
+bool MeshModel::collide(const Line& line, float radius, const Transform& tform, CollisionRecord& rec) {
+    const ColliderTriangle* hit = mesh().collider().sweep(line, radius, tform, rec);
+    if (hit == nullptr) {
+        return false;
+    }
+    rec.surface = mesh().surfaces()[hit->surface]->handle();
+    rec.triangle = hit->triangle & 0xFFFF;
+    return true;
 }

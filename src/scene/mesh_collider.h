@@ -10,6 +10,7 @@
 #include "scene/math.h"
 
 class MeshData;
+struct CollisionRecord;
 
 struct ColliderTriangle {
     Vector3 a, b, c;   // corners in the stored order (mesh space)
@@ -23,6 +24,8 @@ public:
 
     // Takes every triangle whose corners all exist; degenerate ones included.
     void build(const MeshData& mesh);
+    // Takes the given triangles (level geometry that is not kept in surfaces).
+    void build(std::vector<ColliderTriangle> list);
     // The triangles in tree order: each leaf holds a contiguous run.
     const std::vector<ColliderTriangle>& triangles() const { return triangles_; }
     const Box& box() const { return box_; }
@@ -32,6 +35,10 @@ public:
     // meets it too. Returns the number of triangles in the leaves reached.
     template <typename Fn>
     int query(const Box& box, Fn&& fn) const;
+
+    // Sweeps the sphere of radius along line against the triangles placed by tform, lowering rec on
+    // an earlier contact. Returns the triangle of the earliest new contact, or null.
+    const ColliderTriangle* sweep(const Line& line, float radius, const Transform& tform, CollisionRecord& rec) const;
 
     // True when a triangle of this collider placed by ta meets one of other placed by tb.
     bool intersects(const Transform& ta, const MeshCollider& other, const Transform& tb) const;

@@ -107,6 +107,30 @@ TEST_F(BSPLevels, LoadsGroupsFacesAndPatches) {
     EXPECT_EQ(FileCanvases::pic(l.lightmaps()[0].frame(0))->pixels[77], 0xFFFF00FFu);
 }
 
+// A sphere dropped onto the patch (its middle at engine (-10, 2, 10)) comes to rest on it; a line
+// pick down through the same point finds the level.
+TEST_F(BSPLevels, SpheresCollideWithTheSolidFacesAndPicksFindThem) {
+    const int h = load();
+    ASSERT_NE(h, 0);
+    cmd<void>("EntityType%entity%collision_type%recursive=0", h, 2, 0);
+    cmd<void>("Collisions%source_type%destination_type%method%response", 1, 2, 2, 2);
+    const int sphere = cmd<int>("%CreatePivot%parent=0", 0);
+    cmd<void>("EntityType%entity%collision_type%recursive=0", sphere, 1, 0);
+    cmd<void>("EntityRadius%entity#x_radius#y_radius=0", sphere, 0.5f, 0.0f);
+    cmd<void>("PositionEntity%entity#x#y#z%global=0", sphere, -10.0f, 20.0f, 10.0f, 0);
+    cmd<void>("ResetEntity%entity", sphere);
+    cmd<void>("PositionEntity%entity#x#y#z%global=0", sphere, -10.0f, -20.0f, 10.0f, 0);
+    cmd<void>("UpdateWorld#elapsed_time=1", 1.0f);
+    const float y = cmd<float>("#EntityY%entity%global=0", sphere, 1);
+    EXPECT_GT(y, 2.0f);
+    EXPECT_LT(y, 3.0f);
+    EXPECT_EQ(cmd<int>("%CountCollisions%entity", sphere), 1);
+    EXPECT_EQ(cmd<int>("%CollisionEntity%entity%collision_index", sphere, 1), h);
+
+    cmd<void>("EntityPickMode%entity%pick_geometry%obscurer=1", h, 2, 1);
+    EXPECT_EQ(cmd<int>("%LinePick#x#y#z#dx#dy#dz#radius=0", -10.0f, 20.0f, 10.0f, 0.0f, -40.0f, 0.0f, 0.0f), h);
+}
+
 TEST_F(BSPLevels, VisibilityCullsTheClusterThatCannotBeSeen) {
     BSPLevel& l = level(load());
     const auto all = cube(1000);
