@@ -400,8 +400,8 @@ void gxRenderDevice::glRenderState(int id, uint32_t v) {
 
 void gxRenderDevice::glMaterial() {
     const Material& m = material_;
-    const float spec = rsCache_[RS_SPECULAR] == 1 ? 1.0f : 0.0f;
-    const float specular[4] = {m.specular[0] * spec, m.specular[1] * spec, m.specular[2] * spec, m.specular[3]};
+    const float shine = rsCache_[RS_SPECULAR] == 1 ? 1.0f : 0.0f;
+    const float specular[4] = {m.specular[0] * shine, m.specular[1] * shine, m.specular[2] * shine, m.specular[3]};
     GLC(glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, m.ambient));
     GLC(glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, m.diffuse));
     GLC(glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular));

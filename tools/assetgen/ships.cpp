@@ -102,7 +102,7 @@ public:
             // Half vector between the light and the viewer (0, 0, 1).
             const float hx = lx, hy = ly, hz = lz + 1.0f;
             const float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-            const float spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 30.0f);
+            const float glint = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 30.0f);
             float pat = 1.0f;
             if (panel > 0.0f) {
                 // Mirror-symmetric plating: staggered rows of panels with darker seams.
@@ -122,8 +122,8 @@ public:
                 }
             }
             const float k = 0.28f + 0.9f * diff;
-            return Color{base.r * pat * k + spec * 0.55f, base.g * pat * k + spec * 0.55f,
-                         base.b * pat * k + spec * 0.6f, 1.0f};
+            return Color{base.r * pat * k + glint * 0.55f, base.g * pat * k + glint * 0.55f,
+                         base.b * pat * k + glint * 0.6f, 1.0f};
         });
     }
     // Flat colour through mask ∩ clip (stripes and markings that stay on the hull).
@@ -776,14 +776,14 @@ bool drawNamed(const std::string& name, int px, Image& out) {
         if (it == capitals.end()) {
             return false;
         }
-        CapitalSpec spec = it->second;
+        CapitalSpec shape = it->second;
         // Small capitals show more of their outline than their collision box.
-        spec.width = std::max(spec.width, 0.55f);
-        spec.length = std::max(spec.length, 0.7f);
+        shape.width = std::max(shape.width, 0.55f);
+        shape.length = std::max(shape.length, 0.7f);
         if (vz) {
-            capitalVZ(s, spec);
+            capitalVZ(s, shape);
         } else {
-            capitalUF(s, spec);
+            capitalUF(s, shape);
         }
     }
     out = std::move(s.img);
