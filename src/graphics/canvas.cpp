@@ -242,16 +242,8 @@ void movePixel(uint8_t* dst, const gxPixelFormat& df, const uint8_t* src, const 
 
 }  // namespace
 
-void gxCanvas::copyPixel(int x, int y, gxCanvas* src, int sx, int sy) {
-    x += originX_;
-    y += originY_;
-    sx += src->originX_;
-    sy += src->originY_;
-    const gxRect& sv = src->viewport_;
-    if (x < viewport_.left || x >= viewport_.right || y < viewport_.top || y >= viewport_.bottom ||
-        sx < sv.left || sx >= sv.right || sy < sv.top || sy >= sv.bottom) {
-        return;
-    }
+// Copies one pixel between two canvases at positions already checked, locking both for the copy.
+void gxCanvas::movePixelLocked(int x, int y, gxCanvas* src, int sx, int sy) {
     if (!lock()) {
         return;
     }
@@ -265,6 +257,19 @@ void gxCanvas::copyPixel(int x, int y, gxCanvas* src, int sx, int sy) {
     unlock();
 }
 
+void gxCanvas::copyPixel(int x, int y, gxCanvas* src, int sx, int sy) {
+    x += originX_;
+    y += originY_;
+    sx += src->originX_;
+    sy += src->originY_;
+    const gxRect& sv = src->viewport_;
+    if (x < viewport_.left || x >= viewport_.right || y < viewport_.top || y >= viewport_.bottom ||
+        sx < sv.left || sx >= sv.right || sy < sv.top || sy >= sv.bottom) {
+        return;
+    }
+    movePixelLocked(x, y, src, sx, sy);
+}
+
 void gxCanvas::copyPixelFast(int x, int y, gxCanvas* src, int sx, int sy) {
     if (static_cast<unsigned>(x) >= static_cast<unsigned>(bounds_.right) ||
         static_cast<unsigned>(y) >= static_cast<unsigned>(bounds_.bottom) ||
@@ -272,17 +277,7 @@ void gxCanvas::copyPixelFast(int x, int y, gxCanvas* src, int sx, int sy) {
         static_cast<unsigned>(sy) >= static_cast<unsigned>(src->bounds_.bottom)) {
         return;
     }
-    if (!lock()) {
-        return;
-    }
-    if (!src->lock()) {
-        unlock();
-        return;
-    }
-    movePixel(pixelAddress(x, y), format_, src->pixelAddress(sx, sy), src->format_);
-    modified();
-    src->unlock();
-    unlock();
+    movePixelLocked(x, y, src, sx, sy);
 }
 
 void gxCanvas::damage(const gxRect& r) {

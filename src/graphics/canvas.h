@@ -160,6 +160,7 @@ public:
     static void swapSurfaces(gxCanvas& a, gxCanvas& b);
 
 private:
+    void movePixelLocked(int x, int y, gxCanvas* src, int sx, int sy);
     void bumpModCount() { modCount_.store(modCount_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
     void modified() {
         bumpModCount();

@@ -16,11 +16,12 @@
 
 namespace {
 
-// Reads until count bytes arrived, the end of the file or an error; the bytes read.
-int readFully(int fd, uint8_t* out, int count) {
+// Repeats a read or a write until count bytes moved, the end of the file or an error; the bytes moved.
+template <typename Io, typename Bytes>
+int transferFully(Io io, int fd, Bytes* data, int count) {
     int done = 0;
     while (done < count) {
-        const ssize_t n = ::read(fd, out + done, static_cast<size_t>(count - done));
+        const ssize_t n = io(fd, data + done, static_cast<size_t>(count - done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -32,19 +33,12 @@ int readFully(int fd, uint8_t* out, int count) {
     return done;
 }
 
+int readFully(int fd, uint8_t* out, int count) {
+    return transferFully(::read, fd, out, count);
+}
+
 int writeFully(int fd, const uint8_t* in, int count) {
-    int done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(fd, in + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<int>(n);
-    }
-    return done;
+    return transferFully(::write, fd, in, count);
 }
 
 }  // namespace
