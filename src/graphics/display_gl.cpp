@@ -108,19 +108,41 @@ gxGLTarget* gxDisplayGL::addTarget(gxSurface* surface) {
     return targets.back().get();
 }
 
+namespace {
+
+// How a surface's pixels travel to or from OpenGL: directly in its own layout, or converted to 32-bit
+// BGRA; rows packed to 4 bytes in the staging buffer, which is sized for the whole surface.
+struct StagingLayout {
+    GLenum format, type;
+    bool direct;
+    int bpp;
+    size_t packedRow;
+};
+
+StagingLayout stagingLayout(const gxSurface& s, std::vector<uint8_t>& staging) {
+    StagingLayout l{};
+    l.direct = transferFormat(s.format().layout(), &l.format, &l.type);
+    if (!l.direct) {
+        l.format = GL_BGRA;
+        l.type = GL_UNSIGNED_INT_8_8_8_8_REV;
+    }
+    l.bpp = l.direct ? s.format().bytesPerPixel() : 4;
+    l.packedRow = static_cast<size_t>((s.width() * l.bpp + 3) & ~3);
+    staging.resize(l.packedRow * static_cast<size_t>(s.height()));
+    return l;
+}
+
+}  // namespace
+
 void gxDisplayGL::upload(gxGLTarget& t) {
     gxSurface& s = *t.surface;
     const int w = s.width();
     const int h = s.height();
-    GLenum format, type;
-    const bool direct = transferFormat(s.format().layout(), &format, &type);
-    if (!direct) {
-        format = GL_BGRA;
-        type = GL_UNSIGNED_INT_8_8_8_8_REV;
-    }
-    const int bpp = direct ? s.format().bytesPerPixel() : 4;
-    const size_t packedRow = static_cast<size_t>((w * bpp + 3) & ~3);
-    staging.resize(packedRow * static_cast<size_t>(h));
+    const StagingLayout layout = stagingLayout(s, staging);
+    const GLenum format = layout.format, type = layout.type;
+    const bool direct = layout.direct;
+    const int bpp = layout.bpp;
+    const size_t packedRow = layout.packedRow;
     // Bottom row first, as OpenGL counts rows.
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = s.bits() + static_cast<ptrdiff_t>(h - 1 - y) * s.pitch();
@@ -148,15 +170,11 @@ void gxDisplayGL::readback(gxGLTarget& t) {
     gxSurface& s = *t.surface;
     const int w = s.width();
     const int h = s.height();
-    GLenum format, type;
-    const bool direct = transferFormat(s.format().layout(), &format, &type);
-    if (!direct) {
-        format = GL_BGRA;
-        type = GL_UNSIGNED_INT_8_8_8_8_REV;
-    }
-    const int bpp = direct ? s.format().bytesPerPixel() : 4;
-    const size_t packedRow = static_cast<size_t>((w * bpp + 3) & ~3);
-    staging.resize(packedRow * static_cast<size_t>(h));
+    const StagingLayout layout = stagingLayout(s, staging);
+    const GLenum format = layout.format, type = layout.type;
+    const bool direct = layout.direct;
+    const int bpp = layout.bpp;
+    const size_t packedRow = layout.packedRow;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);

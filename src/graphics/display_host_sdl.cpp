@@ -134,6 +134,17 @@ WindowState& windowState() {
     return state;
 }
 
+// Puts back the window's style, size and position saved before full screen, and the cursor.
+void leaveFullScreen(SDL_Window* window, WindowState& ws, bool pointerVisible) {
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowBordered(window, ws.savedBordered ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(window, ws.savedResizable ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowSize(window, std::max(1, ws.savedW), std::max(1, ws.savedH));
+    SDL_SetWindowPosition(window, ws.savedX, ws.savedY);
+    SDL_ShowCursor(pointerVisible ? SDL_ENABLE : SDL_DISABLE);
+    ws.fullscreen = false;
+}
+
 // The repaint timer's view of the display, guarded so that closing never races the timer thread.
 std::mutex repaintMutex;
 gxDisplay* repaintDisplay = nullptr;
@@ -365,13 +376,7 @@ gxDisplay* gxHost::openGraphics(int width, int height, int depth, int driver, in
             ws.context = nullptr;
         }
         if (ws.fullscreen) {
-            SDL_SetWindowFullscreen(window_, 0);
-            SDL_SetWindowBordered(window_, ws.savedBordered ? SDL_TRUE : SDL_FALSE);
-            SDL_SetWindowResizable(window_, ws.savedResizable ? SDL_TRUE : SDL_FALSE);
-            SDL_SetWindowSize(window_, std::max(1, ws.savedW), std::max(1, ws.savedH));
-            SDL_SetWindowPosition(window_, ws.savedX, ws.savedY);
-            SDL_ShowCursor(pointerVisible_ ? SDL_ENABLE : SDL_DISABLE);
-            ws.fullscreen = false;
+            leaveFullScreen(window_, ws, pointerVisible_);
         }
         switching_ = false;
         return nullptr;
@@ -427,13 +432,7 @@ void gxHost::closeGraphics(gxDisplay* display) {
         ws.context = nullptr;
     }
     if (displayKind_ == DISPLAY_FULLSCREEN) {
-        SDL_SetWindowFullscreen(window_, 0);
-        SDL_SetWindowBordered(window_, ws.savedBordered ? SDL_TRUE : SDL_FALSE);
-        SDL_SetWindowResizable(window_, ws.savedResizable ? SDL_TRUE : SDL_FALSE);
-        SDL_SetWindowSize(window_, std::max(1, ws.savedW), std::max(1, ws.savedH));
-        SDL_SetWindowPosition(window_, ws.savedX, ws.savedY);
-        SDL_ShowCursor(pointerVisible_ ? SDL_ENABLE : SDL_DISABLE);
-        ws.fullscreen = false;
+        leaveFullScreen(window_, ws, pointerVisible_);
     }
     displayKind_ = DISPLAY_NONE;
     switching_ = false;
