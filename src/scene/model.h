@@ -14,6 +14,7 @@ class PlaneModel;
 class MeshModel;
 class MD2Model;
 class BSPModel;
+struct RenderPass;
 
 class Model : public Object {
 public:
@@ -26,6 +27,9 @@ public:
     virtual MeshModel* getMeshModel() { return nullptr; }
     virtual MD2Model* getMD2Model() { return nullptr; }
     virtual BSPModel* getBSPModel() { return nullptr; }
+    // Queues what this model shows in the pass (nothing when culled); models without geometry of
+    // their own queue nothing.
+    virtual void render(RenderPass& pass) { (void)pass; }
     // The brush the renderer draws this model with in the current pass (entity brush, tweened alpha).
     virtual void setRenderBrush(const Brush& brush) { renderBrush_ = brush; }
 
