@@ -9,8 +9,10 @@
 #include <fstream>
 #include <map>
 
+#include "graphics/render_device.h"
 #include "scene/loader_local.h"
 #include "scene/mesh.h"
+#include "scene/scene.h"
 #include "scene/texture_canvas.h"
 
 namespace {
@@ -116,18 +118,18 @@ void gridTriangles(int gw, int gh, Fn&& emit) {
     }
 }
 
-bool boxOutside(const Box& box, const ClipPlane& p) {
+bool boxOutside(const Box& box, const FrustumPlane& p) {
     for (int c = 0; c < 8; ++c) {
-        if (p.n.dot(box.corner(c)) + p.d >= 0.0f) {
+        if (p.normal.dot(box.corner(c)) + p.d >= 0.0f) {
             return false;
         }
     }
     return true;
 }
 
-bool boxInside(const Box& box, const ClipPlane& p) {
+bool boxInside(const Box& box, const FrustumPlane& p) {
     for (int c = 0; c < 8; ++c) {
-        if (p.n.dot(box.corner(c)) + p.d < 0.0f) {
+        if (p.normal.dot(box.corner(c)) + p.d < 0.0f) {
             return false;
         }
     }
@@ -617,7 +619,7 @@ bool BSPLevel::clusterVisible(int from, int to) const {
     return (vis_[static_cast<size_t>(to) * clusterBytes_ + from / 8] & (1 << (from & 7))) != 0;
 }
 
-std::vector<BSPBatch> BSPLevel::collectVisible(const Vector3& eye, const ClipPlane planes[6]) {
+std::vector<BSPBatch> BSPLevel::collectVisible(const Vector3& eye, const FrustumPlane planes[6]) {
     std::vector<BSPBatch> batches;
     std::vector<int> batchOf(groups_.size(), -1);
     if (!tree_) {
@@ -704,6 +706,48 @@ BSPModel* BSPModel::loadFile(const std::string& file, float gamma) {
     std::shared_ptr<BSPLevel> level = BSPLevel::load(bytes.data(), bytes.size(), gamma);
     setTextureDirectory("");
     return level ? new BSPModel(std::move(level)) : nullptr;
+}
+
+void BSPModel::render(RenderPass& pass) {
+    const Frustum local = pass.frustum.transformed(renderTform().inverse());
+    FrustumPlane planes[6];
+    for (int i = 0; i < 6; ++i) {
+        planes[i] = local.plane(i);
+    }
+    const std::vector<BSPBatch> batches = level_->collectVisible(local.eye(), planes);
+    if (batches.empty()) {
+        return;
+    }
+    if (Scene* scene = Scene::current(); scene != nullptr && scene->device() != nullptr) {
+        const Vector3& a = level_->ambient();
+        scene->device()->setAmbient2(a.x, a.y, a.z);
+    }
+    // A queue is drawn from its end, so the ranges go in backwards to be drawn in collection order.
+    // Faces that follow each other in their group's buffer are drawn as one range.
+    std::vector<RenderItem> ranges;
+    for (auto b = batches.rbegin(); b != batches.rend(); ++b) {
+        Surface& surface = *level_->groups()[b->group].surface;
+        gxVertexBuffer* buffer = surface.getVertexBuffer(pass.buffers);
+        if (buffer == nullptr) {
+            continue;
+        }
+        ranges.clear();
+        for (int f : b->faces) {
+            const BSPFace& face = level_->faces()[f];
+            RenderItem* last = ranges.empty() ? nullptr : &ranges.back();
+            if (last != nullptr && last->firstVertex + last->vertexCount == face.firstVertex &&
+                last->firstTriangle + last->triangleCount == face.firstTriangle) {
+                last->vertexCount += face.vertexCount;
+                last->triangleCount += face.triangleCount;
+            } else {
+                ranges.push_back({buffer, face.firstVertex, face.vertexCount, face.firstTriangle, face.triangleCount,
+                                  &surface.brush()});
+            }
+        }
+        for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) {
+            pass.queue(buffer, r->firstVertex, r->vertexCount, r->firstTriangle, r->triangleCount, surface.brush());
+        }
+    }
 }
 
 // [SECTION] Collisions

@@ -12,15 +12,10 @@
 #include "scene/brush.h"
 #include "scene/mesh_collider.h"
 #include "scene/model.h"
+#include "scene/render_pass.h"
 
 class MeshData;
 class Surface;
-
-// A frustum plane: points p with n·p + d ≥ 0 are inside.
-struct ClipPlane {
-    Vector3 n;
-    float d = 0.0f;
-};
 
 // The faces of one group collected by a walk, in collection order.
 struct BSPBatch {
@@ -61,7 +56,7 @@ public:
     ~BSPLevel();
 
     // The face batches drawn for an eye at eye (level space) inside the six planes (level space).
-    std::vector<BSPBatch> collectVisible(const Vector3& eye, const ClipPlane planes[6]);
+    std::vector<BSPBatch> collectVisible(const Vector3& eye, const FrustumPlane planes[6]);
     // The cluster of the leaf holding p (−1 for none).
     int clusterAt(const Vector3& p) const;
     // True when bit `from` of cluster `to`'s vector is set (out-of-range vectors count as visible).
@@ -118,6 +113,10 @@ public:
     const char* className() const override { return "BSP"; }
     BSPModel* getBSPModel() override { return this; }
     BSPLevel& level() const { return *level_; }
+    // The faces of the leaves visible from the eye's cluster and inside the frustum (both taken into
+    // the level's space), queued group by group with each group's own brush; the level's ambient
+    // goes to the device. The entity brush does not change how the level is drawn.
+    void render(RenderPass& pass) override;
     // Picks and collisions against the level's solid faces (surface 0, triangle -1 on a contact).
     bool collide(const Line& line, float radius, const Transform& tform, CollisionRecord& rec) override;
 

@@ -2,6 +2,7 @@
 // patches, solid, sky and non-solid faces, collision triangles, lighting modes, ambient light, and
 // short or foreign files.
 #include "model_fixture.h"
+#include "render_pass_fixture.h"
 #include "scene/bsp.h"
 
 using namespace modelfiles;
@@ -48,11 +49,11 @@ Bytes twoClusters() {
 }
 
 // Six planes around the cube of half size s centred at the origin.
-std::array<ClipPlane, 6> cube(float s) {
+std::array<FrustumPlane, 6> cube(float s) {
     return {{{{1, 0, 0}, s}, {{-1, 0, 0}, s}, {{0, 1, 0}, s}, {{0, -1, 0}, s}, {{0, 0, 1}, s}, {{0, 0, -1}, s}}};
 }
 
-std::vector<int> drawn(BSPLevel& level, const Vector3& eye, const std::array<ClipPlane, 6>& planes) {
+std::vector<int> drawn(BSPLevel& level, const Vector3& eye, const std::array<FrustumPlane, 6>& planes) {
     std::vector<int> faces;
     for (const BSPBatch& b : level.collectVisible(eye, planes.data())) {
         faces.insert(faces.end(), b.faces.begin(), b.faces.end());
@@ -64,6 +65,7 @@ std::vector<int> drawn(BSPLevel& level, const Vector3& eye, const std::array<Cli
 
 class BSPLevels : public ModelFixture {
 protected:
+    MemoryBufferDevice device;   // outlives the levels, which free their buffers through it
     void SetUp() override {
         ModelFixture::SetUp();
         write("wall.png", std::string("picture"));
@@ -144,6 +146,45 @@ TEST_F(BSPLevels, VisibilityCullsTheClusterThatCannotBeSeen) {
     auto front = all;
     front[5] = {{0, 0, 1}, -1};
     EXPECT_EQ(drawn(l, {0, 80, 10}, front), (std::vector<int>{0, 1, 2}));
+}
+
+// A pass queues the faces of the visible leaves as ranges of their groups' buffers, with each
+// group's own brush, in collection order once the queue is drawn from its end. From cluster 0
+// looking towards cluster 1 only cluster 0's faces come; from outside every cluster all four.
+TEST_F(BSPLevels, RenderQueuesTheVisibleClustersFaces) {
+    const int h = load();
+    BSPModel* model = Scene::findEntity(h)->getModel()->getBSPModel();
+    cmd<void>("EntityColor%entity#red#green#blue", h, 255.0f, 0.0f, 0.0f);
+    BSPLevel& l = level(h);
+    const struct {
+        Vector3 eye;
+        std::vector<int> faces;
+    } cases[] = {{{0, 0, 10}, {0, 1, 2}}, {{0, 80, 200}, {0, 1, 2, 3}}, {{0, 0, -10}, {3, 1}}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(model->beginRender(1.0f));
+        HandPass hand(device, lookingBack(c.eye));
+        RenderPass pass = hand.pass();
+        model->render(pass);
+        EXPECT_TRUE(hand.queues.items[1].empty());
+        int expected = 0;
+        for (int f : c.faces) {
+            expected += l.faces()[f].triangleCount;
+        }
+        EXPECT_EQ(hand.triangles(0), expected) << c.eye.y << " " << c.eye.z;
+        // Drawn from the end: the first face collected comes first, with its group's brush.
+        const RenderItem& first = hand.queues.items[0].back();
+        const BSPFace& face = l.faces()[c.faces[0]];
+        Surface& group = *l.groups()[face.group].surface;
+        EXPECT_EQ(first.firstTriangle, face.firstTriangle);
+        EXPECT_EQ(first.buffer, group.getVertexBuffer(device));
+        EXPECT_EQ(first.brush, &group.brush()) << "the entity brush is not applied to level faces";
+    }
+    // Behind the level's node boxes nothing is queued.
+    ASSERT_TRUE(model->beginRender(1.0f));
+    HandPass away(device, lookingBack({0, 0, -150}));
+    RenderPass pass = away.pass();
+    model->render(pass);
+    EXPECT_TRUE(away.queues.empty());
 }
 
 TEST_F(BSPLevels, LightingModesAndAmbient) {
