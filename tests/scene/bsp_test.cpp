@@ -187,6 +187,26 @@ TEST_F(BSPLevels, RenderQueuesTheVisibleClustersFaces) {
     EXPECT_TRUE(away.queues.empty());
 }
 
+// The generated grid levels (benchmarks draw them): one cluster per cell, found by the node tree,
+// each seeing only its neighbours.
+TEST_F(BSPLevels, GridLevelsHaveOneClusterPerCell) {
+    const std::shared_ptr<BSPLevel> l = [] {
+        const Bytes b = gridLevel(4, 2, 64, 1, 3, {255, 255, 255});
+        return BSPLevel::load(b.data(), b.size(), 0);
+    }();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->faces().size(), 64u);
+    EXPECT_EQ(l->groups().size(), 3u);
+    // File (x, y, z) is the engine's (z, −x, y): cell (i, j) centres at engine (−64j − 32, y, 64i + 32).
+    const auto centre = [](int i, int j) { return Vector3(-64.0f * j - 32, 10, 64.0f * i + 32); };
+    for (int c = 0; c < 16; ++c) {
+        EXPECT_EQ(l->clusterAt(centre(c % 4, c / 4)), c);
+    }
+    const auto everything = cube(1000);
+    EXPECT_EQ(drawn(*l, centre(0, 0), everything).size(), 4u * 4u) << "cells (0..1, 0..1)";
+    EXPECT_EQ(drawn(*l, centre(1, 1), everything).size(), 9u * 4u);
+}
+
 TEST_F(BSPLevels, LightingModesAndAmbient) {
     const int h = load();
     BSPLevel& l = level(h);
