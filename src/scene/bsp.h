@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scene/brush.h"
@@ -55,7 +56,12 @@ public:
     BSPLevel();
     ~BSPLevel();
 
-    // The face batches drawn for an eye at eye (level space) inside the six planes (level space).
+    // The visible-set walk for an eye at eye inside the six planes (both in level space): every group
+    // gets the list of its faces to draw (pendingFaces); the result is the groups that got any, in
+    // collection order. Both stay valid until the next walk; steady-state walks allocate nothing.
+    const std::vector<int>& walkVisible(const Vector3& eye, const FrustumPlane planes[6]);
+    const std::vector<int>& pendingFaces(int group) const { return pending_[group]; }
+    // The same walk as face batches, one per group in collection order.
     std::vector<BSPBatch> collectVisible(const Vector3& eye, const FrustumPlane planes[6]);
     // The cluster of the leaf holding p (−1 for none).
     int clusterAt(const Vector3& p) const;
@@ -101,6 +107,9 @@ private:
     bool lighting_ = false;
     std::unique_ptr<MeshData> mesh_;
     std::vector<uint8_t> marks_;   // faces collected by the current walk
+    std::vector<std::vector<int>> pending_;   // per group: its faces collected by the last walk
+    std::vector<int> drawOrder_;              // groups with pending faces, in collection order
+    std::vector<std::pair<int, int>> walk_;   // the walk's stack: node child and frustum plane bits
 };
 
 class BSPModel : public Model {
