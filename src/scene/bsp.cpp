@@ -729,7 +729,9 @@ void BSPModel::render(RenderPass& pass) {
         scene->device()->setAmbient2(a.x, a.y, a.z);
     }
     // A queue is drawn from its end, so the ranges go in backwards to be drawn in collection order.
-    // Faces that follow each other in their group's buffer are drawn as one range.
+    // Faces that follow each other in their group's buffer are drawn as one range. The device counts
+    // a range's indices from its first vertex and the group's indices count from the buffer's start,
+    // so every range starts at vertex 0 and reaches the last vertex of its faces.
     for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
         Surface& surface = *level_->groups()[*g].surface;
         gxVertexBuffer* buffer = surface.getVertexBuffer(pass.buffers);
@@ -751,9 +753,8 @@ void BSPModel::render(RenderPass& pass) {
                 --begin;
             }
             const BSPFace& last = level_->faces()[faces[end - 1]];
-            pass.queue(buffer, first->firstVertex, last.firstVertex + last.vertexCount - first->firstVertex,
-                       first->firstTriangle, last.firstTriangle + last.triangleCount - first->firstTriangle,
-                       surface.brush());
+            pass.queue(buffer, 0, last.firstVertex + last.vertexCount, first->firstTriangle,
+                       last.firstTriangle + last.triangleCount - first->firstTriangle, surface.brush());
             end = begin;
         }
     }

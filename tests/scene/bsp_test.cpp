@@ -176,6 +176,8 @@ TEST_F(BSPLevels, RenderQueuesTheVisibleClustersFaces) {
         const BSPFace& face = l.faces()[c.faces[0]];
         Surface& group = *l.groups()[face.group].surface;
         EXPECT_EQ(first.firstTriangle, face.firstTriangle);
+        EXPECT_EQ(first.firstVertex, 0) << "the group's indices count from the buffer's start";
+        EXPECT_GE(first.vertexCount, face.firstVertex + face.vertexCount);
         EXPECT_EQ(first.buffer, group.getVertexBuffer(device));
         EXPECT_EQ(first.brush, &group.brush()) << "the entity brush is not applied to level faces";
     }
