@@ -41,12 +41,12 @@ double msPerFrame(gxDisplay* display) {
     for (int i = 0; i < 5; ++i) {
         cmd<void>("RenderWorld#tween=1", 1.0f);
     }
-    display->backBuffer()->getPixelFast(0, 0);   // waits for the warm-up frames
+    display->backBuffer()->getPixelFast(0, 0);  // waits for the warm-up frames
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < FRAMES; ++i) {
         cmd<void>("RenderWorld#tween=1", 1.0f);
     }
-    display->backBuffer()->getPixelFast(0, 0);   // waits for the frames drawn
+    display->backBuffer()->getPixelFast(0, 0);  // waits for the frames drawn
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / FRAMES;
 }
 

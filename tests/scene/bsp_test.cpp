@@ -1,6 +1,6 @@
 // BSP levels: the node tree, clusters and visibility vectors, faces grouped by texture and lightmap,
-// patches, solid, sky and non-solid faces, collision triangles, lighting modes, ambient light, and
-// short or foreign files.
+// patches, solid, sky and non-solid faces, collision triangles, lighting modes, ambient light, the
+// faces a render pass queues, generated grid levels, and short or foreign files.
 #include "model_fixture.h"
 #include "render_pass_fixture.h"
 #include "scene/bsp.h"

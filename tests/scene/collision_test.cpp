@@ -1,5 +1,6 @@
 // Collisions: rules, stopping and sliding against planes, walls, creases and corners, ellipsoids,
-// sphere and box targets, the contacts on both entities, fast movers, and the commands' checks.
+// sphere and box targets, the contacts on both entities, fast movers, the put-back of the tenth
+// contact and of parallel contact planes, and the commands' checks.
 #include <cmath>
 
 #include "collide_fixture.h"

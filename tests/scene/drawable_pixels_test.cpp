@@ -1,7 +1,6 @@
 // Terrains, MD2 models and BSP levels drawn by the world renderer on a real device, checked by the
 // pixels they leave in the back buffer; lightmaps made while a level loads carry its texels.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdint>
@@ -24,9 +23,9 @@ protected:
 
     void SetUp() override {
         RenderFixture::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("zk_pixels_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("zk_pixels_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
@@ -58,7 +57,7 @@ protected:
     }
     static void paintRed(int e) {
         cmd<void>("EntityColor%entity#red#green#blue", e, 255.0f, 0.0f, 0.0f);
-        cmd<void>("EntityFX%entity%fx", e, 1 | 16);   // full bright, both sides
+        cmd<void>("EntityFX%entity%fx", e, 1 | 16);  // full bright, both sides
     }
     // The back buffer's colour at the screen point of world point p for a camera at c looking along
     // +z (x right, y up) or down (x right, z up).
@@ -83,7 +82,6 @@ TEST_F(DrawablePixels, LightmapCanvasesHoldTheLevelsTexels) {
     }
 }
 
-
 constexpr uint32_t RED = 0xFF0000, BLUE = 0x0000FF;
 
 // A ramp rising along z to 0.5 on the left half and to 1 on the right, scaled to 80 × 40 × 80 and
@@ -104,7 +102,7 @@ TEST_F(DrawablePixels, TerrainOutlineFollowsTheHeights) {
     const struct {
         Vector3 p;
         uint32_t colour;
-    } cases[] = {{{15, 15, 0}, RED}, {{15, 25, 0}, BLUE}, {{60, 35, 0}, RED}, {{60, 45, 0}, BLUE},
+    } cases[] = {{{15, 15, 0}, RED},   {{15, 25, 0}, BLUE}, {{60, 35, 0}, RED}, {{60, 45, 0}, BLUE},
                  {{-10, 10, 0}, BLUE}, {{90, 10, 0}, BLUE}, {{60, -5, 0}, BLUE}};
     for (const auto& c : cases) {
         EXPECT_TRUE(colourNear(pixelAt(eye, c.p), c.colour)) << c.p.x << ", " << c.p.y;

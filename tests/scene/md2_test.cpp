@@ -1,6 +1,6 @@
 // MD2 models: reading the file (unique vertices, reversed winding, axis order, frame count), frame
-// interpolation, the AnimateMD2 modes and ranges, transitions counted in updates, copies, and short
-// or foreign files.
+// interpolation, the AnimateMD2 modes and ranges, transitions counted in updates, copies, culling and
+// queueing in a render pass, and short or foreign files.
 #include "model_fixture.h"
 #include "render_pass_fixture.h"
 #include "scene/md2.h"

@@ -1,6 +1,6 @@
 // Terrains: sizes and heights, the surface point under a world point, the error tree and its
 // realtime update, mesh building (budget, conformity, frustum culling, morphing), the device buffer,
-// the collision query, loading a height map and the argument checks.
+// queueing in a render pass, the collision query, loading a height map and the argument checks.
 #include "scene/terrain.h"
 
 #include <gtest/gtest.h>
