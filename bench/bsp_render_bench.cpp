@@ -1,8 +1,8 @@
 // Drawing a BSP level of 10,000 faces (a 10 x 10 grid of cells of 100 floor quads each, 8 textures,
 // made by the tests' level writer) with RenderWorld on a 640 x 480 window (run with
 // SDL_VIDEODRIVER=offscreen): milliseconds per frame with every cluster visible and with each
-// cluster seeing only its neighbours, and the CPU time of the level's visible-set walk and queueing
-// alone. Prints one line per figure.
+// cluster seeing only its neighbours, the same in a small viewport (little fill left), and the CPU
+// time of the level's visible-set walk and queueing alone. Prints one line per figure.
 #include <unistd.h>
 
 #include <chrono>
@@ -86,6 +86,10 @@ int main() {
         std::printf("10,000-face level, %s: %.3f ms per frame, %d triangles\n",
                     reach == 9 ? "every cluster visible" : "clusters seeing their neighbours", ms,
                     cmd<int>("%TrisRendered"));
+        // The same frames in an 80 x 60 viewport: little left but the per-range work.
+        cmd<void>("CameraViewport%camera%x%y%width%height", camera, 0, 0, 80, 60);
+        std::printf("  in an 80 x 60 viewport: %.3f ms per frame\n", msPerFrame(display));
+        cmd<void>("CameraViewport%camera%x%y%width%height", camera, 0, 0, 640, 480);
 
         // The walk and the queueing alone, for the same view.
         BSPModel* model = Scene::findEntity(level)->getModel()->getBSPModel();
