@@ -45,7 +45,7 @@ TerrainView cameraView(const Vector3& eye, float yaw) {
     const Vector3 up = forward.cross(right);
     TerrainView v;
     v.eye = eye;
-    const auto plane = [&](const Vector3& n) { return TerrainPlane{n, -n.dot(eye)}; };
+    const auto plane = [&](const Vector3& n) { return FrustumPlane{n, -n.dot(eye)}; };
     v.planes[0] = plane((forward + right).normalized());  // left
     v.planes[1] = plane((forward - right).normalized());  // right
     v.planes[2] = plane((forward + up * 0.75f).normalized());
@@ -67,7 +67,7 @@ void BM_TerrainFrame256Detail2000(benchmark::State& state) {
     for (auto _ : state) {
         const float a = frame++ * 0.01f;
         const Vector3 eye(512 + 300 * std::sin(a), 90, 512 + 300 * std::cos(a));
-        const TerrainDraw d = terrain.render(cameraView(eye, a * 3), scale, device);
+        const TerrainDraw d = terrain.writeMesh(cameraView(eye, a * 3), scale, device);
         triangles = d.triangleCount;
         benchmark::DoNotOptimize(d.buffer);
     }

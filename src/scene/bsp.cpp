@@ -9,8 +9,10 @@
 #include <fstream>
 #include <map>
 
+#include "graphics/render_device.h"
 #include "scene/loader_local.h"
 #include "scene/mesh.h"
+#include "scene/scene.h"
 #include "scene/texture_canvas.h"
 
 namespace {
@@ -116,18 +118,18 @@ void gridTriangles(int gw, int gh, Fn&& emit) {
     }
 }
 
-bool boxOutside(const Box& box, const ClipPlane& p) {
+bool boxOutside(const Box& box, const FrustumPlane& p) {
     for (int c = 0; c < 8; ++c) {
-        if (p.n.dot(box.corner(c)) + p.d >= 0.0f) {
+        if (p.normal.dot(box.corner(c)) + p.d >= 0.0f) {
             return false;
         }
     }
     return true;
 }
 
-bool boxInside(const Box& box, const ClipPlane& p) {
+bool boxInside(const Box& box, const FrustumPlane& p) {
     for (int c = 0; c < 8; ++c) {
-        if (p.n.dot(box.corner(c)) + p.d < 0.0f) {
+        if (p.normal.dot(box.corner(c)) + p.d < 0.0f) {
             return false;
         }
     }
@@ -617,24 +619,23 @@ bool BSPLevel::clusterVisible(int from, int to) const {
     return (vis_[static_cast<size_t>(to) * clusterBytes_ + from / 8] & (1 << (from & 7))) != 0;
 }
 
-std::vector<BSPBatch> BSPLevel::collectVisible(const Vector3& eye, const ClipPlane planes[6]) {
-    std::vector<BSPBatch> batches;
-    std::vector<int> batchOf(groups_.size(), -1);
+const std::vector<int>& BSPLevel::walkVisible(const Vector3& eye, const FrustumPlane planes[6]) {
+    for (int g : drawOrder_) {
+        pending_[g].clear();
+    }
+    drawOrder_.clear();
+    pending_.resize(groups_.size());
     if (!tree_) {
-        return batches;
+        return drawOrder_;
     }
     const int eyeCluster = clusterAt(eye);
-    struct Step {
-        int child;
-        int bits;
-    };
-    std::vector<Step> stack{{root_, 63}};
-    while (!stack.empty()) {
-        const Step s = stack.back();
-        stack.pop_back();
-        if (s.child >= 0) {
-            const BSPNode& n = nodes_[s.child];
-            int bits = s.bits;
+    walk_.assign(1, {root_, 63});
+    while (!walk_.empty()) {
+        const auto [child, planeBits] = walk_.back();
+        walk_.pop_back();
+        if (child >= 0) {
+            const BSPNode& n = nodes_[child];
+            int bits = planeBits;
             bool outside = false;
             for (int p = 0; p < 6 && bits != 0; ++p) {
                 if (!(bits & (1 << p))) {
@@ -652,11 +653,11 @@ std::vector<BSPBatch> BSPLevel::collectVisible(const Vector3& eye, const ClipPla
                 continue;
             }
             const int near = n.normal.dot(eye) + n.d >= 0.0f ? 0 : 1;
-            stack.push_back({n.child[1 - near], bits});   // visited after the eye's side
-            stack.push_back({n.child[near], bits});
+            walk_.emplace_back(n.child[1 - near], bits);   // visited after the eye's side
+            walk_.emplace_back(n.child[near], bits);
             continue;
         }
-        const BSPLeaf& leaf = leaves_[static_cast<size_t>(-(s.child + 1))];
+        const BSPLeaf& leaf = leaves_[static_cast<size_t>(-(child + 1))];
         if (leaf.cluster < 0) {
             continue;
         }
@@ -676,18 +677,25 @@ std::vector<BSPBatch> BSPLevel::collectVisible(const Vector3& eye, const ClipPla
                 continue;
             }
             marks_[f] = 1;
-            const int g = faces_[f].group;
-            if (batchOf[g] < 0) {
-                batchOf[g] = static_cast<int>(batches.size());
-                batches.push_back({g, {}});
+            std::vector<int>& list = pending_[faces_[f].group];
+            if (list.empty()) {
+                drawOrder_.push_back(faces_[f].group);
             }
-            batches[batchOf[g]].faces.push_back(f);
+            list.push_back(f);
         }
     }
-    for (const BSPBatch& b : batches) {
-        for (int f : b.faces) {
+    for (int g : drawOrder_) {
+        for (int f : pending_[g]) {
             marks_[f] = 0;
         }
+    }
+    return drawOrder_;
+}
+
+std::vector<BSPBatch> BSPLevel::collectVisible(const Vector3& eye, const FrustumPlane planes[6]) {
+    std::vector<BSPBatch> batches;
+    for (int g : walkVisible(eye, planes)) {
+        batches.push_back({g, pending_[g]});
     }
     return batches;
 }
@@ -704,6 +712,52 @@ BSPModel* BSPModel::loadFile(const std::string& file, float gamma) {
     std::shared_ptr<BSPLevel> level = BSPLevel::load(bytes.data(), bytes.size(), gamma);
     setTextureDirectory("");
     return level ? new BSPModel(std::move(level)) : nullptr;
+}
+
+void BSPModel::render(RenderPass& pass) {
+    const Frustum local = pass.frustum.transformed(renderTform().inverse());
+    FrustumPlane planes[6];
+    for (int i = 0; i < 6; ++i) {
+        planes[i] = local.plane(i);
+    }
+    const std::vector<int>& groups = level_->walkVisible(local.eye(), planes);
+    if (groups.empty()) {
+        return;
+    }
+    if (Scene* scene = Scene::current(); scene != nullptr && scene->device() != nullptr) {
+        const Vector3& a = level_->ambient();
+        scene->device()->setAmbient2(a.x, a.y, a.z);
+    }
+    // A queue is drawn from its end, so the ranges go in backwards to be drawn in collection order.
+    // Faces that follow each other in their group's buffer are drawn as one range. The device counts
+    // a range's indices from its first vertex and the group's indices count from the buffer's start,
+    // so every range starts at vertex 0 and reaches the last vertex of its faces.
+    for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
+        Surface& surface = *level_->groups()[*g].surface;
+        gxVertexBuffer* buffer = surface.getVertexBuffer(pass.buffers);
+        if (buffer == nullptr) {
+            continue;
+        }
+        const std::vector<int>& faces = level_->pendingFaces(*g);
+        for (size_t end = faces.size(); end > 0;) {
+            // The longest run of consecutive faces ending at faces[end - 1].
+            size_t begin = end - 1;
+            const BSPFace* first = &level_->faces()[faces[begin]];
+            while (begin > 0) {
+                const BSPFace& before = level_->faces()[faces[begin - 1]];
+                if (before.firstVertex + before.vertexCount != first->firstVertex ||
+                    before.firstTriangle + before.triangleCount != first->firstTriangle) {
+                    break;
+                }
+                first = &before;
+                --begin;
+            }
+            const BSPFace& last = level_->faces()[faces[end - 1]];
+            pass.queue(buffer, 0, last.firstVertex + last.vertexCount, first->firstTriangle,
+                       last.firstTriangle + last.triangleCount - first->firstTriangle, surface.brush());
+            end = begin;
+        }
+    }
 }
 
 // [SECTION] Collisions

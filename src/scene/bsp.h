@@ -7,20 +7,16 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scene/brush.h"
 #include "scene/mesh_collider.h"
 #include "scene/model.h"
+#include "scene/render_pass.h"
 
 class MeshData;
 class Surface;
-
-// A frustum plane: points p with n·p + d ≥ 0 are inside.
-struct ClipPlane {
-    Vector3 n;
-    float d = 0.0f;
-};
 
 // The faces of one group collected by a walk, in collection order.
 struct BSPBatch {
@@ -60,8 +56,13 @@ public:
     BSPLevel();
     ~BSPLevel();
 
-    // The face batches drawn for an eye at eye (level space) inside the six planes (level space).
-    std::vector<BSPBatch> collectVisible(const Vector3& eye, const ClipPlane planes[6]);
+    // The visible-set walk for an eye at eye inside the six planes (both in level space): every group
+    // gets the list of its faces to draw (pendingFaces); the result is the groups that got any, in
+    // collection order. Both stay valid until the next walk; steady-state walks allocate nothing.
+    const std::vector<int>& walkVisible(const Vector3& eye, const FrustumPlane planes[6]);
+    const std::vector<int>& pendingFaces(int group) const { return pending_[group]; }
+    // The same walk as face batches, one per group in collection order.
+    std::vector<BSPBatch> collectVisible(const Vector3& eye, const FrustumPlane planes[6]);
     // The cluster of the leaf holding p (−1 for none).
     int clusterAt(const Vector3& p) const;
     // True when bit `from` of cluster `to`'s vector is set (out-of-range vectors count as visible).
@@ -106,6 +107,9 @@ private:
     bool lighting_ = false;
     std::unique_ptr<MeshData> mesh_;
     std::vector<uint8_t> marks_;   // faces collected by the current walk
+    std::vector<std::vector<int>> pending_;   // per group: its faces collected by the last walk
+    std::vector<int> drawOrder_;              // groups with pending faces, in collection order
+    std::vector<std::pair<int, int>> walk_;   // the walk's stack: node child and frustum plane bits
 };
 
 class BSPModel : public Model {
@@ -118,6 +122,10 @@ public:
     const char* className() const override { return "BSP"; }
     BSPModel* getBSPModel() override { return this; }
     BSPLevel& level() const { return *level_; }
+    // The faces of the leaves visible from the eye's cluster and inside the frustum (both taken into
+    // the level's space), queued group by group with each group's own brush; the level's ambient
+    // goes to the device. The entity brush does not change how the level is drawn.
+    void render(RenderPass& pass) override;
     // Picks and collisions against the level's solid faces (surface 0, triangle -1 on a contact).
     bool collide(const Line& line, float radius, const Transform& tform, CollisionRecord& rec) override;
 

@@ -9,6 +9,7 @@
 
 #include "scene/loader_local.h"
 #include "scene/mesh.h"
+#include "scene/render_pass.h"
 
 struct MD2Data {
     Box box;
@@ -366,4 +367,16 @@ void MD2Model::buildPose() {
         poseVertex(v, &verts[v].coords, &verts[v].normal);
     }
     s.markForUpload(0);
+}
+
+void MD2Model::render(RenderPass& pass) {
+    if (pass.frustum.transformed(renderTform().inverse()).outside(box())) {
+        return;
+    }
+    buildPose();
+    Surface& s = surface();
+    gxVertexBuffer* buffer = s.getVertexBuffer(pass.buffers);
+    if (buffer != nullptr) {
+        pass.queue(buffer, 0, s.countVertices(), 0, s.deviceTriangles(), renderBrush());
+    }
 }

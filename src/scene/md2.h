@@ -27,6 +27,9 @@ public:
     const char* className() const override { return "MD2"; }
     MD2Model* getMD2Model() override { return this; }
     void animate(float elapsed) override;
+    // Culled with the frames' box; otherwise the pose now shown is uploaded and queued with the
+    // render brush.
+    void render(RenderPass& pass) override;
 
     // AnimateMD2: frames clamped to the file's range (swapped when last < first).
     void animateMD2(int mode, float speed, int first, int last, float transition);

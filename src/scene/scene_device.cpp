@@ -61,6 +61,19 @@ public:
     void setCubeFace(gxCanvas* canvas, int face) override { canvas->setCubeFace(face); }
     void setCubeMode(gxCanvas* canvas, int mode) override { canvas->setCubeMode(mode); }
     int bufferHandle(gxCanvas* canvas) override { return canvas->bufferHandle(); }
+    bool setPixels(gxCanvas* canvas, const uint32_t* argb) override {
+        if (display == nullptr || !display->verifyCanvas(canvas) || !canvas->lock()) {
+            return false;
+        }
+        const int w = canvas->width(), h = canvas->height();
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                canvas->setPixelFast(x, y, argb[static_cast<size_t>(y) * w + x]);
+            }
+        }
+        canvas->unlock();
+        return true;
+    }
 };
 
 // [SECTION] Surface buffers over the device

@@ -12,20 +12,15 @@
 
 #include "scene/math.h"
 #include "scene/model.h"
+#include "scene/render_pass.h"
 
 class gxVertexBuffer;
 class SurfaceBufferDevice;
 
-// A frustum plane: points p with normal·p + d ≥ 0 are inside.
-struct TerrainPlane {
-    Vector3 normal;
-    float d = 0.0f;
-};
-
 // What a view gives the mesh building: the eye point and the six frustum planes.
 struct TerrainView {
     Vector3 eye;
-    TerrainPlane planes[6];
+    FrustumPlane planes[6];
 };
 
 // One vertex of the mesh being built: grid coordinates, position (y = grid height) and the height
@@ -48,7 +43,7 @@ struct TerrainMesh {
     int lastSplitForced = 0;  // of those, the ones forced by the last split taken from the queue
 };
 
-// What render hands to the world renderer: a buffer range to queue with the model's render brush.
+// What writeMesh leaves in the device buffer: the range to queue with the model's render brush.
 struct TerrainDraw {
     gxVertexBuffer* buffer = nullptr;  // null: nothing to draw
     int vertexCount = 0;
@@ -102,10 +97,12 @@ public:
     // budget, priorities, frustum tests, forced splits, morphing). The result lives in the shared
     // arrays (see TerrainMesh).
     const TerrainMesh& tessellate(const TerrainView& local);
-    // The world renderer's call: brings the world-space view into local space through renderTform,
-    // tessellates, and writes the mesh into this terrain's device buffer (made through device, grown
-    // when too small, never shrunk). Queue the result with the model's render brush.
-    TerrainDraw render(const TerrainView& world, const Transform& renderTform, SurfaceBufferDevice& device);
+    // Brings the world-space view into local space through renderTform, tessellates, and writes the
+    // mesh into this terrain's device buffer (made through device, grown when too small, never
+    // shrunk). The result is the range to draw with the model's render brush.
+    TerrainDraw writeMesh(const TerrainView& world, const Transform& renderTform, SurfaceBufferDevice& device);
+    // The world renderer's call: the mesh for the pass's frustum and eye, queued with the render brush.
+    void render(RenderPass& pass) override;
     // The vertex normal at a grid point (shading on): mean of the four face normals around it.
     Vector3 vertexNormal(int gridX, int gridZ) const;
     gxVertexBuffer* deviceBuffer() const { return buffer_; }

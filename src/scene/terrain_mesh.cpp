@@ -134,7 +134,7 @@ struct TerrainBuilder {
                         if ((t->flags & (1 << i)) == 0) {
                             continue;
                         }
-                        const TerrainPlane& p = view.planes[i];
+                        const FrustumPlane& p = view.planes[i];
                         const float ba = p.normal.x * a.x + p.normal.z * a.z + p.d;
                         const float bl = p.normal.x * l.x + p.normal.z * l.z + p.d;
                         const float br = p.normal.x * r.x + p.normal.z * r.z + p.d;
@@ -155,7 +155,7 @@ struct TerrainBuilder {
                     if ((t->flags & (1 << i)) == 0) {
                         continue;
                     }
-                    const TerrainPlane& p = view.planes[i];
+                    const FrustumPlane& p = view.planes[i];
                     if (p.normal.dot(a) + p.d < 0.0f && p.normal.dot(l) + p.d < 0.0f && p.normal.dot(r) + p.d < 0.0f) {
                         cull(t);
                         return;
@@ -347,7 +347,7 @@ Vector3 Terrain::vertexNormal(int a, int b) const {
     return sum.normalized();
 }
 
-TerrainDraw Terrain::render(const TerrainView& world, const Transform& renderTform, SurfaceBufferDevice& device) {
+TerrainDraw Terrain::writeMesh(const TerrainView& world, const Transform& renderTform, SurfaceBufferDevice& device) {
     // Planes move into local space as (n·i, n·j, n·k) and n·v + d: the same sign for every point,
     // whatever the scale or handedness of the transform.
     TerrainView local;
@@ -400,6 +400,18 @@ TerrainDraw Terrain::render(const TerrainView& world, const Transform& renderTfo
     builder.largestVertices = std::max(builder.largestVertices, mesh.vertexCount);
     builder.largestTriangles = std::max(builder.largestTriangles, mesh.triangleCount);
     return {buffer_, mesh.vertexCount, mesh.triangleCount};
+}
+
+void Terrain::render(RenderPass& pass) {
+    TerrainView world;
+    world.eye = pass.frustum.eye();
+    for (int i = 0; i < 6; ++i) {
+        world.planes[i] = pass.frustum.plane(i);
+    }
+    const TerrainDraw d = writeMesh(world, renderTform(), pass.buffers);
+    if (d.buffer != nullptr && d.triangleCount > 0) {
+        pass.queue(d.buffer, 0, d.vertexCount, 0, d.triangleCount, renderBrush());
+    }
 }
 
 int Terrain::largestVertexCount() { return TerrainBuilder::get().largestVertices; }

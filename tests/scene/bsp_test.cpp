@@ -1,7 +1,8 @@
 // BSP levels: the node tree, clusters and visibility vectors, faces grouped by texture and lightmap,
-// patches, solid, sky and non-solid faces, collision triangles, lighting modes, ambient light, and
-// short or foreign files.
+// patches, solid, sky and non-solid faces, collision triangles, lighting modes, ambient light, the
+// faces a render pass queues, generated grid levels, and short or foreign files.
 #include "model_fixture.h"
+#include "render_pass_fixture.h"
 #include "scene/bsp.h"
 
 using namespace modelfiles;
@@ -48,11 +49,11 @@ Bytes twoClusters() {
 }
 
 // Six planes around the cube of half size s centred at the origin.
-std::array<ClipPlane, 6> cube(float s) {
+std::array<FrustumPlane, 6> cube(float s) {
     return {{{{1, 0, 0}, s}, {{-1, 0, 0}, s}, {{0, 1, 0}, s}, {{0, -1, 0}, s}, {{0, 0, 1}, s}, {{0, 0, -1}, s}}};
 }
 
-std::vector<int> drawn(BSPLevel& level, const Vector3& eye, const std::array<ClipPlane, 6>& planes) {
+std::vector<int> drawn(BSPLevel& level, const Vector3& eye, const std::array<FrustumPlane, 6>& planes) {
     std::vector<int> faces;
     for (const BSPBatch& b : level.collectVisible(eye, planes.data())) {
         faces.insert(faces.end(), b.faces.begin(), b.faces.end());
@@ -64,6 +65,7 @@ std::vector<int> drawn(BSPLevel& level, const Vector3& eye, const std::array<Cli
 
 class BSPLevels : public ModelFixture {
 protected:
+    MemoryBufferDevice device;   // outlives the levels, which free their buffers through it
     void SetUp() override {
         ModelFixture::SetUp();
         write("wall.png", std::string("picture"));
@@ -144,6 +146,67 @@ TEST_F(BSPLevels, VisibilityCullsTheClusterThatCannotBeSeen) {
     auto front = all;
     front[5] = {{0, 0, 1}, -1};
     EXPECT_EQ(drawn(l, {0, 80, 10}, front), (std::vector<int>{0, 1, 2}));
+}
+
+// A pass queues the faces of the visible leaves as ranges of their groups' buffers, with each
+// group's own brush, in collection order once the queue is drawn from its end. From cluster 0
+// looking towards cluster 1 only cluster 0's faces come; from outside every cluster all four.
+TEST_F(BSPLevels, RenderQueuesTheVisibleClustersFaces) {
+    const int h = load();
+    BSPModel* model = Scene::findEntity(h)->getModel()->getBSPModel();
+    cmd<void>("EntityColor%entity#red#green#blue", h, 255.0f, 0.0f, 0.0f);
+    BSPLevel& l = level(h);
+    const struct {
+        Vector3 eye;
+        std::vector<int> faces;
+    } cases[] = {{{0, 0, 10}, {0, 1, 2}}, {{0, 80, 200}, {0, 1, 2, 3}}, {{0, 0, -10}, {3, 1}}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(model->beginRender(1.0f));
+        HandPass hand(device, lookingBack(c.eye));
+        RenderPass pass = hand.pass();
+        model->render(pass);
+        EXPECT_TRUE(hand.queues.items[1].empty());
+        int expected = 0;
+        for (int f : c.faces) {
+            expected += l.faces()[f].triangleCount;
+        }
+        EXPECT_EQ(hand.triangles(0), expected) << c.eye.y << " " << c.eye.z;
+        // Drawn from the end: the first face collected comes first, with its group's brush.
+        const RenderItem& first = hand.queues.items[0].back();
+        const BSPFace& face = l.faces()[c.faces[0]];
+        Surface& group = *l.groups()[face.group].surface;
+        EXPECT_EQ(first.firstTriangle, face.firstTriangle);
+        EXPECT_EQ(first.firstVertex, 0) << "the group's indices count from the buffer's start";
+        EXPECT_GE(first.vertexCount, face.firstVertex + face.vertexCount);
+        EXPECT_EQ(first.buffer, group.getVertexBuffer(device));
+        EXPECT_EQ(first.brush, &group.brush()) << "the entity brush is not applied to level faces";
+    }
+    // Behind the level's node boxes nothing is queued.
+    ASSERT_TRUE(model->beginRender(1.0f));
+    HandPass away(device, lookingBack({0, 0, -150}));
+    RenderPass pass = away.pass();
+    model->render(pass);
+    EXPECT_TRUE(away.queues.empty());
+}
+
+// The generated grid levels (benchmarks draw them): one cluster per cell, found by the node tree,
+// each seeing only its neighbours.
+TEST_F(BSPLevels, GridLevelsHaveOneClusterPerCell) {
+    const std::shared_ptr<BSPLevel> l = [] {
+        const Bytes b = gridLevel(4, 2, 64, 1, 3, {255, 255, 255});
+        return BSPLevel::load(b.data(), b.size(), 0);
+    }();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->faces().size(), 64u);
+    EXPECT_EQ(l->groups().size(), 3u);
+    // File (x, y, z) is the engine's (z, −x, y): cell (i, j) centres at engine (−64j − 32, y, 64i + 32).
+    const auto centre = [](int i, int j) { return Vector3(-64.0f * j - 32, 10, 64.0f * i + 32); };
+    for (int c = 0; c < 16; ++c) {
+        EXPECT_EQ(l->clusterAt(centre(c % 4, c / 4)), c);
+    }
+    const auto everything = cube(1000);
+    EXPECT_EQ(drawn(*l, centre(0, 0), everything).size(), 4u * 4u) << "cells (0..1, 0..1)";
+    EXPECT_EQ(drawn(*l, centre(1, 1), everything).size(), 9u * 4u);
 }
 
 TEST_F(BSPLevels, LightingModesAndAmbient) {

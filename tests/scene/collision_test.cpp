@@ -1,5 +1,6 @@
 // Collisions: rules, stopping and sliding against planes, walls, creases and corners, ellipsoids,
-// sphere and box targets, the contacts on both entities, fast movers, and the commands' checks.
+// sphere and box targets, the contacts on both entities, fast movers, the put-back of the tenth
+// contact and of parallel contact planes, and the commands' checks.
 #include <cmath>
 
 #include "collide_fixture.h"
@@ -290,6 +291,58 @@ TEST_F(CollisionTest, TargetsAreTestedWhereTheirSweepLeftThem) {
     EXPECT_VEC_NEAR(worldPosition(b), 3 + GAP, 0, 0);
     EXPECT_EQ(CountCollisions(a), 1);
     EXPECT_EQ(CountCollisions(b), 1);
+}
+
+// Sliding up the inside of a curved ramp (a flat run, then 12 facets each 7° steeper than the last)
+// touches a new facet at every step. A short move ends up the ramp; a move long enough to reach the
+// tenth contact is put back where it started.
+TEST_F(CollisionTest, TenthContactPutsTheMoverBack) {
+    const int ramp = CreateMesh();
+    const int s = CreateSurface(ramp);
+    addQuad(s, {0, 0, 0}, {2, 0, 0}, {0, 0, 5}, {0, 1, 0});
+    Vector3 at(2, 0, 0);
+    for (int k = 1; k <= 12; ++k) {
+        const float a = 7.0f * k * 3.14159265f / 180.0f;
+        const Vector3 along = Vector3(std::cos(a), std::sin(a), 0) * 0.3f;
+        addQuad(s, at + along * 0.5f, along * 0.5f, {0, 0, 5}, {-std::sin(a), std::cos(a), 0});
+        at += along;
+    }
+    EntityType(ramp, 2);
+    Collisions(1, 2, 2, 2);
+    const Vector3 start(-1.5f, 0.102f, 0);
+    const struct {
+        float run;
+        bool putBack;
+    } cases[] = {{4.5f, false}, {20.0f, true}};
+    for (const auto& c : cases) {
+        const int m = mover(start, 0.1f);
+        const Vector3 end = moveTo(m, start + Vector3(c.run, -0.02f, 0));
+        if (c.putBack) {
+            EXPECT_EQ(CountCollisions(m), 10);
+            EXPECT_VEC_NEAR(end, start.x, start.y, start.z);
+        } else {
+            EXPECT_GT(CountCollisions(m), 2);
+            EXPECT_LT(CountCollisions(m), 10);
+            EXPECT_GT(end.x, 2.0f);
+            EXPECT_GT(end.y, 0.1f);
+        }
+        FreeEntity(m);
+    }
+}
+
+// Between a floor and a ceiling a hair more than the mover's diameter apart, a mover resting a
+// little inside the floor's skin is moved into the floor: the slide carries it up into the ceiling,
+// whose plane is parallel to the floor's. Instead of stopping part way it is put back.
+TEST_F(CollisionTest, ParallelContactPlanesPutTheMoverBack) {
+    EntityType(floorMesh(), 2);
+    EntityType(quadMesh({0, 1.0009f, 0}, {50, 0, 0}, {0, 0, 50}, {0, -1, 0}), 2);
+    Collisions(1, 2, 2, 2);
+    const int m = mover({0, 0.4997f, 0});
+    const Vector3 end = moveTo(m, {3, 0.2997f, 0});
+    EXPECT_EQ(CountCollisions(m), 2);
+    EXPECT_VEC_NEAR(collisionNormal(m, 1), 0, 1, 0);
+    EXPECT_VEC_NEAR(collisionNormal(m, 2), 0, -1, 0);
+    EXPECT_VEC_NEAR(end, 0, 0.4997f, 0);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(DamagedModelFiles, LoadWithoutHarm) {
             delete MD2Model::load(b.data(), b.size());
         } else if (ext == ".bsp") {
             if (auto level = BSPLevel::load(b.data(), b.size(), 0)) {
-                const ClipPlane planes[6] = {{{1, 0, 0}, 1e4f}, {{-1, 0, 0}, 1e4f}, {{0, 1, 0}, 1e4f},
+                const FrustumPlane planes[6] = {{{1, 0, 0}, 1e4f}, {{-1, 0, 0}, 1e4f}, {{0, 1, 0}, 1e4f},
                                              {{0, -1, 0}, 1e4f}, {{0, 0, 1}, 1e4f}, {{0, 0, -1}, 1e4f}};
                 level->collectVisible({0, 0, 0}, planes);
             }

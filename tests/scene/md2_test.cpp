@@ -1,7 +1,8 @@
 // MD2 models: reading the file (unique vertices, reversed winding, axis order, frame count), frame
-// interpolation, the AnimateMD2 modes and ranges, transitions counted in updates, copies, and short
-// or foreign files.
+// interpolation, the AnimateMD2 modes and ranges, transitions counted in updates, copies, culling and
+// queueing in a render pass, and short or foreign files.
 #include "model_fixture.h"
+#include "render_pass_fixture.h"
 #include "scene/md2.h"
 
 using namespace modelfiles;
@@ -23,6 +24,7 @@ Bytes tenFrames() {
 
 class MD2Models : public ModelFixture {
 protected:
+    MemoryBufferDevice device;   // outlives the models, which free their buffers through it
     int load() { return cmd<int>("%LoadMD2$file%parent=0", zkStrMake(write("ten.md2", tenFrames()).c_str()), 0); }
     static void AnimateMD2(int m, int mode, float speed, int first, int last, float transition = 0) {
         cmd<void>("AnimateMD2%md2%mode=1#speed=1%first_frame=0%last_frame=9999#transition=0", m, mode, speed, first,
@@ -97,6 +99,38 @@ TEST_F(MD2Models, RangesAndModes) {
     AnimateMD2(m, 1, -1, 0, 4);   // a loop starts at the first frame and wraps downward
     UpdateWorld(1);
     EXPECT_FLOAT_EQ(MD2AnimTime(m), 3);
+}
+
+// Culled with the frames' box brought into the model's space; otherwise the pose now shown (here
+// halfway from frame 0 to frame 1) is uploaded and queued whole with the render brush.
+TEST_F(MD2Models, RenderCullsWithTheBoxAndQueuesThePose) {
+    const int m = load();
+    AnimateMD2(m, 1, 0.5f, 0, 9);
+    UpdateWorld(1);
+    const struct {
+        Vector3 at;
+        bool drawn;
+    } cases[] = {{{0, 0, 0}, true}, {{0, 0, -200}, false}, {{500, 0, 0}, false}, {{-50, 0, 0}, true}};
+    for (const auto& c : cases) {
+        PositionEntity(m, c.at.x, c.at.y, c.at.z);
+        ASSERT_TRUE(md2(m)->beginRender(1.0f));
+        HandPass hand(device, lookingForward({0.5f, 0.5f, -10}));
+        RenderPass pass = hand.pass();
+        md2(m)->render(pass);
+        EXPECT_TRUE(hand.queues.items[1].empty());
+        ASSERT_EQ(hand.queues.items[0].size(), c.drawn ? 1u : 0u) << c.at.x << " " << c.at.z;
+        if (!c.drawn) {
+            continue;
+        }
+        const RenderItem& item = hand.queues.items[0][0];
+        EXPECT_EQ(item.vertexCount, 3);
+        EXPECT_EQ(item.triangleCount, 1);
+        EXPECT_EQ(item.brush, &md2(m)->renderBrush());
+        const auto* buffer = MemoryBufferDevice::get(item.buffer);
+        EXPECT_NEAR(buffer->vertices[0].coords.z, 5, 1e-4);
+        EXPECT_EQ(buffer->vertices[1].color, 0xFFFFFFFFu);
+        EXPECT_EQ(buffer->indices[1], 2) << "the file's winding reversed";
+    }
 }
 
 TEST_F(MD2Models, TransitionTakesTenUpdatesWhateverTheirStep) {

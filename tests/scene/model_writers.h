@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -290,5 +291,74 @@ struct BSPFile {
         lumps[16].insert(lumps[16].end(), vectors.begin(), vectors.end());
     }
 };
+
+// A level of cells × cells square cells of `size` file units on the file's x-y plane (file z is up,
+// the engine's y), split by a balanced node tree into one leaf per cell, each leaf its own cluster
+// seeing the clusters at most `reach` cells away on both axes. Every cell holds perCell × perCell
+// floor quads at file z = 0 (faces of type 1, two triangles each, front side up), spread over
+// `textures` textures named "t0", "t1"... (not on disk) and one lightmap of the given colour.
+inline Bytes gridLevel(int cells, int perCell, int size, int reach, int textures, std::array<uint8_t, 3> light) {
+    BSPFile f;
+    for (int t = 0; t < textures; ++t) {
+        f.texture("t" + std::to_string(t), 0, 1);
+    }
+    f.lightmap(light[0], light[1], light[2]);
+    for (int m : {0, 2, 1, 0, 3, 2}) {
+        f.meshVert(m);
+    }
+    // Leaves: faces and boxes, cell (i, j) at file x = i·size, y = j·size.
+    const int step = size / perCell;
+    int face = 0;
+    for (int j = 0; j < cells; ++j) {
+        for (int i = 0; i < cells; ++i) {
+            const int x0 = i * size, y0 = j * size;
+            f.leaf(j * cells + i, {x0, y0, -size, x0 + size, y0 + size, size}, face, perCell * perCell);
+            for (int q = 0; q < perCell * perCell; ++q, ++face) {
+                const float qx = static_cast<float>(x0 + (q % perCell) * step);
+                const float qy = static_cast<float>(y0 + (q / perCell) * step);
+                const int first = 4 * face;
+                f.vertex(qx, qy, 0);
+                f.vertex(qx + static_cast<float>(step), qy, 0);
+                f.vertex(qx + static_cast<float>(step), qy + static_cast<float>(step), 0);
+                f.vertex(qx, qy + static_cast<float>(step), 0);
+                f.face(face % textures, 1, first, 4, 0, 6, 0);
+                f.leafFace(face);
+            }
+        }
+    }
+    // Nodes: split the cell range [i0, i1) × [j0, j1) across its longer side; a single cell is a leaf.
+    int planes = 0, nodes = 0;
+    std::vector<std::array<int, 9>> nodeList;
+    const auto build = [&](auto&& self, int i0, int i1, int j0, int j1) -> int {
+        if (i1 - i0 == 1 && j1 - j0 == 1) {
+            return -(j0 * cells + i0 + 1);
+        }
+        const int index = nodes++;
+        nodeList.emplace_back();
+        const bool alongX = i1 - i0 >= j1 - j0;
+        const int mid = alongX ? (i0 + i1) / 2 : (j0 + j1) / 2;
+        f.plane(alongX ? 1.0f : 0.0f, alongX ? 0.0f : 1.0f, 0, static_cast<float>(mid * size));
+        const int plane = planes++;
+        const int front = alongX ? self(self, mid, i1, j0, j1) : self(self, i0, i1, mid, j1);
+        const int back = alongX ? self(self, i0, mid, j0, j1) : self(self, i0, i1, j0, mid);
+        nodeList[index] = {plane, front, back, i0 * size, j0 * size, -size, i1 * size, j1 * size, size};
+        return index;
+    };
+    build(build, 0, cells, 0, cells);
+    for (const auto& n : nodeList) {
+        f.node(n[0], n[1], n[2], {n[3], n[4], n[5], n[6], n[7], n[8]});
+    }
+    const int clusters = cells * cells, bytes = (clusters + 7) / 8;
+    Bytes vis(static_cast<size_t>(clusters) * bytes, 0);
+    for (int a = 0; a < clusters; ++a) {
+        for (int b = 0; b < clusters; ++b) {
+            if (std::abs(a % cells - b % cells) <= reach && std::abs(a / cells - b / cells) <= reach) {
+                vis[static_cast<size_t>(a) * bytes + b / 8] |= static_cast<unsigned char>(1 << (b & 7));
+            }
+        }
+    }
+    f.visibility(clusters, bytes, vis);
+    return f.build();
+}
 
 }  // namespace modelfiles

@@ -1,6 +1,6 @@
 // Terrains: sizes and heights, the surface point under a world point, the error tree and its
 // realtime update, mesh building (budget, conformity, frustum culling, morphing), the device buffer,
-// the collision query, loading a height map and the argument checks.
+// queueing in a render pass, the collision query, loading a height map and the argument checks.
 #include "scene/terrain.h"
 
 #include <gtest/gtest.h>
@@ -18,33 +18,7 @@
 #include "graphics/canvas_io.h"
 #include "graphics/display.h"
 #include "mesh_fixture.h"
-
-namespace {
-
-// Vertex buffers in plain memory (the device layer's seam), counting what terrains make and free.
-class MemoryBufferDevice : public SurfaceBufferDevice {
-public:
-    struct Buffer {
-        std::vector<DeviceVertex> vertices;
-        std::vector<uint16_t> indices;
-    };
-    gxVertexBuffer* createBuffer(int vertexCapacity, int triangleCapacity) override {
-        ++created;
-        return reinterpret_cast<gxVertexBuffer*>(
-            new Buffer{std::vector<DeviceVertex>(vertexCapacity), std::vector<uint16_t>(3 * triangleCapacity)});
-    }
-    void freeBuffer(gxVertexBuffer* buffer) override {
-        delete get(buffer);
-        ++freed;
-    }
-    DeviceVertex* lockVertices(gxVertexBuffer* buffer) override { return get(buffer)->vertices.data(); }
-    uint16_t* indices(gxVertexBuffer* buffer) override { return get(buffer)->indices.data(); }
-    void unlock(gxVertexBuffer*) override {}
-    static Buffer* get(gxVertexBuffer* b) { return reinterpret_cast<Buffer*>(b); }
-    int created = 0, freed = 0;
-};
-
-}  // namespace
+#include "render_pass_fixture.h"
 
 class Terrains : public MeshFixture {
 protected:
@@ -92,7 +66,7 @@ protected:
     static TerrainView everywhere(const Vector3& eye) {
         TerrainView v;
         v.eye = eye;
-        for (TerrainPlane& p : v.planes) {
+        for (FrustumPlane& p : v.planes) {
             p = {{0, 0, 0}, 1.0f};
         }
         return v;
@@ -360,7 +334,7 @@ TEST_F(Terrains, MorphingMovesTheNewestVertices) {
 TEST_F(Terrains, RenderWritesTheMeshIntoAGrowOnlyBuffer) {
     const int t = bumpyTerrain(32, 2);
     Terrain* ter = terrain(t);
-    const TerrainDraw d = ter->render(everywhere({5, 5, 5}), Transform(), device);
+    const TerrainDraw d = ter->writeMesh(everywhere({5, 5, 5}), Transform(), device);
     ASSERT_NE(d.buffer, nullptr);
     EXPECT_EQ(device.created, 1);
     EXPECT_EQ(ter->bufferVertexCapacity(), Terrain::DEFAULT_DETAIL + 32);
@@ -381,7 +355,7 @@ TEST_F(Terrains, RenderWritesTheMeshIntoAGrowOnlyBuffer) {
     EXPECT_GE(Terrain::largestVertexCount(), d.vertexCount);
 
     // Same budget: the buffer is kept. A new budget remakes it at detail + 32.
-    ter->render(everywhere({5, 5, 5}), Transform(), device);
+    ter->writeMesh(everywhere({5, 5, 5}), Transform(), device);
     TerrainDetail(t, 2000);
     EXPECT_EQ(device.created, 1);
     TerrainDetail(t, 5000);
@@ -400,10 +374,46 @@ TEST_F(Terrains, RenderBringsTheViewIntoTerrainSpace) {
     PositionEntity(t, 1000, 0, 0);
     TerrainView world = boxView(1000, 1160, 0, 160);
     world.eye = {1080, 30, 80};
-    const TerrainDraw d = ter->render(world, Scene::findEntity(t)->worldTform(), device);
+    const TerrainDraw d = ter->writeMesh(world, Scene::findEntity(t)->worldTform(), device);
     const TerrainMesh& local = ter->tessellate(boxView(0, 16, 0, 16));
     EXPECT_EQ(d.triangleCount, local.triangleCount);
-    EXPECT_EQ(ter->render(boxView(0, 100, 0, 100), Scene::findEntity(t)->worldTform(), device).triangleCount, 0);
+    EXPECT_EQ(ter->writeMesh(boxView(0, 100, 0, 100), Scene::findEntity(t)->worldTform(), device).triangleCount, 0);
+}
+
+// A pass from above queues the whole mesh once, within the budget, with the render brush; a pass
+// looking away queues nothing; a transparent render brush goes to the transparent queue.
+TEST_F(Terrains, RenderQueuesTheMeshWithTheRenderBrush) {
+    const int t = bumpyTerrain(64, 6);
+    TerrainDetail(t, 300);
+    ScaleEntity(t, 10, 100, 10);
+    Terrain* ter = terrain(t);
+    ASSERT_TRUE(ter->beginRender(1.0f));
+    HandPass above(device, lookingDown({320, 400, 320}));
+    RenderPass pass = above.pass();
+    ter->render(pass);
+    ASSERT_EQ(above.queues.items[0].size(), 1u);
+    EXPECT_TRUE(above.queues.items[1].empty());
+    const RenderItem& item = above.queues.items[0][0];
+    EXPECT_EQ(item.buffer, ter->deviceBuffer());
+    EXPECT_EQ(item.firstVertex, 0);
+    EXPECT_EQ(item.firstTriangle, 0);
+    EXPECT_GT(item.triangleCount, 150);
+    EXPECT_LE(item.triangleCount, 300 + 8) << "the budget bounds the mesh";
+    EXPECT_EQ(item.brush, &ter->renderBrush());
+
+    HandPass away(device, lookingBack({320, 50, -10}));
+    RenderPass awayPass = away.pass();
+    ter->render(awayPass);
+    EXPECT_TRUE(away.queues.empty());
+
+    Brush faded;
+    faded.setAlpha(0.5f);
+    ter->setRenderBrush(faded);
+    HandPass again(device, lookingDown({320, 400, 320}));
+    RenderPass againPass = again.pass();
+    ter->render(againPass);
+    EXPECT_TRUE(again.queues.items[0].empty());
+    EXPECT_EQ(again.queues.items[1].size(), 1u);
 }
 
 TEST_F(Terrains, ShadingGivesVertexNormals) {
@@ -417,7 +427,7 @@ TEST_F(Terrains, ShadingGivesVertexNormals) {
     const float s = 20 / 255.0f;
     EXPECT_VEC_NEAR(ter->vertexNormal(3, 3), -s / std::sqrt(1 + s * s), 1 / std::sqrt(1 + s * s), 0);
     TerrainShading(t, 1);
-    const TerrainDraw d = ter->render(everywhere({4, 4, 4}), Transform(), device);
+    const TerrainDraw d = ter->writeMesh(everywhere({4, 4, 4}), Transform(), device);
     const auto* buf = MemoryBufferDevice::get(d.buffer);
     for (int i = 0; i < d.vertexCount; ++i) {
         const TerrainVertex& v = ter->tessellate(everywhere({4, 4, 4})).vertices[i];
