@@ -102,6 +102,10 @@ gxHost* gxHost::create(const char* commandLine, Debugger* debugger) {
     auto* host = new gxHost();
     host->debugger_ = debugger;
     host->commandLine_ = commandLine ? commandLine : "";
+    // Displays render 3D into the window's own framebuffer where they can: give it the depth and
+    // stencil bits of a display buffer.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     host->window_ = SDL_CreateWindow(" ", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
                                      SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     if (!host->window_) {
