@@ -205,16 +205,16 @@ void gxDisplay::present(bool vsync) {
     gxPlatformWindowSize(&winW, &winH);
     const int w = width();
     const int h = height();
-    if (t->inWindow) {
-        if (winW == w && winH == h) {
-            gl_->ensureGpu(*t);
-            gxPlatformSwap(*gl_, vsync);
-            return;
-        }
+    // A buffer in the window's framebuffer needs the window to keep the display's size.
+    if (t->inWindow && winW > 0 && winH > 0 && (winW != w || winH != h)) {
         gl_->moveOutOfWindow(*t, winW, winH);
     }
     gl_->ensureGpu(*t);
     if (winW <= 0 || winH <= 0) {
+        return;
+    }
+    if (t->inWindow) {
+        gxPlatformSwap(*gl_, vsync);
         return;
     }
     switch (host_->displayKind()) {
