@@ -201,14 +201,22 @@ void gxDisplay::present(bool vsync) {
     if (!t) {
         return;
     }
-    gl_->ensureGpu(*t);
     int winW = 0, winH = 0;
     gxPlatformWindowSize(&winW, &winH);
+    const int w = width();
+    const int h = height();
+    // A buffer in the window's framebuffer needs the window to keep the display's size.
+    if (t->inWindow && winW > 0 && winH > 0 && (winW != w || winH != h)) {
+        gl_->moveOutOfWindow(*t, winW, winH);
+    }
+    gl_->ensureGpu(*t);
     if (winW <= 0 || winH <= 0) {
         return;
     }
-    const int w = width();
-    const int h = height();
+    if (t->inWindow) {
+        gxPlatformSwap(*gl_, vsync);
+        return;
+    }
     switch (host_->displayKind()) {
     case DISPLAY_SCALED:
         gl_->blitToWindow(*t, 0, 0, w, h, 0, 0, winW, winH, winW, winH);
@@ -292,19 +300,19 @@ void gxDisplay::restoreSurfaces() {
 
 // [SECTION] OpenGL side
 
-unsigned gxDisplay::bindRenderTarget(gxCanvas* target) {
+bool gxDisplay::bindRenderTarget(gxCanvas* target) {
     if (target != front_.get() && target != back_.get()) {
-        return 0;
+        return false;
     }
     gxGLTarget* t = targetOf(target->surface());
     if (!t) {
-        return 0;
+        return false;
     }
     gl_->ensureGpu(*t);
     gl_->bind(*t);
     t->glNewer = true;
     target->markRendered();
-    return t->fbo;
+    return true;
 }
 
 unsigned gxDisplay::glFramebuffer(gxCanvas* buffer) const {
@@ -312,7 +320,22 @@ unsigned gxDisplay::glFramebuffer(gxCanvas* buffer) const {
         return 0;
     }
     const gxGLTarget* t = targetOf(buffer->surface());
-    return t ? t->fbo : 0;
+    return t ? t->framebuffer() : 0;
+}
+
+bool gxDisplay::rendersIntoWindow(gxCanvas* buffer) const {
+    if (buffer != front_.get() && buffer != back_.get()) {
+        return false;
+    }
+    const gxGLTarget* t = targetOf(buffer->surface());
+    return t && t->inWindow;
+}
+
+void gxDisplay::renderIntoWindow() {
+    gxGLTarget* t = targetOf(front_->surface());
+    if (t && front_->surface() == back_->surface()) {
+        gl_->moveIntoWindow(*t);
+    }
 }
 
 void gxDisplay::discardRendered(gxSurface* surface) {

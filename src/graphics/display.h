@@ -118,11 +118,14 @@ public:
 
     // [SECTION] OpenGL side (used by the 3D device layer)
     // Brings the buffer's framebuffer up to date with its processor pixels, binds it, and counts the
-    // buffer as rendered: its processor pixels are read back before the next 2D use. Returns the
-    // OpenGL framebuffer name, or 0 when the canvas is not a buffer of this display.
-    unsigned bindRenderTarget(gxCanvas* target);
-    // The framebuffer name of a buffer without any sync (0 when none).
+    // buffer as rendered: its processor pixels are read back before the next 2D use. False (nothing
+    // bound) when the canvas is not a buffer of this display.
+    bool bindRenderTarget(gxCanvas* target);
+    // The framebuffer name of a buffer without any sync: 0 for a buffer rendered straight into the
+    // window (and for canvases that are not buffers of this display).
     unsigned glFramebuffer(gxCanvas* buffer) const;
+    // True when the buffer renders straight into the window's framebuffer.
+    bool rendersIntoWindow(gxCanvas* buffer) const;
     // Forgets rendered pixels that are about to be overwritten on the processor side.
     void discardRendered(gxSurface* surface);
     static const gxSyncStats& syncStats();
@@ -137,6 +140,9 @@ private:
     friend struct gxDisplayGL;
     friend class gxHost;
     void freeAllFonts();   // with the default font, and the font files added
+    // Fixed windows: the one buffer renders straight into the window's framebuffer when that keeps
+    // its pixels across swaps, so a Flip is a swap alone (gxHost::openGraphics calls it).
+    void renderIntoWindow();
     gxHost* host_;
     bool windowed_;
     bool is3D_;

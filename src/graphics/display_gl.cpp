@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -73,6 +74,25 @@ void gxGLTarget::pullToCpu(gxSurface&) {
 
 void gxDisplayGL::init() {
     packInvert = hasExtension("GL_MESA_pack_invert");
+    // A context's first viewport is the size of the surface it was first made current on.
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    windowWidth = viewport[2];
+    windowHeight = viewport[3];
+    GLint depthBits = 0, stencilBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &stencilBits);
+    windowDepthStencil = depthBits >= 24 && stencilBits >= 8;
+    GLboolean doubleBuffered = GL_TRUE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    // Mesa's software rasterizers keep their back buffer in processor memory and copy it to the
+    // window on every swap; hardware drivers may exchange buffers, leaving older pixels behind.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                                       std::strstr(renderer, "swrast"));
+    windowKeepsPixels = !doubleBuffered || (software && gxPlatformIsX11());
     glGetError();
 }
 
@@ -161,6 +181,13 @@ void gxDisplayGL::upload(gxGLTarget& t) {
     glBindTexture(GL_TEXTURE_2D, t.color);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, format, type, staging.data());
     glBindTexture(GL_TEXTURE_2D, 0);
+    if (t.inWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     checkGL("upload");
     t.uploadedSerial = s.cpuSerial();
     ++gxMutableSyncStats().uploads;
@@ -175,7 +202,7 @@ void gxDisplayGL::readback(gxGLTarget& t) {
     const bool direct = layout.direct;
     const int bpp = layout.bpp;
     const size_t packedRow = layout.packedRow;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     if (packInvert) {
@@ -219,8 +246,50 @@ void gxDisplayGL::ensureGpu(gxGLTarget& t) {
 }
 
 void gxDisplayGL::bind(gxGLTarget& t) {
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer());
     glViewport(0, 0, t.surface->width(), t.surface->height());
+}
+
+bool gxDisplayGL::moveIntoWindow(gxGLTarget& t) {
+    const gxSurface& s = *t.surface;
+    if (t.inWindow) {
+        return true;
+    }
+    // Same size, and 32-bit pixels: the 3D device gives other depths a depth buffer of their own,
+    // which only a framebuffer object can take.
+    if (!windowKeepsPixels || !windowDepthStencil || windowWidth != s.width() || windowHeight != s.height() ||
+        s.format().layout().depth != 32) {
+        return false;
+    }
+    const int w = s.width();
+    const int h = s.height();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Depth and stencil start cleared, as a new buffer's do.
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    t.inWindow = checkGL("moveIntoWindow");
+    return t.inWindow;
+}
+
+void gxDisplayGL::moveOutOfWindow(gxGLTarget& t, int winW, int winH) {
+    if (!t.inWindow) {
+        return;
+    }
+    const int h = t.surface->height();
+    const int cw = std::min(t.surface->width(), winW);
+    const int ch = std::min(h, winH);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, winH - ch, cw, winH, 0, h - ch, cw, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    checkGL("moveOutOfWindow");
+    t.inWindow = false;
 }
 
 void gxDisplayGL::blitToWindow(gxGLTarget& t, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh,

@@ -402,6 +402,9 @@ gxDisplay* gxHost::openGraphics(int width, int height, int depth, int driver, in
             return fail();
         }
     }
+    if (windowed && !scaled) {
+        display->renderIntoWindow();
+    }
     display_ = display;
     displayKind_ = windowed ? (scaled ? DISPLAY_SCALED : DISPLAY_WINDOW) : DISPLAY_FULLSCREEN;
     if (inputEvents_) {
@@ -489,6 +492,11 @@ void gxPlatformSwap(gxDisplayGL& gl, bool vsync) {
         gl.swapInterval = interval;
     }
     SDL_GL_SwapWindow(host->window());
+}
+
+bool gxPlatformIsX11() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcmp(driver, "x11") == 0;
 }
 
 void gxPlatformWindowSize(int* w, int* h) {

@@ -102,8 +102,19 @@ gxHost* gxHost::create(const char* commandLine, Debugger* debugger) {
     auto* host = new gxHost();
     host->debugger_ = debugger;
     host->commandLine_ = commandLine ? commandLine : "";
-    host->window_ = SDL_CreateWindow(" ", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
-                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    // Displays render 3D into the window's own framebuffer where they can: ask for the depth and
+    // stencil bits of a display buffer, and for SDL's defaults where no such framebuffer exists
+    // (display buffers then keep framebuffers of their own).
+    const auto openWindow = [](int depthBits, int stencilBits) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, stencilBits);
+        return SDL_CreateWindow(" ", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    };
+    host->window_ = openWindow(24, 8);
+    if (!host->window_) {
+        host->window_ = openWindow(16, 0);
+    }
     if (!host->window_) {
         std::fprintf(stderr, "host: SDL_CreateWindow failed: %s\n", SDL_GetError());
     }

@@ -447,8 +447,8 @@ bool deformSkin(MeshModel& mesh) {
     }
     const size_t count = matrices.size();
     for (const auto& surface : mesh.mesh().surfaces()) {
-        const std::vector<Vertex>& from = surface->vertices();
-        std::vector<Vertex>& to = surface->posedVertices();
+        const VertexArray& from = surface->vertices();
+        VertexArray& to = surface->posedVertices();
         to.resize(from.size());
         for (size_t i = 0; i < from.size(); ++i) {
             const Vertex& v = from[i];

@@ -210,7 +210,7 @@ MD2Model* MD2Model::loadFile(const std::string& file) {
 MD2Model::MD2Model(std::shared_ptr<const MD2Data> data) : data_(std::move(data)), pose_(std::make_unique<MeshData>()) {
     Surface* s = pose_->createSurface(Brush());
     s->vertices().resize(data_->vertices);
-    s->triangles() = data_->tris;
+    s->triangles().assign(data_->tris.begin(), data_->tris.end());
     for (int v = 0; v < data_->vertices; ++v) {
         s->vertices()[v].texCoords[0][0] = data_->uv[2 * v];
         s->vertices()[v].texCoords[0][1] = data_->uv[2 * v + 1];
@@ -362,7 +362,7 @@ void MD2Model::poseVertex(int v, Vector3* position, Vector3* normal) const {
 
 void MD2Model::buildPose() {
     Surface& s = surface();
-    std::vector<Vertex>& verts = s.vertices();
+    VertexArray& verts = s.vertices();
     for (int v = 0; v < data_->vertices && v < static_cast<int>(verts.size()); ++v) {
         poseVertex(v, &verts[v].coords, &verts[v].normal);
     }

@@ -204,7 +204,7 @@ gxVertexBuffer* Surface::getVertexBuffer(SurfaceBufferDevice& device) {
         }
         return nullptr;
     }
-    const std::vector<Vertex>& from = posed_.size() == vertices_.size() ? posed_ : vertices_;
+    const VertexArray& from = posed_.size() == vertices_.size() ? posed_ : vertices_;
     for (int i = 0; i < nv; ++i) {
         const Vertex& v = from[i];
         DeviceVertex& d = out[i];

@@ -11,6 +11,7 @@
 #include "scene/brush.h"
 #include "scene/math.h"
 #include "scene/mesh_collider.h"
+#include "scene/mesh_storage.h"
 #include "scene/model.h"
 
 class MeshData;
@@ -31,6 +32,9 @@ struct Triangle {
     uint16_t verts[3];   // first, second, third corner; front faces run clockwise
 };
 static_assert(sizeof(Triangle) == 6, "triangle records are 6 bytes");
+
+using VertexArray = SurfaceArray<Vertex>;
+using TriangleArray = SurfaceArray<Triangle>;
 
 // What a surface uploads: position, normal, colour, uv set 0, uv set 1.
 struct DeviceVertex {
@@ -100,10 +104,10 @@ public:
     void setTexCoords(int index, int set, float u, float v);   // set 0 or 1
     void clear(bool vertices, bool triangles);               // geometry version + 1
     // Whole-surface access for mesh operations; call geometryChanged() after changing them.
-    std::vector<Vertex>& vertices() { return vertices_; }
-    std::vector<Triangle>& triangles() { return triangles_; }
-    const std::vector<Vertex>& vertices() const { return vertices_; }
-    const std::vector<Triangle>& triangles() const { return triangles_; }
+    VertexArray& vertices() { return vertices_; }
+    TriangleArray& triangles() { return triangles_; }
+    const VertexArray& vertices() const { return vertices_; }
+    const TriangleArray& triangles() const { return triangles_; }
     void geometryChanged();
     // Lowers the count of vertices current in the device buffer to index, forcing an upload.
     void markForUpload(int index) {
@@ -117,7 +121,7 @@ public:
     // [SECTION] Posed vertices (skinned meshes)
     // Vertices posed for the current render, uploaded instead of the stored ones while there is one
     // per stored vertex. Call posedChanged() after writing them.
-    std::vector<Vertex>& posedVertices() { return posed_; }
+    VertexArray& posedVertices() { return posed_; }
     void posedChanged() { uploadedVertices_ = 0; }
 
     // [SECTION] Device buffer
@@ -132,9 +136,9 @@ public:
 
 private:
     Brush brush_;
-    std::vector<Vertex> vertices_;
-    std::vector<Triangle> triangles_;
-    std::vector<Vertex> posed_;
+    VertexArray vertices_;
+    TriangleArray triangles_;
+    VertexArray posed_;
     SurfaceBufferDevice* device_ = nullptr;
     gxVertexBuffer* buffer_ = nullptr;
     int vertexCapacity_ = 0, triangleCapacity_ = 0;

@@ -28,8 +28,8 @@ void MeshData::add(const MeshData& src) {
         if (to == nullptr) {
             to = createSurface(from.brush());
         }
-        const std::vector<Triangle> tris = from.triangles();
-        const std::vector<Vertex> verts = from.vertices();
+        const TriangleArray tris = from.triangles();
+        const VertexArray verts = from.vertices();
         const int base = to->countVertices();
         for (Triangle tri : tris) {
             for (uint16_t& v : tri.verts) {

@@ -13,7 +13,7 @@ namespace {
 
 // "Renders" a red rectangle into a buffer the way the 3D device does: bind, then draw.
 void renderRed(gxDisplay* d, gxCanvas* buffer, int x, int y, int w, int h) {
-    ASSERT_NE(d->bindRenderTarget(buffer), 0u);
+    ASSERT_TRUE(d->bindRenderTarget(buffer));
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, buffer->height() - (y + h), w, h);   // OpenGL rows count from the bottom
     glClearColor(1, 0, 0, 1);
