@@ -1,0 +1,13 @@
+// The main of every test program: headless video and silent audio unless the caller chose otherwise,
+// so the tests run the same from ctest, a shell or a debugger, and child processes inherit it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
