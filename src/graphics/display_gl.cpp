@@ -167,6 +167,9 @@ void gxDisplayGL::upload(gxGLTarget& t) {
 }
 
 void gxDisplayGL::readback(gxGLTarget& t) {
+    if (device3D != nullptr) {
+        device3D->flush();
+    }
     gxSurface& s = *t.surface;
     const int w = s.width();
     const int h = s.height();
@@ -225,6 +228,9 @@ void gxDisplayGL::bind(gxGLTarget& t) {
 
 void gxDisplayGL::blitToWindow(gxGLTarget& t, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh,
                                int winW, int winH) {
+    if (device3D != nullptr) {
+        device3D->flush();
+    }
     const int h = t.surface->height();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -12,6 +12,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/display.h"
+#include "graphics/display_local.h"
 #include "graphics/render_device_local.h"
 #include "graphics/surface.h"
 
@@ -121,6 +122,7 @@ gxRenderDevice::gxRenderDevice(gxDisplay* display, gxCanvas* target) : display_(
 }
 
 gxRenderDevice::~gxRenderDevice() {
+    flush();
     while (!buffers_.empty()) {
         freeVertexBuffer(*buffers_.begin());
     }
@@ -220,6 +222,7 @@ void gxRenderDevice::setRS(int id, uint32_t value) {
     if (rsCache_[id] == value) {
         return;
     }
+    flush();
     rsCache_[id] = value;
     ++stats_.stateSends;
     glRenderState(id, value);
@@ -229,6 +232,7 @@ void gxRenderDevice::setTSS(int stage, int id, uint32_t value) {
     if (tsCache_[stage][id] == value) {
         return;
     }
+    flush();
     tsCache_[stage][id] = value;
     ++stats_.stateSends;
     glStageState(stage, id, value);
@@ -237,6 +241,7 @@ void gxRenderDevice::setTSS(int stage, int id, uint32_t value) {
 // [SECTION] Frame
 
 void gxRenderDevice::beginScene(gxLight* const* lights, int count) {
+    flush();
     glBindTarget();
     resetStages();
     sceneLightCount_ = 0;
@@ -250,6 +255,7 @@ void gxRenderDevice::beginScene(gxLight* const* lights, int count) {
 }
 
 void gxRenderDevice::endScene() {
+    flush();
     target_->markRendered();
 }
 
@@ -274,6 +280,7 @@ void gxRenderDevice::setViewport(int x, int y, int w, int h) {
     if (viewport_[0] == x && viewport_[1] == y && viewport_[2] == w && viewport_[3] == h) {
         return;
     }
+    flush();
     viewport_[0] = x, viewport_[1] = y, viewport_[2] = w, viewport_[3] = h;
     glViewport();
 }
@@ -283,6 +290,7 @@ void gxRenderDevice::clear(float r, float g, float b, float a, float z, bool cle
         return;
     }
     const uint32_t argb = (static_cast<uint32_t>(static_cast<int32_t>(a * 255.0f)) << 24) | colourBits(r, g, b);
+    flush();
     glClear(argb, z, clearColor, clearZ);
 }
 
@@ -298,6 +306,7 @@ void gxRenderDevice::setProjection(bool ortho, float n, float f, float w, float 
     if (projOrtho_ == ortho && proj_[0] == n && proj_[1] == f && proj_[2] == w && proj_[3] == h) {
         return;
     }
+    flush();
     projOrtho_ = ortho;
     proj_[0] = n, proj_[1] = f, proj_[2] = w, proj_[3] = h;
     float* m = projMatrix_;
@@ -351,6 +360,7 @@ void gxRenderDevice::setViewMatrix(const gxTform* view) {
     if (std::memcmp(m, viewMatrix_, sizeof m) == 0) {
         return;
     }
+    flush();
     std::memcpy(viewMatrix_, m, sizeof m);
     // The inverse of the view rotation: its transpose, for cube-map lookups in world directions.
     identity16(cubeMatrix_);
@@ -375,6 +385,7 @@ void gxRenderDevice::setWorldMatrix(const gxTform* world) {
     if (std::memcmp(m, worldMatrix_, sizeof m) == 0) {
         return;
     }
+    flush();
     std::memcpy(worldMatrix_, m, sizeof m);
     sendTransform(2);
 }
@@ -633,6 +644,7 @@ void gxRenderDevice::render(gxVertexBuffer* buffer, int firstVertex, int vertexC
     if (layerCount_ <= texUnits_) {
         return;
     }
+    flush();
     // Layers beyond the units: one unlit, blended pass each, texture only.
     setTSS(0, TS_COLOROP, TOP_SELECTARG1);
     setTSS(0, TS_ALPHAOP, TOP_SELECTARG1);
@@ -675,9 +687,8 @@ void gxRenderDevice::render(gxVertexBuffer* buffer, int firstVertex, int vertexC
     }
 }
 
-void gxRenderDevice::drawPass(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle,
-                              int triangleCount) {
-    if (glDraw(buffer, firstVertex, vertexCount, firstTriangle, triangleCount)) {
+void gxRenderDevice::drawPass(gxVertexBuffer* buffer, int firstVertex, int, int firstTriangle, int triangleCount) {
+    if (glQueueDraw(buffer, firstVertex, firstTriangle, triangleCount)) {
         triangles_ += static_cast<uint32_t>(triangleCount);
     }
 }
@@ -764,6 +775,7 @@ void gxRenderDevice::freeVertexBuffer(gxVertexBuffer* buffer) {
     if (buffers_.erase(buffer) == 0) {
         return;
     }
+    flush();
     glBufferDelete(buffer);
     delete buffer;
 }
@@ -871,6 +883,7 @@ gxRenderDevice* gxDisplay::create3D() {
         setTextureFormats(set, chosen);
     }
     device3D_ = new gxRenderDevice(this, backBuffer());
+    gl_->device3D = device3D_;
     return device3D_;
 }
 
@@ -879,6 +892,7 @@ void gxDisplay::free3D(gxRenderDevice* device) {
         return;
     }
     device3D_ = nullptr;
+    gl_->device3D = nullptr;
     delete device;
     setTextureCaps(nullptr);
 }

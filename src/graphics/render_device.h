@@ -16,6 +16,10 @@
 //               setAmbient2(...); setWorldMatrix(&modelTform or nullptr);
 //               setRenderState(state); render(buffer, 0, vertices, 0, triangles);
 //   device->endScene();
+// Consecutive render calls on one vertex buffer with no state change between them become one draw
+// call: the ranges are gathered and drawn when the next state change is about to reach OpenGL, at
+// endScene, or before the display reads back or presents its buffers (flush), so the order of
+// triangles, and with it every pixel, is that of drawing each range on its own.
 // Matrices use the scene's conventions: left-handed axes (+X right, +Y up, +Z forward), points as
 // rows (p' = p.x·i + p.y·j + p.z·k + t). The triangle total only grows; read it before and after.
 //
@@ -166,6 +170,7 @@ private:
 struct gxDeviceStats {
     int64_t stateSends = 0;     // render-state and texture-stage values sent (after the caches)
     int64_t glCalls = 0;        // OpenGL calls made by the device
+    int64_t drawCalls = 0;      // draw calls among them (a batch of ranges is one)
     int64_t textureUploads = 0;
     int64_t textureBytes = 0;
 };
@@ -207,6 +212,12 @@ public:
     // Draws triangleCount triangles from firstTriangle; indices count from firstVertex. Layers beyond
     // the texture units are drawn in extra passes.
     void render(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle, int triangleCount);
+    // Draws the ranges gathered since the last state change (nothing when there are none).
+    void flush() {
+        if (batchItems_ != 0) {
+            glFlushBatch();
+        }
+    }
 
     // [SECTION] Settings and queries
     void setMultitex(bool on);
@@ -294,8 +305,11 @@ private:
     void glViewport();
     void glClear(uint32_t argb, float z, bool clearColor, bool clearZ);
     void glTransforms();
-    // False when the range holds an index past the buffer (nothing drawn).
-    bool glDraw(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle, int triangleCount);
+    // Adds the range to the batch (flushing a batch of another buffer first); false when the range
+    // holds an index past the buffer (nothing drawn).
+    bool glQueueDraw(gxVertexBuffer* buffer, int firstVertex, int firstTriangle, int triangleCount);
+    void glFlushBatch();
+    void glBindVertexArrays(gxVertexBuffer* buffer);
     void glUploadIfChanged(gxCanvas* canvas, int stage);
     void glBindTarget();
     void glBufferCreate(gxVertexBuffer* buffer);
@@ -321,6 +335,7 @@ private:
     StageRecord stages_[MAX_LAYERS];
     int layerCount_ = 0;
     uint32_t triangles_ = 0;
+    int batchItems_ = 0;   // ranges gathered for the next draw call
     std::set<gxLight*> lights_;
     gxLight* sceneLights_[MAX_LIGHTS] = {};
     int sceneLightCount_ = 0;
