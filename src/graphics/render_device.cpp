@@ -97,8 +97,18 @@ gxVertexBuffer::gxVertexBuffer(gxRenderDevice* device, int vertices, int triangl
 gxVertexBuffer::~gxVertexBuffer() = default;
 
 gxVertex* gxVertexBuffer::lock(bool) {
+    return lockRange(0, vertexCount());
+}
+
+gxVertex* gxVertexBuffer::lockRange(int first, int count) {
     locked_ = true;
-    verticesDirty_ = true;
+    first = std::clamp(first, 0, vertexCount());
+    const int last = std::clamp(first + std::max(count, 0), first, vertexCount());
+    if (vertexLo_ >= vertexHi_) {
+        vertexLo_ = first, vertexHi_ = last;
+    } else {
+        vertexLo_ = std::min(vertexLo_, first), vertexHi_ = std::max(vertexHi_, last);
+    }
     return vertices_.data();
 }
 
@@ -107,7 +117,17 @@ void gxVertexBuffer::unlock() {
 }
 
 uint16_t* gxVertexBuffer::indices() {
-    indicesDirty_ = true;
+    return indexRange(0, triangleCapacity());
+}
+
+uint16_t* gxVertexBuffer::indexRange(int firstTriangle, int count) {
+    const int first = std::clamp(firstTriangle, 0, triangleCapacity()) * 3;
+    const int last = std::clamp(first + std::max(count, 0) * 3, first, triangleCapacity() * 3);
+    if (indexLo_ >= indexHi_) {
+        indexLo_ = first, indexHi_ = last;
+    } else {
+        indexLo_ = std::min(indexLo_, first), indexHi_ = std::max(indexHi_, last);
+    }
     return indices_.data();
 }
 
@@ -630,7 +650,7 @@ void gxRenderDevice::setTextureStage(int stage, const StageRecord& rec, bool ble
 
 void gxRenderDevice::render(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle,
                             int triangleCount) {
-    if (buffer == nullptr || buffers_.count(buffer) == 0) {
+    if (buffer == nullptr || !verifyVertexBuffer(buffer)) {
         return;
     }
     // Ranges outside the buffer draw nothing.
@@ -775,13 +795,21 @@ void gxRenderDevice::freeVertexBuffer(gxVertexBuffer* buffer) {
     if (buffers_.erase(buffer) == 0) {
         return;
     }
+    verified_ = nullptr;
     flush();
     glBufferDelete(buffer);
     delete buffer;
 }
 
 bool gxRenderDevice::verifyVertexBuffer(const gxVertexBuffer* buffer) const {
-    return buffers_.count(const_cast<gxVertexBuffer*>(buffer)) != 0;
+    if (buffer == verified_ && buffer != nullptr) {
+        return true;
+    }
+    if (buffers_.count(const_cast<gxVertexBuffer*>(buffer)) == 0) {
+        return false;
+    }
+    verified_ = buffer;
+    return true;
 }
 
 // [SECTION] Format choice

@@ -101,11 +101,16 @@ public:
     // The vertex array for writing (the same pointer while locked); discard is accepted for the
     // interface and changes nothing, since unchanged vertices are never resent anyway.
     gxVertex* lock(bool discard);
+    // The same array, of which only vertices first .. first + count − 1 are written: the next
+    // upload looks no further.
+    gxVertex* lockRange(int first, int count);
     // Ends writing; the changed range is uploaded at the next draw.
     void unlock();
     bool locked() const { return locked_; }
     // Three indices per triangle, relative to the first vertex of a draw; writable at any time.
     uint16_t* indices();
+    // The same array, of which only triangles first .. first + count − 1 are written.
+    uint16_t* indexRange(int firstTriangle, int count);
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
     int triangleCapacity() const { return static_cast<int>(indices_.size() / 3); }
     // Full-screen suspension: buffer objects survive it here, so both only keep the contract.
@@ -124,10 +129,11 @@ private:
     std::vector<gxVertex> vertices_, sentVertices_;
     std::vector<uint16_t> indices_, sentIndices_;
     bool locked_ = false;
-    bool verticesDirty_ = true, indicesDirty_ = true;
+    // Elements written since the last upload: vertices [vertexLo_, vertexHi_), indices [indexLo_, indexHi_).
+    int vertexLo_ = 0, vertexHi_ = 0, indexLo_ = 0, indexHi_ = 0;
     unsigned vbo_ = 0, ibo_ = 0, vao_ = 0;
-    uint32_t vaoCoordSets_ = 0xFFFFFFFFu;
-    int maxIndex_ = 0;                      // largest index written so far   // coordinate sets the vertex array was set up for
+    uint32_t vaoCoordSets_ = 0xFFFFFFFFu;   // coordinate sets the vertex array was set up for
+    int maxIndex_ = 0;   // no index in the buffer is larger
     int64_t uploadedBytes_ = 0;
 };
 
@@ -242,7 +248,7 @@ public:
     // Null when the sizes are out of range (vertices 0..65536, triangles 0..16M).
     gxVertexBuffer* createVertexBuffer(int vertices, int triangles);
     void freeVertexBuffer(gxVertexBuffer* buffer);   // unknown buffers are ignored
-    bool verifyVertexBuffer(const gxVertexBuffer* buffer) const;
+    bool verifyVertexBuffer(const gxVertexBuffer* buffer) const;   // a buffer of this device, not freed
 
     // [SECTION] Textures
     // Drops the OpenGL copy of a canvas about to be freed.
@@ -340,6 +346,7 @@ private:
     gxLight* sceneLights_[MAX_LIGHTS] = {};
     int sceneLightCount_ = 0;
     std::set<gxVertexBuffer*> buffers_;
+    mutable const gxVertexBuffer* verified_ = nullptr;   // the last buffer found live (forgotten at every free)
     std::set<gxCanvas*> textures_;
     uint32_t rsCache_[RS_COUNT];
     uint32_t tsCache_[MAX_LAYERS][TS_COUNT];

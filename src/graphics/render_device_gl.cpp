@@ -930,7 +930,7 @@ void gxRenderDevice::glBufferCreate(gxVertexBuffer* b) {
                      b->indices_.data(), GL_DYNAMIC_DRAW));
     b->sentVertices_ = b->vertices_;
     b->sentIndices_ = b->indices_;
-    b->verticesDirty_ = b->indicesDirty_ = false;
+    b->vertexLo_ = b->vertexHi_ = b->indexLo_ = b->indexHi_ = 0;
 }
 
 void gxRenderDevice::glBufferDelete(gxVertexBuffer* b) {
@@ -949,15 +949,15 @@ void gxRenderDevice::glBufferDelete(gxVertexBuffer* b) {
 
 namespace {
 
-// The first and one-past-last element that differ between a and b (equal: first == last).
+// The first and one-past-last element within [*first, *last) that differ between a and b (none:
+// first == last).
 template <typename T>
 void changedRange(const std::vector<T>& a, const std::vector<T>& b, size_t* first, size_t* last) {
-    const size_t n = a.size();
-    size_t f = 0;
-    while (f < n && std::memcmp(&a[f], &b[f], sizeof(T)) == 0) {
+    size_t f = *first;
+    size_t l = *last;
+    while (f < l && std::memcmp(&a[f], &b[f], sizeof(T)) == 0) {
         ++f;
     }
-    size_t l = n;
     while (l > f && std::memcmp(&a[l - 1], &b[l - 1], sizeof(T)) == 0) {
         --l;
     }
@@ -971,10 +971,11 @@ void gxRenderDevice::glBufferSync(gxVertexBuffer* b) {
     const gxDeviceGL::Batch& q = gl_->batch;
     // Pending ranges read the buffer as it is now: a change under them draws them first.
     const auto overlaps = [&](size_t first, size_t last, int lo, int hi) {
-        return batchItems_ != 0 && q.buffer == b && first < static_cast<size_t>(hi) && last > static_cast<size_t>(lo);
+        return batchItems_ != 0 && q.buffer == b && last > first && first < static_cast<size_t>(hi) &&
+               last > static_cast<size_t>(lo);
     };
-    if (b->verticesDirty_) {
-        size_t first, last;
+    if (b->vertexHi_ > b->vertexLo_) {
+        size_t first = static_cast<size_t>(b->vertexLo_), last = static_cast<size_t>(b->vertexHi_);
         changedRange(b->vertices_, b->sentVertices_, &first, &last);
         if (overlaps(first, last, q.vertexLo, q.vertexHi)) {
             glFlushBatch();
@@ -988,10 +989,13 @@ void gxRenderDevice::glBufferSync(gxVertexBuffer* b) {
                       b->sentVertices_.begin() + static_cast<ptrdiff_t>(first));
             b->uploadedBytes_ += static_cast<int64_t>((last - first) * sizeof(gxVertex));
         }
-        b->verticesDirty_ = b->locked_;
+        if (!b->locked_) {
+            b->vertexLo_ = b->vertexHi_ = 0;
+        }
     }
-    if (b->indicesDirty_) {
-        size_t first, last;
+    if (b->indexHi_ > b->indexLo_) {
+        size_t first = static_cast<size_t>(b->indexLo_), last = static_cast<size_t>(b->indexHi_);
+        const bool whole = first == 0 && last == b->indices_.size();
         changedRange(b->indices_, b->sentIndices_, &first, &last);
         if (overlaps(first, last, q.triangleLo * 3, q.triangleHi * 3)) {
             glFlushBatch();
@@ -1008,9 +1012,14 @@ void gxRenderDevice::glBufferSync(gxVertexBuffer* b) {
                       b->indices_.begin() + static_cast<ptrdiff_t>(last),
                       b->sentIndices_.begin() + static_cast<ptrdiff_t>(first));
             b->uploadedBytes_ += static_cast<int64_t>((last - first) * sizeof(uint16_t));
-            b->maxIndex_ = b->indices_.empty() ? 0 : *std::max_element(b->indices_.begin(), b->indices_.end());
+            // Exact after a whole rewrite, else an upper bound (it only decides whether draws search
+            // their range for indices past the buffer).
+            const auto from = b->indices_.begin();
+            b->maxIndex_ = whole ? *std::max_element(from, b->indices_.end())
+                                 : std::max<int>(b->maxIndex_, *std::max_element(from + static_cast<ptrdiff_t>(first),
+                                                                                 from + static_cast<ptrdiff_t>(last)));
         }
-        b->indicesDirty_ = false;
+        b->indexLo_ = b->indexHi_ = 0;
     }
 }
 

@@ -184,7 +184,7 @@ void Sprite::render(RenderPass& pass) {
     if (buffer == nullptr || slot_ >= p.bufferSlots) {
         return;
     }
-    DeviceVertex* out = pass.buffers.lockVertices(buffer);
+    DeviceVertex* out = pass.buffers.lockVertexRange(buffer, 4 * slot_, 4);
     if (out == nullptr) {
         return;
     }
@@ -200,7 +200,7 @@ void Sprite::render(RenderPass& pass) {
     pass.buffers.unlock(buffer);
     // The triangles change only with the winding or a new buffer; unchanged ones are not rewritten.
     if (indexGeneration_ != p.generation || indexMirrored_ != static_cast<uint8_t>(pass.mirrored)) {
-        uint16_t* indices = pass.buffers.indices(buffer);
+        uint16_t* indices = pass.buffers.triangleIndices(buffer, 2 * slot_, 2);
         if (indices == nullptr) {
             return;
         }

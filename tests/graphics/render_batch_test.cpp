@@ -1,7 +1,7 @@
 // Batched drawing in the render device: consecutive ranges of one vertex buffer with no state change
 // between them reach OpenGL as one draw call, yet give exactly the pixels and triangle total of
 // drawing each range on its own; a state change, another buffer or a rewrite of vertices a pending
-// range reads ends the batch first.
+// range reads ends the batch first. Writes declared as a range are looked for in that range only.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -36,7 +36,7 @@ protected:
     // Quad q: a 2.5-unit square with its bottom-left corner at (x, y), depth 10, in a half-transparent
     // colour of its own, so overlaps show the drawing order.
     void placeQuad(int q, float x, float y) {
-        gxVertex* v = buffer->lock(false) + 4 * q;
+        gxVertex* v = buffer->lockRange(4 * q, 4) + 4 * q;
         const float corner[4][2] = {{0, 2.5f}, {2.5f, 2.5f}, {2.5f, 0}, {0, 0}};
         const uint32_t colour[QUADS] = {0x80FF0000, 0x8000FF00, 0x800000FF, 0x80FFFF00, 0x8000FFFF, 0x80FF00FF};
         for (int n = 0; n < 4; ++n) {
@@ -124,11 +124,13 @@ TEST_F(RenderBatchTest, StateChangesAndRewrittenVerticesEndTheBatch) {
     const std::vector<uint32_t> expected = drawQuads([this](int) { device->flush(); });
     drawQuads([this](int) { device->flush(); });   // the same frame again, vertices unchanged
     const int64_t d1 = device->stats().drawCalls;
+    const int64_t sent = buffer->uploadedBytes();
     const std::vector<uint32_t> moved = drawQuads([this](int q) {
         if (q == 3) {
             placeQuad(0, 5, 5);   // off screen
         }
     });
     EXPECT_EQ(device->stats().drawCalls - d1, 2);
+    EXPECT_EQ(buffer->uploadedBytes() - sent, 4 * int64_t(sizeof(gxVertex)));   // only the range written
     EXPECT_EQ(moved, expected);
 }
