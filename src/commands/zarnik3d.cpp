@@ -1,5 +1,6 @@
 // The zarnik3d command group: the 3D scene's commands (entities, meshes and surfaces, textures and
-// brushes, picking and collisions, terrains, model loading, animation, MD2 models and BSP levels).
+// brushes, cameras, lights and the world renderer, picking and collisions, terrains, model loading,
+// animation, MD2 models and BSP levels).
 // Handlers check their handles, convert angles, colours and flags, and call the scene library (src/scene).
 #include "commands/command_group.h"
 #include "graphics/render_device.h"
@@ -9,8 +10,10 @@
 #include "scene/animation.h"
 #include "scene/brush.h"
 #include "scene/bsp.h"
+#include "scene/camera.h"
 #include "scene/entity.h"
 #include "scene/entity_measure.h"
+#include "scene/light.h"
 #include "scene/listener.h"
 #include "scene/loader.h"
 #include "scene/md2.h"
@@ -19,6 +22,7 @@
 #include "scene/pick.h"
 #include "scene/pivot.h"
 #include "scene/plane.h"
+#include "scene/render_world.h"
 #include "scene/scene.h"
 #include "scene/terrain.h"
 #include "scene/scene_device.h"
@@ -760,6 +764,134 @@ static void cmdEntityFX(int entity, int fx) {
     requireModel(entity)->setFX(fx);
 }
 
+// [SECTION] Cameras, lights, mirrors and the world renderer
+static Camera* requireCamera(int entity) {
+    Camera* c = requireEntity(entity)->getCamera();
+    if (c == nullptr) {
+        runtimeError("Entity is not a camera");
+    }
+    return c;
+}
+
+static Light* requireLight(int entity) {
+    Light* l = requireEntity(entity)->getLight();
+    if (l == nullptr) {
+        runtimeError("Entity is not a light");
+    }
+    return l;
+}
+
+static int cmdCreateCamera(int parent) {
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    return scene.addEntity(new Camera, p);
+}
+
+static void cmdCameraZoom(int camera, float zoom) {
+    requireCamera(camera)->setZoom(zoom);
+}
+
+static void cmdCameraRange(int camera, float nearRange, float farRange) {
+    requireCamera(camera)->setRange(nearRange, farRange);
+}
+
+static void cmdCameraClsColor(int camera, float red, float green, float blue) {
+    requireCamera(camera)->setClsColor(Vector3(red, green, blue) * (1.0f / 255.0f));
+}
+
+static void cmdCameraClsMode(int camera, int clsColor, int clsZBuffer) {
+    requireCamera(camera)->setClsMode(clsColor != 0, clsZBuffer != 0);
+}
+
+static void cmdCameraProjMode(int camera, int mode) {
+    requireCamera(camera)->setProjMode(mode);
+}
+
+static void cmdCameraViewport(int camera, int x, int y, int width, int height) {
+    requireCamera(camera)->setViewport(x, y, width, height);
+}
+
+static void cmdCameraFogColor(int camera, float red, float green, float blue) {
+    requireCamera(camera)->setFogColor(Vector3(red, green, blue) * (1.0f / 255.0f));
+}
+
+static void cmdCameraFogRange(int camera, float nearDistance, float farDistance) {
+    requireCamera(camera)->setFogRange(nearDistance, farDistance);
+}
+
+static void cmdCameraFogMode(int camera, int mode) {
+    requireCamera(camera)->setFogMode(mode);
+}
+
+static void cmdCameraProject(int camera, float x, float y, float z) {
+    requireCamera(camera)->project({x, y, z});
+}
+
+static float cmdProjectedX() {
+    return Camera::projected().x;
+}
+
+static float cmdProjectedY() {
+    return Camera::projected().y;
+}
+
+static float cmdProjectedZ() {
+    return Camera::projected().z;
+}
+
+static int cmdEntityInView(int entity, int camera) {
+    Entity* e = requireEntity(entity);
+    return requireCamera(camera)->inView(*e) ? 1 : 0;
+}
+
+static int cmdCreateLight(int type, int parent) {
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    return scene.addEntity(new Light(type), p);
+}
+
+static void cmdLightColor(int light, float red, float green, float blue) {
+    requireLight(light)->setColor(red / 255.0f, green / 255.0f, blue / 255.0f);
+}
+
+static void cmdLightRange(int light, float range) {
+    requireLight(light)->setRange(range);
+}
+
+static void cmdLightConeAngles(int light, float inner, float outer) {
+    requireLight(light)->setConeAngles(inner, outer);
+}
+
+static int cmdCreateMirror(int parent) {
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    return scene.addEntity(new Mirror, p);
+}
+
+static void cmdEntityOrder(int entity, int order) {
+    Entity* e = requireEntity(entity);
+    if (e->getModel() == nullptr && e->getCamera() == nullptr) {
+        runtimeError("Entity is not a model or camera");
+    }
+    e->getObject()->setRenderOrder(order);
+}
+
+static void cmdEntityAutoFade(int entity, float nearDistance, float farDistance) {
+    requireModel(entity)->setAutoFade(true, nearDistance, farDistance);
+}
+
+static void cmdRenderWorld(float tween) {
+    renderWorld(requireScene(), tween);
+}
+
+static int cmdTrisRendered() {
+    return trisRendered();
+}
+
+static float cmdStats3D(int type) {
+    return stats3D(type);
+}
+
 // [SECTION] Ground planes and sprites
 static int cmdCreatePlane(int segments, int parent) {
     Scene& scene = requireScene();
@@ -1311,7 +1443,32 @@ void zarnik3dLink(RegisterSymbolFn reg) {
     reg("EntityTexture%entity%texture%frame=0%index=0", ZK_ENTRY(cmdEntityTexture));
     reg("EntityBlend%entity%blend", ZK_ENTRY(cmdEntityBlend));
     reg("EntityFX%entity%fx", ZK_ENTRY(cmdEntityFX));
+    reg("%CreateCamera%parent=0", ZK_ENTRY(cmdCreateCamera));
+    reg("CameraZoom%camera#zoom", ZK_ENTRY(cmdCameraZoom));
+    reg("CameraRange%camera#near#far", ZK_ENTRY(cmdCameraRange));
+    reg("CameraClsColor%camera#red#green#blue", ZK_ENTRY(cmdCameraClsColor));
+    reg("CameraClsMode%camera%cls_color%cls_zbuffer", ZK_ENTRY(cmdCameraClsMode));
+    reg("CameraProjMode%camera%mode", ZK_ENTRY(cmdCameraProjMode));
+    reg("CameraViewport%camera%x%y%width%height", ZK_ENTRY(cmdCameraViewport));
+    reg("CameraFogColor%camera#red#green#blue", ZK_ENTRY(cmdCameraFogColor));
+    reg("CameraFogRange%camera#near#far", ZK_ENTRY(cmdCameraFogRange));
+    reg("CameraFogMode%camera%mode", ZK_ENTRY(cmdCameraFogMode));
+    reg("CameraProject%camera#x#y#z", ZK_ENTRY(cmdCameraProject));
+    reg("#ProjectedX", ZK_ENTRY(cmdProjectedX));
+    reg("#ProjectedY", ZK_ENTRY(cmdProjectedY));
+    reg("#ProjectedZ", ZK_ENTRY(cmdProjectedZ));
+    reg("%EntityInView%entity%camera", ZK_ENTRY(cmdEntityInView));
+    reg("%CreateLight%type=1%parent=0", ZK_ENTRY(cmdCreateLight));
+    reg("LightColor%light#red#green#blue", ZK_ENTRY(cmdLightColor));
+    reg("LightRange%light#range", ZK_ENTRY(cmdLightRange));
+    reg("LightConeAngles%light#inner_angle#outer_angle", ZK_ENTRY(cmdLightConeAngles));
+    reg("%CreateMirror%parent=0", ZK_ENTRY(cmdCreateMirror));
     reg("%CreatePlane%segments=1%parent=0", ZK_ENTRY(cmdCreatePlane));
+    reg("EntityOrder%entity%order", ZK_ENTRY(cmdEntityOrder));
+    reg("EntityAutoFade%entity#near#far", ZK_ENTRY(cmdEntityAutoFade));
+    reg("RenderWorld#tween=1", ZK_ENTRY(cmdRenderWorld));
+    reg("%TrisRendered", ZK_ENTRY(cmdTrisRendered));
+    reg("#Stats3D%type", ZK_ENTRY(cmdStats3D));
     reg("%CreateSprite%parent=0", ZK_ENTRY(cmdCreateSprite));
     reg("%LoadSprite$file%texture_flags=1%parent=0", ZK_ENTRY(cmdLoadSprite));
     reg("RotateSprite%sprite#angle", ZK_ENTRY(cmdRotateSprite));

@@ -207,6 +207,9 @@ public:
     const char* className() const override { return "Mesh"; }
     MeshModel* getMeshModel() override { return this; }
     void setRenderBrush(const Brush& brush) override;
+    // Culls the cull box (or the bounding box) against the pass frustum, poses a skinned mesh, and
+    // queues every surface with its combined brush (mesh_render.cpp).
+    void render(RenderPass& pass) override;
     // The triangles of the collision tree whose boxes meet the segment's (mesh_collider.cpp).
     bool collide(const Line& line, float radius, const Transform& tform, CollisionRecord& rec) override;
 

@@ -1,4 +1,4 @@
-// Model: cloning and the entity-brush changes.
+// Model: cloning, the entity-brush changes, and the alpha captured and tweened for render passes.
 #include "scene/model.h"
 
 Model::Model(const Model& src)
@@ -43,4 +43,21 @@ void Model::setBlend(int blend) {
 void Model::setFX(int fx) {
     brush_.setFX(fx);
     renderBrushStale_ = 1;
+}
+
+// [SECTION] Render passes
+void Model::capture() {
+    Object::capture();
+    capturedAlpha_ = brush_.state().alpha;
+}
+
+// A model that was never captured has no alpha to tween from: it shows its own, as its placement does.
+bool Model::beginRender(float tween) {
+    Object::beginRender(tween);
+    const float alpha = brush_.state().alpha;
+    renderAlpha_ = alpha;
+    if (tween != 1.0f && captured() && capturedAlpha_ != alpha) {
+        renderAlpha_ = capturedAlpha_ + tween * (alpha - capturedAlpha_);
+    }
+    return renderAlpha_ > 0.0f;
 }

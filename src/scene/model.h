@@ -32,6 +32,11 @@ public:
     virtual void render(RenderPass& pass) { (void)pass; }
     // The brush the renderer draws this model with in the current pass (entity brush, tweened alpha).
     virtual void setRenderBrush(const Brush& brush) { renderBrush_ = brush; }
+    // The Object capture, and the entity brush's alpha as the captured alpha.
+    void capture() override;
+    // The Object step and the render alpha (tweened from the captured alpha when tween ≠ 1); false
+    // (skip the model) when the render alpha is not above 0.
+    bool beginRender(float tween) override;
 
     // Entity-brush changes; each marks the render brush stale. Subclasses may refine them but store
     // into the same entity brush.
