@@ -118,6 +118,12 @@ void planeCells(const Frustum& frustum, int segments, std::vector<PlaneCell>& ou
             crossings.push_back({frustum.point(n).x, frustum.point(n).z});
         }
     }
+    // A degenerate view (a zoom or range of 0) gives no footprint rather than points that cannot be ordered.
+    for (const PlanePoint& p : crossings) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.z)) {
+            return;
+        }
+    }
     const std::vector<PlanePoint> footprint = convexHull(crossings);
     const int edges = static_cast<int>(footprint.size());
     if (edges < 3) {

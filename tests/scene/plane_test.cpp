@@ -110,13 +110,18 @@ TEST(PlaneCells, CellsAreConvexWithThreeToFiveCornersAndCoverTheVisiblePart) {
     }
 }
 
-TEST(PlaneCells, NothingWhenThePlaneIsOutOfView) {
+TEST(PlaneCells, NothingWhenThePlaneIsOutOfViewOrTheViewIsDegenerate) {
     std::vector<PlaneCell> cells;
     const Transform eyes[] = {eyeAt({0, 10, 0}, -90), eyeAt({0, 10, 0}, 0), eyeAt({0, -3, 0}, 45)};
     for (const Transform& eye : eyes) {
         planeCells(Frustum(2.0f, 1.5f, 1.0f, 5.0f).transformed(eye), 4, cells);
         EXPECT_TRUE(cells.empty());
     }
+    // A view of zero width or range has no footprint.
+    planeCells(Frustum(INFINITY, INFINITY, 1.0f, 5.0f).transformed(eyeAt({0, 10, 0}, 90)), 4, cells);
+    EXPECT_TRUE(cells.empty());
+    planeCells(Frustum(2.0f, 1.5f, 0.0f, 5.0f).transformed(eyeAt({0, 10, 0}, 90)), 4, cells);
+    EXPECT_TRUE(cells.empty());
 }
 
 TEST_F(PlaneTest, APassWritesFansFacingUpWithUvsFromThePlanesSpace) {
