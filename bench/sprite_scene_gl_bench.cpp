@@ -105,7 +105,8 @@ double bareLoop(SDL_Window* window, int count, double* cpuMs) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glGenTextures(1, &colour);
     glBindTexture(GL_TEXTURE_2D, colour);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, WIDTH, HEIGHT, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    // The colour and depth formats of the display's back buffer.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, WIDTH, HEIGHT, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
@@ -190,7 +191,10 @@ double bareLoop(SDL_Window* window, int count, double* cpuMs) {
 }
 
 // [SECTION] The sprite scene
-double spriteScene(int count, const std::string& texture, double* cpuMs, int* tris, int64_t* drawCalls) {
+// Also the time of the RenderWorld calls alone in *submitMs: the engine's own work plus the driver's
+// vertex stage and triangle binning, without waiting for the rasteriser threads.
+double spriteScene(int count, const std::string& texture, double* cpuMs, double* submitMs, int* tris,
+                   int64_t* drawCalls) {
     call<void>("Graphics3D%width%height%depth=0%mode=0", WIDTH, HEIGHT, 0, 2);
     const int camera = call<int>("%CreateCamera%parent=0", 0);
     call<void>("CameraRange%camera#near#far", camera, 1.0f, 3000.0f);
@@ -203,16 +207,20 @@ double spriteScene(int count, const std::string& texture, double* cpuMs, int* tr
         call<void>("ScaleSprite%sprite#x_scale#y_scale", s, 16.0f, 16.0f);
         sprites.push_back(s);
     }
+    double submit = 0;
     const auto frame = [&](int n) {
         for (int i = 0; i < count; ++i) {
             float x, y, z;
             place(i, n, &x, &y, &z);
             call<void>("PositionEntity%entity#x#y#z%global=0", sprites[i], x, y, z, 0);
         }
+        const auto t0 = std::chrono::steady_clock::now();
         call<void>("RenderWorld#tween=1", 1.0f);
+        submit += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         glFinish();
     };
     frame(0);
+    submit = 0;
     gxRenderDevice* device = Scene::current()->device();
     const int64_t calls0 = device->stats().drawCalls;
     Clock clock;
@@ -221,6 +229,7 @@ double spriteScene(int count, const std::string& texture, double* cpuMs, int* tr
     }
     double ms;
     clock.perFrame(&ms, cpuMs);
+    *submitMs = submit / FRAMES;
     *tris = call<int>("%TrisRendered");
     *drawCalls = (device->stats().drawCalls - calls0) / FRAMES;
     call<void>("ClearWorld%entities=1%brushes=1%textures=1", 1, 1, 1);
@@ -260,12 +269,16 @@ int main() {
     const std::string texture = writeDisc();
     for (int c = 0; c < 2; ++c) {
         const int count = counts[c];
-        double sceneCpu = 0;
+        double sceneCpu = 0, submit = 0;
         int tris = 0;
         int64_t drawCalls = 0;
-        const double scene = spriteScene(count, texture, &sceneCpu, &tris, &drawCalls);
-        std::printf("sprite_scene: %d sprites: RenderWorld %.2f ms/frame (cpu %.2f), %d triangles, %lld draw calls\n",
+        const double scene = spriteScene(count, texture, &sceneCpu, &submit, &tris, &drawCalls);
+        std::printf("sprite_scene: %d sprites: moved and drawn through RenderWorld %.2f ms/frame (cpu %.2f), %d "
+                    "triangles, %lld draw calls\n",
                     count, scene, sceneCpu, tris, static_cast<long long>(drawCalls));
+        std::printf("sprite_scene: %d sprites: RenderWorld call alone (rasteriser not waited for) %.2f ms/frame "
+                    "(%.0f ns per sprite)\n",
+                    count, submit, submit * 1e6 / count);
         std::printf("sprite_scene: %d sprites: bare OpenGL batch %.2f ms/frame (cpu %.2f)\n", count, bare[c],
                     bareCpu[c]);
         std::printf("sprite_scene: %d sprites: ratio %.2f (goal <= 1.5)\n", count,
