@@ -782,7 +782,7 @@ void gxRenderDevice::freeLight(gxLight* light) {
 }
 
 gxVertexBuffer* gxRenderDevice::createVertexBuffer(int vertices, int triangles) {
-    if (vertices < 0 || vertices > 65536 || triangles < 0 || triangles > (1 << 24)) {
+    if (vertices < 0 || vertices > MAX_BUFFER_VERTICES || triangles < 0 || triangles > (1 << 24)) {
         return nullptr;
     }
     auto* buffer = new gxVertexBuffer(this, vertices, triangles);

@@ -185,6 +185,7 @@ class gxRenderDevice {
 public:
     static constexpr int MAX_LIGHTS = 8;
     static constexpr int MAX_LAYERS = 8;
+    static constexpr int MAX_BUFFER_VERTICES = 1 << 20;
 
     ~gxRenderDevice();
     gxRenderDevice(const gxRenderDevice&) = delete;
@@ -245,7 +246,8 @@ public:
     // kind 2 point, 3 spot, anything else directional. Owned by the device until freeLight.
     gxLight* createLight(int kind);
     void freeLight(gxLight* light);   // unknown lights are ignored
-    // Null when the sizes are out of range (vertices 0..65536, triangles 0..16M).
+    // Null when the sizes are out of range (vertices 0..MAX_BUFFER_VERTICES, triangles 0..16M). Indices
+    // are 16 bits relative to the first vertex of a draw, so one draw reaches 65536 vertices from it.
     gxVertexBuffer* createVertexBuffer(int vertices, int triangles);
     void freeVertexBuffer(gxVertexBuffer* buffer);   // unknown buffers are ignored
     bool verifyVertexBuffer(const gxVertexBuffer* buffer) const;   // a buffer of this device, not freed

@@ -59,7 +59,7 @@ struct gxDeviceGL {
         int firstVertex = 0, firstTriangle = 0, triangleCount = 0;   // the first range
         int vertexLo = 0, vertexHi = 0;       // the vertices and triangles the ranges read
         int triangleLo = 0, triangleHi = 0;
-        std::vector<uint16_t> indices;        // every range's indices plus its first vertex, from the second on
+        std::vector<uint32_t> indices;        // every range's indices plus its first vertex, from the second on
         unsigned ibo = 0;                     // where they are sent
     } batch;
 };
@@ -1059,11 +1059,11 @@ bool gxRenderDevice::glQueueDraw(gxVertexBuffer* b, int firstVertex, int firstTr
         batchItems_ = 1;
         return true;
     }
-    // From the second range on, indices are gathered with their first vertex added (they stay
-    // below the buffer's 65536 vertices, so 16 bits hold them).
+    // From the second range on, indices are gathered with their first vertex added (32 bits: a
+    // buffer may hold more than 65536 vertices).
     const auto gather = [&q](const uint16_t* from, int n, int base) {
         for (int i = 0; i < n; ++i) {
-            q.indices.push_back(static_cast<uint16_t>(from[i] + base));
+            q.indices.push_back(static_cast<uint32_t>(from[i] + base));
         }
     };
     if (batchItems_ == 1) {
@@ -1130,9 +1130,9 @@ void gxRenderDevice::glFlushBatch() {
     }
     GLC(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, q.ibo));
     // New storage each time, so the upload never waits for the previous draw to read the old.
-    GLC(glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(q.indices.size() * sizeof(uint16_t)),
+    GLC(glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(q.indices.size() * sizeof(uint32_t)),
                      q.indices.data(), GL_STREAM_DRAW));
-    GLC(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(q.indices.size()), GL_UNSIGNED_SHORT, nullptr));
+    GLC(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(q.indices.size()), GL_UNSIGNED_INT, nullptr));
     GLC(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo_));
     q.indices.clear();
 }

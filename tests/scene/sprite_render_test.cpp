@@ -147,3 +147,27 @@ TEST_F(SpriteRenderTest, TransparentCopiesOfAPlaneEachDrawTheirOwnCells) {
         EXPECT_TRUE(colourNear(pixel(at.first, at.second), 0x3F7F00)) << at.first << "," << at.second;
     }
 }
+
+// Past 16384 sprites the shared buffer holds more than 65536 vertices; the last sprite still draws,
+// in one draw call with the first.
+TEST_F(SpriteRenderTest, SpritesBeyondSixteenBitVertexNumbersStillDraw) {
+    CreateCamera();
+    std::vector<int> sprites;
+    for (int i = 0; i <= 16384; ++i) {
+        sprites.push_back(CreateSprite());
+        PositionEntity(sprites.back(), 0, 0, -10);   // behind the camera: not drawn
+    }
+    for (int s : {sprites.front(), sprites.back()}) {
+        EntityColor(s, 0, 255, 0);
+        EntityAlpha(s, 0.5f);
+    }
+    PositionEntity(sprites.front(), -5, 0, 10);
+    PositionEntity(sprites.back(), 5, 0, 10);
+    gxRenderDevice* device = Scene::current()->device();
+    const int64_t before = device->stats().drawCalls;
+    RenderWorld();
+    EXPECT_EQ(device->stats().drawCalls - before, 1);
+    EXPECT_EQ(cmd<int>("%TrisRendered"), 4);
+    EXPECT_TRUE(colourNear(pixel(100, 150), 0x007F00));
+    EXPECT_TRUE(colourNear(pixel(300, 150), 0x007F00));
+}
