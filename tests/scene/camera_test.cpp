@@ -3,8 +3,16 @@
 // and rendering in a scene without a render device.
 #include "scene/camera.h"
 
+#include "graphics/render_device.h"
 #include "render_fixture.h"
+#include "scene/light.h"
 #include "scene_fixture.h"
+
+namespace {
+
+const gxLightRecord& deviceLight(int light) { return Scene::findEntity(light)->getLight()->deviceLight()->record(); }
+
+}  // namespace
 
 // [SECTION] Projection
 struct ProjectCase {
@@ -143,6 +151,47 @@ TEST_F(RenderFixture, LightsLiveAndDieWithTheirEntities) {
     cmd<void>("FreeEntity%entity", copy);
     RenderWorld();
     EXPECT_TRUE(colourNear(pixel(200, 150), 0x000000));
+}
+
+// The light commands reach the device record; each render pass places it at its entity, shining
+// along the entity's +z.
+TEST_F(RenderFixture, LightSettingsReachTheDeviceLight) {
+    struct {
+        int type;
+        gxLightType kind;
+    } const types[] = {{1, LIGHT_DIRECTIONAL}, {2, LIGHT_POINT}, {3, LIGHT_SPOT}, {7, LIGHT_DIRECTIONAL}};
+    for (const auto& t : types) {
+        EXPECT_EQ(deviceLight(CreateLight(t.type)).type, t.kind) << t.type;
+    }
+    struct {
+        float inner, outer;  // degrees given
+        float theta, phi;    // radians kept
+    } const cones[] = {{10, 20, 10 * DEG_TO_RAD, 20 * DEG_TO_RAD},
+                       {-5, 20, 0, 20 * DEG_TO_RAD},
+                       {30, 10, 30 * DEG_TO_RAD, 30 * DEG_TO_RAD},
+                       {200, 100, PI_F, PI_F}};
+    const int light = CreateLight(3);
+    for (const auto& c : cones) {
+        cmd<void>("LightConeAngles%light#inner_angle#outer_angle", light, c.inner, c.outer);
+        EXPECT_NEAR(deviceLight(light).theta, c.theta, 1e-5f) << c.inner << " " << c.outer;
+        EXPECT_NEAR(deviceLight(light).phi, c.phi, 1e-5f) << c.inner << " " << c.outer;
+    }
+    cmd<void>("LightRange%light#range", light, 50.0f);
+    EXPECT_FLOAT_EQ(deviceLight(light).attenuation[1], 0.02f);
+    cmd<void>("LightColor%light#red#green#blue", light, 255.0f, 51.0f, 0.0f);
+    EXPECT_FLOAT_EQ(deviceLight(light).diffuse[0], 1.0f);
+    EXPECT_FLOAT_EQ(deviceLight(light).diffuse[1], 0.2f);
+    EXPECT_FLOAT_EQ(deviceLight(light).diffuse[2], 0.0f);
+    PositionEntity(light, 1, 2, 3);
+    RotateEntity(light, 0, 90, 0);
+    RenderWorld();
+    const gxLightRecord& r = deviceLight(light);
+    EXPECT_FLOAT_EQ(r.position[0], 1.0f);
+    EXPECT_FLOAT_EQ(r.position[1], 2.0f);
+    EXPECT_FLOAT_EQ(r.position[2], 3.0f);
+    EXPECT_NEAR(r.direction[0], -1.0f, 1e-5f);
+    EXPECT_NEAR(r.direction[1], 0.0f, 1e-5f);
+    EXPECT_NEAR(r.direction[2], 0.0f, 1e-5f);
 }
 
 // [SECTION] Without a render device

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -97,7 +98,9 @@ inline ::testing::AssertionResult colourNear(uint32_t got, uint32_t expected, in
     for (int shift : {16, 8, 0}) {
         const int a = static_cast<int>((got >> shift) & 255), b = static_cast<int>((expected >> shift) & 255);
         if (a - b > tolerance || b - a > tolerance) {
-            return ::testing::AssertionFailure() << std::hex << "got 0x" << got << ", expected 0x" << expected;
+            char text[48];
+            std::snprintf(text, sizeof text, "got %06X, expected %06X", got, expected);
+            return ::testing::AssertionFailure() << text;
         }
     }
     return ::testing::AssertionSuccess();

@@ -5,7 +5,16 @@
 #include <filesystem>
 #include <vector>
 
+#include "langrt/string.h"
+#include "model_writers.h"
 #include "render_fixture.h"
+#include "scene/terrain.h"
+
+namespace {
+
+std::string tempPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+
+}  // namespace
 
 // A red cube straight ahead at distance 5 fills the middle of the view: with zoom 1 the view at the
 // cube's front face (z = 4) is 8 units wide and 6 high, so the cube spans x 150..250 and y 100..200.
@@ -343,3 +352,86 @@ INSTANTIATE_TEST_SUITE_P(Cases, LightTest,
                                            LightCase{"turned away", 1, 180, 255, 255, 255, 0x000000},
                                            // A point light at the eye, range 1000: full strength at 4.
                                            LightCase{"point", 2, 180, 0, 255, 0, 0x00FF00}));
+
+// [SECTION] Textures and skinned meshes
+// An uncompressed 2 x 2 TGA, top row first: red, green / blue, white. Clamped, its texels show as
+// the four quarters of the cube's front face (u and v 0..1 from its top-left corner); near the face's
+// corners the filtered texture is exactly the corner texel.
+TEST_F(RenderFixture, TexturedCubeShowsItsPicture) {
+    const std::string file = tempPath("zk_render_cube.tga");
+    const uint32_t texels[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    modelfiles::Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0x20};
+    for (uint32_t t : texels) {
+        tga.push_back(static_cast<uint8_t>(t));
+        tga.push_back(static_cast<uint8_t>(t >> 8));
+        tga.push_back(static_cast<uint8_t>(t >> 16));
+    }
+    modelfiles::writeFile(file, tga);
+    CreateCamera();
+    const int cube = flatCube(0xFFFFFF, 0, 0, 5);
+    const int texture = cmd<int>("%LoadTexture$file%flags=1", zkStrMake(file.c_str()), 1 | 16 | 32);
+    ASSERT_NE(texture, 0);
+    cmd<void>("EntityTexture%entity%texture%frame=0%index=0", cube, texture, 0, 0);
+    RenderWorld();
+    const int at[4][2] = {{158, 108}, {242, 108}, {158, 192}, {242, 192}};
+    for (int q = 0; q < 4; ++q) {
+        EXPECT_TRUE(colourNear(pixel(at[q][0], at[q][1]), texels[q])) << "quarter " << q;
+    }
+    // The entity colour tints the picture.
+    EntityColor(cube, 255, 255, 0);
+    RenderWorld();
+    EXPECT_TRUE(colourNear(pixel(242, 192), 0xFFFF00));
+    EXPECT_TRUE(colourNear(pixel(158, 192), 0x000000));
+    std::remove(file.c_str());
+}
+
+// A square skinned to one bone is posed in world space: with the mesh 10 ahead and the bone moved 2
+// to the right, the square covers x 1..3 at z 10 (columns 220..260), not a second time placed by the
+// mesh.
+TEST_F(RenderFixture, SkinnedMeshDrawnWhereItsBonePutsIt) {
+    modelfiles::Z3D z;
+    z.begin("ZK3D").i(1);
+    z.node("body");
+    z.begin("MESH").i(-1).begin("VRTS").i(0).i(0).i(0);
+    const float corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+    for (const auto& c : corners) {
+        z.f(c[0]).f(c[1]).f(0);
+    }
+    z.end().begin("TRIS").i(-1).i(0).i(1).i(2).i(0).i(2).i(3).end().end();
+    z.node("bone");
+    z.begin("BONE").i(0).f(1).i(1).f(1).i(2).f(1).i(3).f(1).end();
+    z.end().end().end();
+    const std::string file = tempPath("zk_render_skin.z3d");
+    modelfiles::writeFile(file, z.b);
+    CreateCamera();
+    const int body = cmd<int>("%LoadAnimMesh$file%parent=0", zkStrMake(file.c_str()), 0);
+    ASSERT_NE(body, 0);
+    EntityFX(body, 1);
+    PositionEntity(body, 0, 0, 10);
+    PositionEntity(cmd<int>("%FindChild%entity$name", body, zkStrMake("bone")), 2, 0, 0);
+    RenderWorld();
+    EXPECT_TRUE(colourNear(pixel(240, 150), 0xFFFFFF));
+    EXPECT_TRUE(colourNear(pixel(215, 150), 0x000000));
+    EXPECT_TRUE(colourNear(pixel(200, 150), 0x000000));
+    std::remove(file.c_str());
+}
+
+// [SECTION] Statistics
+TEST_F(RenderFixture, StatsReportCollisionAndTerrainFigures) {
+    const int a = CreateCube();
+    const int b = CreateCube();
+    PositionEntity(b, 0, 0, 3);
+    cmd<void>("EntityType%entity%collision_type%recursive=0", a, 1, 0);
+    cmd<void>("EntityType%entity%collision_type%recursive=0", b, 2, 0);
+    cmd<void>("Collisions%source_type%destination_type%method%response", 1, 2, 2, 1);
+    cmd<void>("UpdateWorld#elapsed_time=1", 1.0f);
+    PositionEntity(a, 0, 0, 2);
+    cmd<void>("UpdateWorld#elapsed_time=1", 1.0f);
+    EXPECT_GT(cmd<float>("#Stats3D%type", 0), 0.0f);
+    cmd<void>("EntityType%entity%collision_type%recursive=0", a, 0, 0);
+    cmd<void>("UpdateWorld#elapsed_time=1", 1.0f);
+    EXPECT_EQ(cmd<float>("#Stats3D%type", 0), 0.0f);
+    EXPECT_EQ(cmd<float>("#Stats3D%type", 1), static_cast<float>(Terrain::largestVertexCount()));
+    EXPECT_EQ(cmd<float>("#Stats3D%type", 2), static_cast<float>(Terrain::largestTriangleCount()));
+    EXPECT_EQ(cmd<float>("#Stats3D%type", 3), 0.0f);
+}
