@@ -1,7 +1,9 @@
 // PlaneModel (class "Plane"): the endless ground plane y = 0 of its own space, facing +y. Every pass
 // covers the part of it inside the view frustum with a segments × segments grid of cells, each clipped
 // to a convex polygon of 3 to 5 corners and fan-triangulated. It takes part in picks and collisions
-// through the ground-plane sweep (upper side only).
+// through the ground-plane sweep (upper side only). Copies share the plane record (the segments) but
+// each keeps its own device buffer, so copies waiting together in the transparent pass never
+// overwrite each other's cells.
 #pragma once
 
 #include <memory>
