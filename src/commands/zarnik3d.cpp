@@ -21,10 +21,12 @@
 #include "scene/object.h"
 #include "scene/pick.h"
 #include "scene/pivot.h"
+#include "scene/plane.h"
 #include "scene/render_world.h"
 #include "scene/scene.h"
 #include "scene/terrain.h"
 #include "scene/scene_device.h"
+#include "scene/sprite.h"
 #include "scene/texture.h"
 #include "scene/texture_canvas.h"
 #include "scene/world.h"
@@ -890,6 +892,46 @@ static float cmdStats3D(int type) {
     return stats3D(type);
 }
 
+// [SECTION] Ground planes and sprites
+static int cmdCreatePlane(int segments, int parent) {
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    if (segments < 1 || segments > PlaneModel::MAX_SEGMENTS) {
+        runtimeError("Illegal number of segments");
+    }
+    return scene.addEntity(new PlaneModel(segments), p);
+}
+
+static int cmdCreateSprite(int parent) {
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    return scene.addEntity(createSprite(), p);
+}
+
+static int cmdLoadSprite(zkString* file, int flags, int parent) {
+    ZkStrArg fileArg(file);
+    Scene& scene = requireScene();
+    Entity* p = optionalParent(parent);
+    const Texture texture = Texture::load(fileArg.str(), flags);
+    return texture.frameCount() > 0 ? scene.addEntity(loadedSprite(texture, flags), p) : 0;
+}
+
+static void cmdRotateSprite(int sprite, float angle) {
+    requireSprite(sprite)->setRotation(angle * DEG_TO_RAD);
+}
+
+static void cmdScaleSprite(int sprite, float x, float y) {
+    requireSprite(sprite)->setScale(x, y);
+}
+
+static void cmdHandleSprite(int sprite, float x, float y) {
+    requireSprite(sprite)->setHandle(x, y);
+}
+
+static void cmdSpriteViewMode(int sprite, int mode) {
+    requireSprite(sprite)->setViewMode(mode);
+}
+
 // [SECTION] Picking
 static void cmdEntityPickMode(int entity, int geometry, int obscurer) {
     requireObject(entity)->setPickMode(geometry, obscurer != 0);
@@ -1421,11 +1463,18 @@ void zarnik3dLink(RegisterSymbolFn reg) {
     reg("LightRange%light#range", ZK_ENTRY(cmdLightRange));
     reg("LightConeAngles%light#inner_angle#outer_angle", ZK_ENTRY(cmdLightConeAngles));
     reg("%CreateMirror%parent=0", ZK_ENTRY(cmdCreateMirror));
+    reg("%CreatePlane%segments=1%parent=0", ZK_ENTRY(cmdCreatePlane));
     reg("EntityOrder%entity%order", ZK_ENTRY(cmdEntityOrder));
     reg("EntityAutoFade%entity#near#far", ZK_ENTRY(cmdEntityAutoFade));
     reg("RenderWorld#tween=1", ZK_ENTRY(cmdRenderWorld));
     reg("%TrisRendered", ZK_ENTRY(cmdTrisRendered));
     reg("#Stats3D%type", ZK_ENTRY(cmdStats3D));
+    reg("%CreateSprite%parent=0", ZK_ENTRY(cmdCreateSprite));
+    reg("%LoadSprite$file%texture_flags=1%parent=0", ZK_ENTRY(cmdLoadSprite));
+    reg("RotateSprite%sprite#angle", ZK_ENTRY(cmdRotateSprite));
+    reg("ScaleSprite%sprite#x_scale#y_scale", ZK_ENTRY(cmdScaleSprite));
+    reg("HandleSprite%sprite#x_handle#y_handle", ZK_ENTRY(cmdHandleSprite));
+    reg("SpriteViewMode%sprite%view_mode", ZK_ENTRY(cmdSpriteViewMode));
     reg("EntityPickMode%entity%pick_geometry%obscurer=1", ZK_ENTRY(cmdEntityPickMode));
     reg("%CameraPick%camera#viewport_x#viewport_y", ZK_ENTRY(cmdCameraPick));
     reg("%LinePick#x#y#z#dx#dy#dz#radius=0", ZK_ENTRY(cmdLinePick));

@@ -194,6 +194,9 @@ void gxDisplayGL::upload(gxGLTarget& t) {
 }
 
 void gxDisplayGL::readback(gxGLTarget& t) {
+    if (device3D != nullptr) {
+        device3D->flush();
+    }
     gxSurface& s = *t.surface;
     const int w = s.width();
     const int h = s.height();
@@ -294,6 +297,9 @@ void gxDisplayGL::moveOutOfWindow(gxGLTarget& t, int winW, int winH) {
 
 void gxDisplayGL::blitToWindow(gxGLTarget& t, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh,
                                int winW, int winH) {
+    if (device3D != nullptr) {
+        device3D->flush();
+    }
     const int h = t.surface->height();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

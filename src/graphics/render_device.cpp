@@ -12,6 +12,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/display.h"
+#include "graphics/display_local.h"
 #include "graphics/render_device_local.h"
 #include "graphics/surface.h"
 
@@ -96,8 +97,18 @@ gxVertexBuffer::gxVertexBuffer(gxRenderDevice* device, int vertices, int triangl
 gxVertexBuffer::~gxVertexBuffer() = default;
 
 gxVertex* gxVertexBuffer::lock(bool) {
+    return lockRange(0, vertexCount());
+}
+
+gxVertex* gxVertexBuffer::lockRange(int first, int count) {
     locked_ = true;
-    verticesDirty_ = true;
+    first = std::clamp(first, 0, vertexCount());
+    const int last = std::clamp(first + std::max(count, 0), first, vertexCount());
+    if (vertexLo_ >= vertexHi_) {
+        vertexLo_ = first, vertexHi_ = last;
+    } else {
+        vertexLo_ = std::min(vertexLo_, first), vertexHi_ = std::max(vertexHi_, last);
+    }
     return vertices_.data();
 }
 
@@ -106,7 +117,17 @@ void gxVertexBuffer::unlock() {
 }
 
 uint16_t* gxVertexBuffer::indices() {
-    indicesDirty_ = true;
+    return indexRange(0, triangleCapacity());
+}
+
+uint16_t* gxVertexBuffer::indexRange(int firstTriangle, int count) {
+    const int first = std::clamp(firstTriangle, 0, triangleCapacity()) * 3;
+    const int last = std::clamp(first + std::max(count, 0) * 3, first, triangleCapacity() * 3);
+    if (indexLo_ >= indexHi_) {
+        indexLo_ = first, indexHi_ = last;
+    } else {
+        indexLo_ = std::min(indexLo_, first), indexHi_ = std::max(indexHi_, last);
+    }
     return indices_.data();
 }
 
@@ -121,6 +142,7 @@ gxRenderDevice::gxRenderDevice(gxDisplay* display, gxCanvas* target) : display_(
 }
 
 gxRenderDevice::~gxRenderDevice() {
+    flush();
     while (!buffers_.empty()) {
         freeVertexBuffer(*buffers_.begin());
     }
@@ -220,6 +242,7 @@ void gxRenderDevice::setRS(int id, uint32_t value) {
     if (rsCache_[id] == value) {
         return;
     }
+    flush();
     rsCache_[id] = value;
     ++stats_.stateSends;
     glRenderState(id, value);
@@ -229,6 +252,7 @@ void gxRenderDevice::setTSS(int stage, int id, uint32_t value) {
     if (tsCache_[stage][id] == value) {
         return;
     }
+    flush();
     tsCache_[stage][id] = value;
     ++stats_.stateSends;
     glStageState(stage, id, value);
@@ -237,6 +261,7 @@ void gxRenderDevice::setTSS(int stage, int id, uint32_t value) {
 // [SECTION] Frame
 
 void gxRenderDevice::beginScene(gxLight* const* lights, int count) {
+    flush();
     glBindTarget();
     resetStages();
     sceneLightCount_ = 0;
@@ -250,6 +275,7 @@ void gxRenderDevice::beginScene(gxLight* const* lights, int count) {
 }
 
 void gxRenderDevice::endScene() {
+    flush();
     target_->markRendered();
 }
 
@@ -274,6 +300,7 @@ void gxRenderDevice::setViewport(int x, int y, int w, int h) {
     if (viewport_[0] == x && viewport_[1] == y && viewport_[2] == w && viewport_[3] == h) {
         return;
     }
+    flush();
     viewport_[0] = x, viewport_[1] = y, viewport_[2] = w, viewport_[3] = h;
     glViewport();
 }
@@ -283,6 +310,7 @@ void gxRenderDevice::clear(float r, float g, float b, float a, float z, bool cle
         return;
     }
     const uint32_t argb = (static_cast<uint32_t>(static_cast<int32_t>(a * 255.0f)) << 24) | colourBits(r, g, b);
+    flush();
     glClear(argb, z, clearColor, clearZ);
 }
 
@@ -298,6 +326,7 @@ void gxRenderDevice::setProjection(bool ortho, float n, float f, float w, float 
     if (projOrtho_ == ortho && proj_[0] == n && proj_[1] == f && proj_[2] == w && proj_[3] == h) {
         return;
     }
+    flush();
     projOrtho_ = ortho;
     proj_[0] = n, proj_[1] = f, proj_[2] = w, proj_[3] = h;
     float* m = projMatrix_;
@@ -351,6 +380,7 @@ void gxRenderDevice::setViewMatrix(const gxTform* view) {
     if (std::memcmp(m, viewMatrix_, sizeof m) == 0) {
         return;
     }
+    flush();
     std::memcpy(viewMatrix_, m, sizeof m);
     // The inverse of the view rotation: its transpose, for cube-map lookups in world directions.
     identity16(cubeMatrix_);
@@ -375,6 +405,7 @@ void gxRenderDevice::setWorldMatrix(const gxTform* world) {
     if (std::memcmp(m, worldMatrix_, sizeof m) == 0) {
         return;
     }
+    flush();
     std::memcpy(worldMatrix_, m, sizeof m);
     sendTransform(2);
 }
@@ -619,7 +650,7 @@ void gxRenderDevice::setTextureStage(int stage, const StageRecord& rec, bool ble
 
 void gxRenderDevice::render(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle,
                             int triangleCount) {
-    if (buffer == nullptr || buffers_.count(buffer) == 0) {
+    if (buffer == nullptr || !verifyVertexBuffer(buffer)) {
         return;
     }
     // Ranges outside the buffer draw nothing.
@@ -633,6 +664,7 @@ void gxRenderDevice::render(gxVertexBuffer* buffer, int firstVertex, int vertexC
     if (layerCount_ <= texUnits_) {
         return;
     }
+    flush();
     // Layers beyond the units: one unlit, blended pass each, texture only.
     setTSS(0, TS_COLOROP, TOP_SELECTARG1);
     setTSS(0, TS_ALPHAOP, TOP_SELECTARG1);
@@ -675,9 +707,8 @@ void gxRenderDevice::render(gxVertexBuffer* buffer, int firstVertex, int vertexC
     }
 }
 
-void gxRenderDevice::drawPass(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle,
-                              int triangleCount) {
-    if (glDraw(buffer, firstVertex, vertexCount, firstTriangle, triangleCount)) {
+void gxRenderDevice::drawPass(gxVertexBuffer* buffer, int firstVertex, int, int firstTriangle, int triangleCount) {
+    if (glQueueDraw(buffer, firstVertex, firstTriangle, triangleCount)) {
         triangles_ += static_cast<uint32_t>(triangleCount);
     }
 }
@@ -751,7 +782,7 @@ void gxRenderDevice::freeLight(gxLight* light) {
 }
 
 gxVertexBuffer* gxRenderDevice::createVertexBuffer(int vertices, int triangles) {
-    if (vertices < 0 || vertices > 65536 || triangles < 0 || triangles > (1 << 24)) {
+    if (vertices < 0 || vertices > MAX_BUFFER_VERTICES || triangles < 0 || triangles > (1 << 24)) {
         return nullptr;
     }
     auto* buffer = new gxVertexBuffer(this, vertices, triangles);
@@ -764,12 +795,21 @@ void gxRenderDevice::freeVertexBuffer(gxVertexBuffer* buffer) {
     if (buffers_.erase(buffer) == 0) {
         return;
     }
+    verified_ = nullptr;
+    flush();
     glBufferDelete(buffer);
     delete buffer;
 }
 
 bool gxRenderDevice::verifyVertexBuffer(const gxVertexBuffer* buffer) const {
-    return buffers_.count(const_cast<gxVertexBuffer*>(buffer)) != 0;
+    if (buffer == verified_ && buffer != nullptr) {
+        return true;
+    }
+    if (buffers_.count(const_cast<gxVertexBuffer*>(buffer)) == 0) {
+        return false;
+    }
+    verified_ = buffer;
+    return true;
 }
 
 // [SECTION] Format choice
@@ -871,6 +911,7 @@ gxRenderDevice* gxDisplay::create3D() {
         setTextureFormats(set, chosen);
     }
     device3D_ = new gxRenderDevice(this, backBuffer());
+    gl_->device3D = device3D_;
     return device3D_;
 }
 
@@ -879,6 +920,7 @@ void gxDisplay::free3D(gxRenderDevice* device) {
         return;
     }
     device3D_ = nullptr;
+    gl_->device3D = nullptr;
     delete device;
     setTextureCaps(nullptr);
 }

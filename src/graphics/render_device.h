@@ -16,6 +16,10 @@
 //               setAmbient2(...); setWorldMatrix(&modelTform or nullptr);
 //               setRenderState(state); render(buffer, 0, vertices, 0, triangles);
 //   device->endScene();
+// Consecutive render calls on one vertex buffer with no state change between them become one draw
+// call: the ranges are gathered and drawn when the next state change is about to reach OpenGL, at
+// endScene, or before the display reads back or presents its buffers (flush), so the order of
+// triangles, and with it every pixel, is that of drawing each range on its own.
 // Matrices use the scene's conventions: left-handed axes (+X right, +Y up, +Z forward), points as
 // rows (p' = p.x·i + p.y·j + p.z·k + t). The triangle total only grows; read it before and after.
 //
@@ -97,11 +101,16 @@ public:
     // The vertex array for writing (the same pointer while locked); discard is accepted for the
     // interface and changes nothing, since unchanged vertices are never resent anyway.
     gxVertex* lock(bool discard);
+    // The same array, of which only vertices first .. first + count − 1 are written: the next
+    // upload looks no further.
+    gxVertex* lockRange(int first, int count);
     // Ends writing; the changed range is uploaded at the next draw.
     void unlock();
     bool locked() const { return locked_; }
     // Three indices per triangle, relative to the first vertex of a draw; writable at any time.
     uint16_t* indices();
+    // The same array, of which only triangles first .. first + count − 1 are written.
+    uint16_t* indexRange(int firstTriangle, int count);
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
     int triangleCapacity() const { return static_cast<int>(indices_.size() / 3); }
     // Full-screen suspension: buffer objects survive it here, so both only keep the contract.
@@ -120,10 +129,11 @@ private:
     std::vector<gxVertex> vertices_, sentVertices_;
     std::vector<uint16_t> indices_, sentIndices_;
     bool locked_ = false;
-    bool verticesDirty_ = true, indicesDirty_ = true;
+    // Elements written since the last upload: vertices [vertexLo_, vertexHi_), indices [indexLo_, indexHi_).
+    int vertexLo_ = 0, vertexHi_ = 0, indexLo_ = 0, indexHi_ = 0;
     unsigned vbo_ = 0, ibo_ = 0, vao_ = 0;
-    uint32_t vaoCoordSets_ = 0xFFFFFFFFu;
-    int maxIndex_ = 0;                      // largest index written so far   // coordinate sets the vertex array was set up for
+    uint32_t vaoCoordSets_ = 0xFFFFFFFFu;   // coordinate sets the vertex array was set up for
+    int maxIndex_ = 0;   // no index in the buffer is larger
     int64_t uploadedBytes_ = 0;
 };
 
@@ -166,6 +176,7 @@ private:
 struct gxDeviceStats {
     int64_t stateSends = 0;     // render-state and texture-stage values sent (after the caches)
     int64_t glCalls = 0;        // OpenGL calls made by the device
+    int64_t drawCalls = 0;      // draw calls among them (a batch of ranges is one)
     int64_t textureUploads = 0;
     int64_t textureBytes = 0;
 };
@@ -174,6 +185,7 @@ class gxRenderDevice {
 public:
     static constexpr int MAX_LIGHTS = 8;
     static constexpr int MAX_LAYERS = 8;
+    static constexpr int MAX_BUFFER_VERTICES = 1 << 20;
 
     ~gxRenderDevice();
     gxRenderDevice(const gxRenderDevice&) = delete;
@@ -207,6 +219,12 @@ public:
     // Draws triangleCount triangles from firstTriangle; indices count from firstVertex. Layers beyond
     // the texture units are drawn in extra passes.
     void render(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle, int triangleCount);
+    // Draws the ranges gathered since the last state change (nothing when there are none).
+    void flush() {
+        if (batchItems_ != 0) {
+            glFlushBatch();
+        }
+    }
 
     // [SECTION] Settings and queries
     void setMultitex(bool on);
@@ -228,10 +246,11 @@ public:
     // kind 2 point, 3 spot, anything else directional. Owned by the device until freeLight.
     gxLight* createLight(int kind);
     void freeLight(gxLight* light);   // unknown lights are ignored
-    // Null when the sizes are out of range (vertices 0..65536, triangles 0..16M).
+    // Null when the sizes are out of range (vertices 0..MAX_BUFFER_VERTICES, triangles 0..16M). Indices
+    // are 16 bits relative to the first vertex of a draw, so one draw reaches 65536 vertices from it.
     gxVertexBuffer* createVertexBuffer(int vertices, int triangles);
     void freeVertexBuffer(gxVertexBuffer* buffer);   // unknown buffers are ignored
-    bool verifyVertexBuffer(const gxVertexBuffer* buffer) const;
+    bool verifyVertexBuffer(const gxVertexBuffer* buffer) const;   // a buffer of this device, not freed
 
     // [SECTION] Textures
     // Drops the OpenGL copy of a canvas about to be freed.
@@ -294,8 +313,11 @@ private:
     void glViewport();
     void glClear(uint32_t argb, float z, bool clearColor, bool clearZ);
     void glTransforms();
-    // False when the range holds an index past the buffer (nothing drawn).
-    bool glDraw(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle, int triangleCount);
+    // Adds the range to the batch (flushing a batch of another buffer first); false when the range
+    // holds an index past the buffer (nothing drawn).
+    bool glQueueDraw(gxVertexBuffer* buffer, int firstVertex, int firstTriangle, int triangleCount);
+    void glFlushBatch();
+    void glBindVertexArrays(gxVertexBuffer* buffer);
     void glUploadIfChanged(gxCanvas* canvas, int stage);
     void glBindTarget();
     void glBufferCreate(gxVertexBuffer* buffer);
@@ -321,10 +343,12 @@ private:
     StageRecord stages_[MAX_LAYERS];
     int layerCount_ = 0;
     uint32_t triangles_ = 0;
+    int batchItems_ = 0;   // ranges gathered for the next draw call
     std::set<gxLight*> lights_;
     gxLight* sceneLights_[MAX_LIGHTS] = {};
     int sceneLightCount_ = 0;
     std::set<gxVertexBuffer*> buffers_;
+    mutable const gxVertexBuffer* verified_ = nullptr;   // the last buffer found live (forgotten at every free)
     std::set<gxCanvas*> textures_;
     uint32_t rsCache_[RS_COUNT];
     uint32_t tsCache_[MAX_LAYERS][TS_COUNT];

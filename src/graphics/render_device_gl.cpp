@@ -53,6 +53,15 @@ struct gxDeviceGL {
     unsigned fbos[2] = {};
     unsigned savedDepth[2] = {};
     std::vector<uint8_t> staging;
+    // The ranges of one buffer waiting to be drawn with one call (gxRenderDevice::batchItems_ of them).
+    struct Batch {
+        gxVertexBuffer* buffer = nullptr;
+        int firstVertex = 0, firstTriangle = 0, triangleCount = 0;   // the first range
+        int vertexLo = 0, vertexHi = 0;       // the vertices and triangles the ranges read
+        int triangleLo = 0, triangleHi = 0;
+        std::vector<uint32_t> indices;        // every range's indices plus its first vertex, from the second on
+        unsigned ibo = 0;                     // where they are sent
+    } batch;
 };
 
 namespace {
@@ -214,6 +223,10 @@ void gxRenderDevice::glInit() {
 void gxRenderDevice::glShutdown() {
     if (!gl_) {
         return;
+    }
+    flush();
+    if (gl_->batch.ibo != 0) {
+        GLC(glDeleteBuffers(1, &gl_->batch.ibo));
     }
     const std::set<gxCanvas*> uploaded = textures_;
     for (gxCanvas* c : uploaded) {
@@ -399,6 +412,7 @@ void gxRenderDevice::glRenderState(int id, uint32_t v) {
 }
 
 void gxRenderDevice::glMaterial() {
+    flush();
     const Material& m = material_;
     const float shine = rsCache_[RS_SPECULAR] == 1 ? 1.0f : 0.0f;
     const float specular[4] = {m.specular[0] * shine, m.specular[1] * shine, m.specular[2] * shine, m.specular[3]};
@@ -575,6 +589,7 @@ void gxRenderDevice::glStageMatrix(int stage, const float m[16]) {
     if (stage >= maxTexUnits_) {
         return;
     }
+    flush();
     float* s = g.stageMatrix[stage];
     std::memcpy(s, m, 16 * sizeof(float));
     // Generated and given coordinates are never projected: the fourth output is always 1.
@@ -608,6 +623,7 @@ void gxRenderDevice::glBindStageTexture(int stage, gxCanvas* canvas) {
     if (g.bound[stage] == canvas && g.boundName[stage] == name && g.boundTarget[stage] == target) {
         return;
     }
+    flush();
     ++stats_.stateSends;
     if (g.activeUnit != stage) {
         GLC(glActiveTexture(GL_TEXTURE0 + stage));
@@ -683,6 +699,7 @@ void gxRenderDevice::glUploadIfChanged(gxCanvas* canvas, int stage) {
     if (s->glTexture != 0 && s->glUploadedSerial == mods) {
         return;
     }
+    flush();
     const bool cube = s->cubeFace(0) != nullptr;
     const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     // A texture made before keeps its storage (surfaces never change size): only the pixels go.
@@ -736,6 +753,7 @@ void gxRenderDevice::releaseCanvas(gxCanvas* canvas) {
     if (textures_.erase(canvas) == 0 || !gl_) {
         return;
     }
+    flush();
     gxDeviceGL& g = *gl_;
     for (int u = 0; u < maxTexUnits_; ++u) {
         if (g.bound[u] == canvas) {
@@ -762,6 +780,7 @@ void gxRenderDevice::glLightEnable(int index, bool on) {
     if (gl_->lightOn[index] == static_cast<int8_t>(on)) {
         return;
     }
+    flush();
     gl_->lightOn[index] = static_cast<int8_t>(on);
     ++stats_.stateSends;
     GLC(enableCap(GL_LIGHT0 + index, on));
@@ -772,6 +791,7 @@ void gxRenderDevice::glLights() {
 }
 
 void gxRenderDevice::sendTransform(int which) {
+    flush();
     if (which == 0) {
         // Depth 0..1 of the row-vector projection becomes OpenGL's -1..1: z' = 2z - w.
         float m[16];
@@ -851,11 +871,13 @@ void gxRenderDevice::glTransforms() {
 }
 
 void gxRenderDevice::glViewport() {
+    flush();
     const int h = target_->height();
     GLC(::glViewport(viewport_[0], h - viewport_[1] - viewport_[3], viewport_[2], viewport_[3]));
 }
 
 void gxRenderDevice::glClear(uint32_t argb, float z, bool clearColor, bool clearZ) {
+    flush();
     const int h = target_->height();
     GLC(glScissor(viewport_[0], h - viewport_[1] - viewport_[3], viewport_[2], viewport_[3]));
     GLC(glEnable(GL_SCISSOR_TEST));
@@ -908,10 +930,11 @@ void gxRenderDevice::glBufferCreate(gxVertexBuffer* b) {
                      b->indices_.data(), GL_DYNAMIC_DRAW));
     b->sentVertices_ = b->vertices_;
     b->sentIndices_ = b->indices_;
-    b->verticesDirty_ = b->indicesDirty_ = false;
+    b->vertexLo_ = b->vertexHi_ = b->indexLo_ = b->indexHi_ = 0;
 }
 
 void gxRenderDevice::glBufferDelete(gxVertexBuffer* b) {
+    flush();
     if (gl_->pointerBuffer == b) {
         gl_->pointerBuffer = nullptr;
     }
@@ -926,15 +949,15 @@ void gxRenderDevice::glBufferDelete(gxVertexBuffer* b) {
 
 namespace {
 
-// The first and one-past-last element that differ between a and b (equal: first == last).
+// The first and one-past-last element within [*first, *last) that differ between a and b (none:
+// first == last).
 template <typename T>
 void changedRange(const std::vector<T>& a, const std::vector<T>& b, size_t* first, size_t* last) {
-    const size_t n = a.size();
-    size_t f = 0;
-    while (f < n && std::memcmp(&a[f], &b[f], sizeof(T)) == 0) {
+    size_t f = *first;
+    size_t l = *last;
+    while (f < l && std::memcmp(&a[f], &b[f], sizeof(T)) == 0) {
         ++f;
     }
-    size_t l = n;
     while (l > f && std::memcmp(&a[l - 1], &b[l - 1], sizeof(T)) == 0) {
         --l;
     }
@@ -945,9 +968,18 @@ void changedRange(const std::vector<T>& a, const std::vector<T>& b, size_t* firs
 }  // namespace
 
 void gxRenderDevice::glBufferSync(gxVertexBuffer* b) {
-    if (b->verticesDirty_) {
-        size_t first, last;
+    const gxDeviceGL::Batch& q = gl_->batch;
+    // Pending ranges read the buffer as it is now: a change under them draws them first.
+    const auto overlaps = [&](size_t first, size_t last, int lo, int hi) {
+        return batchItems_ != 0 && q.buffer == b && last > first && first < static_cast<size_t>(hi) &&
+               last > static_cast<size_t>(lo);
+    };
+    if (b->vertexHi_ > b->vertexLo_) {
+        size_t first = static_cast<size_t>(b->vertexLo_), last = static_cast<size_t>(b->vertexHi_);
         changedRange(b->vertices_, b->sentVertices_, &first, &last);
+        if (overlaps(first, last, q.vertexLo, q.vertexHi)) {
+            glFlushBatch();
+        }
         if (last > first) {
             GLC(glBindBuffer(GL_ARRAY_BUFFER, b->vbo_));
             GLC(glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(gxVertex)),
@@ -957,11 +989,17 @@ void gxRenderDevice::glBufferSync(gxVertexBuffer* b) {
                       b->sentVertices_.begin() + static_cast<ptrdiff_t>(first));
             b->uploadedBytes_ += static_cast<int64_t>((last - first) * sizeof(gxVertex));
         }
-        b->verticesDirty_ = b->locked_;
+        if (!b->locked_) {
+            b->vertexLo_ = b->vertexHi_ = 0;
+        }
     }
-    if (b->indicesDirty_) {
-        size_t first, last;
+    if (b->indexHi_ > b->indexLo_) {
+        size_t first = static_cast<size_t>(b->indexLo_), last = static_cast<size_t>(b->indexHi_);
+        const bool whole = first == 0 && last == b->indices_.size();
         changedRange(b->indices_, b->sentIndices_, &first, &last);
+        if (overlaps(first, last, q.triangleLo * 3, q.triangleHi * 3)) {
+            glFlushBatch();
+        }
         if (last > first) {
             if (gl_->pointerBuffer != b) {
                 GLC(glBindVertexArray(b->vao_));
@@ -974,26 +1012,76 @@ void gxRenderDevice::glBufferSync(gxVertexBuffer* b) {
                       b->indices_.begin() + static_cast<ptrdiff_t>(last),
                       b->sentIndices_.begin() + static_cast<ptrdiff_t>(first));
             b->uploadedBytes_ += static_cast<int64_t>((last - first) * sizeof(uint16_t));
-            b->maxIndex_ = b->indices_.empty() ? 0 : *std::max_element(b->indices_.begin(), b->indices_.end());
+            // Exact after a whole rewrite, else an upper bound (it only decides whether draws search
+            // their range for indices past the buffer).
+            const auto from = b->indices_.begin();
+            b->maxIndex_ = whole ? *std::max_element(from, b->indices_.end())
+                                 : std::max<int>(b->maxIndex_, *std::max_element(from + static_cast<ptrdiff_t>(first),
+                                                                                 from + static_cast<ptrdiff_t>(last)));
         }
-        b->indicesDirty_ = false;
+        b->indexLo_ = b->indexHi_ = 0;
     }
 }
 
-bool gxRenderDevice::glDraw(gxVertexBuffer* b, int firstVertex, int, int firstTriangle, int triangleCount) {
-    gxDeviceGL& g = *gl_;
+bool gxRenderDevice::glQueueDraw(gxVertexBuffer* b, int firstVertex, int firstTriangle, int triangleCount) {
+    gxDeviceGL::Batch& q = gl_->batch;
     glBufferSync(b);
     // Indices past the buffer's vertices never reach OpenGL (the range is only searched when the
     // largest index of the whole buffer could be one).
     const int limit = b->vertexCount() - firstVertex;
+    const uint16_t* idx = b->indices_.data() + static_cast<size_t>(firstTriangle) * 3;
+    const int count = triangleCount * 3;
+    int highest = 0;
     if (b->maxIndex_ >= limit) {
-        const uint16_t* idx = b->indices_.data() + static_cast<size_t>(firstTriangle) * 3;
-        for (int i = 0; i < triangleCount * 3; ++i) {
+        for (int i = 0; i < count; ++i) {
             if (idx[i] >= limit) {
                 return false;
             }
+            highest = std::max<int>(highest, idx[i]);
         }
+    } else {
+        highest = b->maxIndex_;
     }
+    if (batchItems_ != 0 && q.buffer != b) {
+        glFlushBatch();
+    }
+    const int vertexHi = firstVertex + highest + 1;
+    const int triangleHi = firstTriangle + triangleCount;
+    if (batchItems_ == 0) {
+        q.buffer = b;
+        q.firstVertex = firstVertex;
+        q.firstTriangle = firstTriangle;
+        q.triangleCount = triangleCount;
+        q.vertexLo = firstVertex;
+        q.vertexHi = vertexHi;
+        q.triangleLo = firstTriangle;
+        q.triangleHi = triangleHi;
+        batchItems_ = 1;
+        return true;
+    }
+    // From the second range on, indices are gathered with their first vertex added (32 bits: a
+    // buffer may hold more than 65536 vertices).
+    const auto gather = [&q](const uint16_t* from, int n, int base) {
+        for (int i = 0; i < n; ++i) {
+            q.indices.push_back(static_cast<uint32_t>(from[i] + base));
+        }
+    };
+    if (batchItems_ == 1) {
+        q.indices.clear();
+        gather(b->indices_.data() + static_cast<size_t>(q.firstTriangle) * 3, q.triangleCount * 3, q.firstVertex);
+    }
+    gather(idx, count, firstVertex);
+    q.vertexLo = std::min(q.vertexLo, firstVertex);
+    q.vertexHi = std::max(q.vertexHi, vertexHi);
+    q.triangleLo = std::min(q.triangleLo, firstTriangle);
+    q.triangleHi = std::max(q.triangleHi, triangleHi);
+    ++batchItems_;
+    return true;
+}
+
+// Binds the buffer's vertex array with its coordinate pointers set for the units' coordinate sets.
+void gxRenderDevice::glBindVertexArrays(gxVertexBuffer* b) {
+    gxDeviceGL& g = *gl_;
     if (g.pointerBuffer != b) {
         GLC(glBindVertexArray(b->vao_));
         g.pointerBuffer = b;
@@ -1015,8 +1103,36 @@ bool gxRenderDevice::glDraw(gxVertexBuffer* b, int firstVertex, int, int firstTr
         }
         b->vaoCoordSets_ = sets;
     }
+}
+
+void gxRenderDevice::glFlushBatch() {
+    gxDeviceGL::Batch& q = gl_->batch;
+    const int items = batchItems_;
+    batchItems_ = 0;
+    if (items == 0) {
+        return;
+    }
+    gxVertexBuffer* b = q.buffer;
+    q.buffer = nullptr;
+    glBindVertexArrays(b);
     glTransforms();
-    GLC(glDrawElementsBaseVertex(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT,
-                                 reinterpret_cast<const void*>(static_cast<size_t>(firstTriangle) * 6), firstVertex));
-    return true;
+    ++stats_.drawCalls;
+    if (items == 1) {
+        GLC(glDrawElementsBaseVertex(GL_TRIANGLES, q.triangleCount * 3, GL_UNSIGNED_SHORT,
+                                     reinterpret_cast<const void*>(static_cast<size_t>(q.firstTriangle) * 6),
+                                     q.firstVertex));
+        return;
+    }
+    // The gathered indices go through an element buffer of the device's own, bound in place of the
+    // vertex buffer's for this one call.
+    if (q.ibo == 0) {
+        GLC(glGenBuffers(1, &q.ibo));
+    }
+    GLC(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, q.ibo));
+    // New storage each time, so the upload never waits for the previous draw to read the old.
+    GLC(glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(q.indices.size() * sizeof(uint32_t)),
+                     q.indices.data(), GL_STREAM_DRAW));
+    GLC(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(q.indices.size()), GL_UNSIGNED_INT, nullptr));
+    GLC(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo_));
+    q.indices.clear();
 }

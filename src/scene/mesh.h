@@ -56,6 +56,16 @@ public:
     virtual DeviceVertex* lockVertices(gxVertexBuffer* buffer) = 0;
     virtual uint16_t* indices(gxVertexBuffer* buffer) = 0;
     virtual void unlock(gxVertexBuffer* buffer) = 0;
+    // The same, where only vertices first .. first + count − 1 (or those triangles) are written, so
+    // the device looks no further for changes. The whole arrays are returned.
+    virtual DeviceVertex* lockVertexRange(gxVertexBuffer* buffer, int first, int count) {
+        (void)first, (void)count;
+        return lockVertices(buffer);
+    }
+    virtual uint16_t* triangleIndices(gxVertexBuffer* buffer, int firstTriangle, int count) {
+        (void)firstTriangle, (void)count;
+        return indices(buffer);
+    }
 };
 
 // [SECTION] Surface

@@ -93,6 +93,12 @@ public:
         return live(buffer) ? reinterpret_cast<DeviceVertex*>(buffer->lock(false)) : nullptr;
     }
     uint16_t* indices(gxVertexBuffer* buffer) override { return live(buffer) ? buffer->indices() : nullptr; }
+    DeviceVertex* lockVertexRange(gxVertexBuffer* buffer, int first, int count) override {
+        return live(buffer) ? reinterpret_cast<DeviceVertex*>(buffer->lockRange(first, count)) : nullptr;
+    }
+    uint16_t* triangleIndices(gxVertexBuffer* buffer, int firstTriangle, int count) override {
+        return live(buffer) ? buffer->indexRange(firstTriangle, count) : nullptr;
+    }
     void unlock(gxVertexBuffer* buffer) override {
         if (live(buffer)) {
             buffer->unlock();
