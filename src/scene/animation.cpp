@@ -438,8 +438,11 @@ bool deformSkin(MeshModel& mesh) {
     const Skin& skin = *a->skin;
     // One matrix per bone: render transform × inverse rest transform (a freed bone stays at rest,
     // placed with the mesh).
-    std::vector<Transform> matrices(skin.bones.size());
-    std::vector<Matrix3> normals(skin.bones.size());
+    // Scratch kept between calls, so posing allocates nothing once warm.
+    static std::vector<Transform> matrices;
+    static std::vector<Matrix3> normals;
+    matrices.resize(skin.bones.size());
+    normals.resize(skin.bones.size());
     for (size_t b = 0; b < skin.bones.size(); ++b) {
         Object* bone = skin.bones[b];
         matrices[b] = bone ? bone->renderTform() * skin.restInverse[b] : mesh.renderTform();

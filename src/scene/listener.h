@@ -18,6 +18,8 @@ public:
     void activate(float rolloff, float doppler, float distance);
     // The audio listener at this entity: world position, velocity, forward = k row, up = j row.
     void refresh();
+    // The same from placement t (the world renderer passes the render transform of its pass).
+    void refresh(const Transform& t);
 
 private:
     Listener(const Listener& src) : Object(src) {}

@@ -137,7 +137,7 @@ void WorldRenderer::render(Scene& scene, float tween) {
         tris_ = 0;
     }
     for (Listener* listener : listeners_) {
-        listener->refresh();
+        listener->refresh(listener->renderTform());
     }
 }
 

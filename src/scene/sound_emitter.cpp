@@ -35,12 +35,13 @@ void Listener::activate(float rolloff, float doppler, float distance) {
     refresh();
 }
 
-void Listener::refresh() {
+void Listener::refresh() { refresh(worldTform()); }
+
+void Listener::refresh(const Transform& t) {
     gxSoundSystem* sys = gxSoundSystem::current();
     if (sys == nullptr) {
         return;
     }
-    const Transform& t = worldTform();
     sys->setListener(soundVec(t.v), soundVec(velocity()), soundVec(unit(t.m.k)), soundVec(unit(t.m.j)));
 }
 
