@@ -10,6 +10,7 @@
 #include "model_writers.h"
 #include "render_fixture.h"
 #include "scene/terrain.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -105,13 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProjectionCase{"orthographic", 2, 1.0f, 1.0f, 0}, ProjectionCase{"orthographic half", 2, 1.0f, 0.5f, 100},
         // Zoom 2: 1 unit wide; a cube half a unit wide covers the middle half.
         ProjectionCase{"orthographic zoom 2", 2, 2.0f, 0.25f, 100}),
-    [](const ::testing::TestParamInfo<ProjectionCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            ch = ch == ' ' ? '_' : ch;
-        }
-        return n;
-    });
+    CaseName());
 
 TEST_F(RenderFixture, ProjectionModeZeroDrawsNothing) {
     const int camera = CreateCamera();

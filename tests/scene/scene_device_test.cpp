@@ -11,6 +11,7 @@
 #include "scene/scene_device.h"
 #include "scene/texture.h"
 #include "scene/texture_canvas.h"
+#include "support/case_name.h"
 
 class Scene3DTest : public DisplaySceneFixture {};
 
@@ -132,12 +133,4 @@ INSTANTIATE_TEST_SUITE_P(
         TextureCase{"alpha from colour", false, 3, {0x0000FF, 0x5500AA, 0x150ECA, 0xFFFFFF}},
         // Own alpha: the picture's alpha channel (128 on the bottom-left texel).
         TextureCase{"own alpha", true, 3, {0x000000, 0xFF0000, 0x2D1E8E, 0xFFFFFF}}),
-    [](const ::testing::TestParamInfo<TextureCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            if (ch == ' ') {
-                ch = '_';
-            }
-        }
-        return n;
-    });
+    CaseName());
