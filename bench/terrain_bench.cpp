@@ -8,24 +8,9 @@
 
 #include "scene/mesh.h"
 #include "scene/terrain.h"
+#include "support/memory_buffer_device.h"
 
 namespace {
-
-class MemoryBufferDevice : public SurfaceBufferDevice {
-public:
-    struct Buffer {
-        std::vector<DeviceVertex> vertices;
-        std::vector<uint16_t> indices;
-    };
-    gxVertexBuffer* createBuffer(int vertexCapacity, int triangleCapacity) override {
-        return reinterpret_cast<gxVertexBuffer*>(
-            new Buffer{std::vector<DeviceVertex>(vertexCapacity), std::vector<uint16_t>(3 * triangleCapacity)});
-    }
-    void freeBuffer(gxVertexBuffer* buffer) override { delete reinterpret_cast<Buffer*>(buffer); }
-    DeviceVertex* lockVertices(gxVertexBuffer* b) override { return reinterpret_cast<Buffer*>(b)->vertices.data(); }
-    uint16_t* indices(gxVertexBuffer* b) override { return reinterpret_cast<Buffer*>(b)->indices.data(); }
-    void unlock(gxVertexBuffer*) override {}
-};
 
 void fillHills(Terrain& t) {
     uint32_t seed = 1;

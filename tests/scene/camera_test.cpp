@@ -7,6 +7,7 @@
 #include "render_fixture.h"
 #include "scene/light.h"
 #include "scene_fixture.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -45,13 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Points, ProjectTest,
                                            ProjectCase{"past far", 1, 10, 0, 1001, 0, 0, 0},
                                            ProjectCase{"at far", 1, 10, 0, 1000, 200, 150, 1},
                                            ProjectCase{"orthographic", 2, 10.5f, -0.375f, -5, 300, 225, 1}),
-                         [](const ::testing::TestParamInfo<ProjectCase>& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n) {
-                                 ch = ch == ' ' ? '_' : ch;
-                             }
-                             return n;
-                         });
+                         CaseName());
 
 // [SECTION] In view
 struct InViewCase {
@@ -83,13 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, InViewTest,
                                            InViewCase{"cube past the left edge", true, -12.5f, 10, 0},
                                            InViewCase{"cube around the eye", true, 0, 0, 1},
                                            InViewCase{"cube behind", true, 0, -2.5f, 0}),
-                         [](const ::testing::TestParamInfo<InViewCase>& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n) {
-                                 ch = ch == ' ' ? '_' : ch;
-                             }
-                             return n;
-                         });
+                         CaseName());
 
 // [SECTION] Picking and settings
 TEST_F(RenderFixture, CameraPickCastsThroughTheCamera) {

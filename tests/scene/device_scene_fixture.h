@@ -1,62 +1,18 @@
-// A 3D display of 400 × 300 with its render device and scene, the zarnik3d commands looked up by
-// their registered signatures, and camera passes built by hand: a zoom-1 perspective camera placed by
-// an eye transform, whose frustum and queues a model renders into exactly as the world renderer's
+// The scene on a real 3D display with camera passes built by hand: a zoom-1 perspective camera placed
+// by an eye transform, whose frustum and queues a model renders into exactly as the world renderer's
 // passes do.
 #pragma once
 
-#include <map>
-#include <string>
 #include <vector>
 
-#include "commands/command_group.h"
-#include "graphics/graphics_group.h"
-#include "graphics/render_device.h"
-#include "langrt/string.h"
+#include "display_scene_fixture.h"
 #include "scene/mesh.h"
 #include "scene/model.h"
 #include "scene/render_pass.h"
-#include "scene/scene.h"
 #include "scene/scene_device.h"
-#include "support/host_fixture.h"
 
-class DeviceSceneFixture : public HostFixture {
+class DeviceSceneFixture : public DisplaySceneFixture {
 protected:
-    static constexpr int WIDTH = 400, HEIGHT = 300;
-
-    void SetUp() override {
-        HostFixture::SetUp();
-        ASSERT_TRUE(graphicsCreate());
-        commands().clear();
-        zarnik3dLink([](const char* name, void* address) { commands()[name] = address; });
-        zarnik3dCreate();
-        openGraphicsMode(WIDTH, HEIGHT, 0, 2, true);
-        ASSERT_NE(device(), nullptr);
-    }
-    void TearDown() override {
-        zarnik3dDestroy();
-        graphicsDestroy();
-        HostFixture::TearDown();
-    }
-
-    static std::map<std::string, void*>& commands() {
-        static std::map<std::string, void*> table;
-        return table;
-    }
-    template <typename R, typename... A>
-    static R cmd(const char* signature, A... args) {
-        auto it = commands().find(signature);
-        if (it == commands().end()) {
-            ADD_FAILURE() << "not registered: " << signature;
-            return R();
-        }
-        return reinterpret_cast<R (*)(A...)>(it->second)(args...);
-    }
-    static gxRenderDevice* device() { return Scene::current() ? Scene::current()->device() : nullptr; }
-    template <typename T = Entity>
-    static T* entity(int handle) {
-        return dynamic_cast<T*>(Scene::findEntity(handle));
-    }
-
     // One pass of a zoom-1 perspective camera (near 1, far 1000) placed by eye.
     struct Pass {
         Transform eye;

@@ -8,10 +8,6 @@ using Hierarchy = SceneFixture;
 
 namespace {
 
-Entity* entity(int handle) {
-    return Scene::findEntity(handle);
-}
-
 std::vector<int> visibleHandles() {
     std::vector<Object*> objs;
     Scene::current()->collectVisibleObjects(objs);

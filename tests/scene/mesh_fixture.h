@@ -7,7 +7,6 @@
 class MeshFixture : public SceneFixture {
 protected:
     static int CreateMesh(int parent = 0) { return cmd<int>("%CreateMesh%parent=0", parent); }
-    static int CreateCube(int parent = 0) { return cmd<int>("%CreateCube%parent=0", parent); }
     static int CreateSphere(int segments = 8) { return cmd<int>("%CreateSphere%segments=8%parent=0", segments, 0); }
     static int CreateCylinder(int segments, int solid) {
         return cmd<int>("%CreateCylinder%segments=8%solid=1%parent=0", segments, solid, 0);

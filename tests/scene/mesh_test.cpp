@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "mesh_fixture.h"
+#include "support/memory_buffer_device.h"
 
 using Meshes = MeshFixture;
 
@@ -229,39 +230,8 @@ TEST_F(Meshes, IndexAndHandleMisuseNeverTouchesOtherMemory) {
 }
 
 // [SECTION] Device buffer
-namespace {
-
-// Buffers in plain memory, recording what surfaces made, freed and uploaded.
-class RecordingBufferDevice : public SurfaceBufferDevice {
-public:
-    struct Buffer {
-        std::vector<DeviceVertex> vertices;
-        std::vector<uint16_t> indices;
-    };
-    gxVertexBuffer* createBuffer(int vertexCapacity, int triangleCapacity) override {
-        auto* b = new Buffer{std::vector<DeviceVertex>(vertexCapacity), std::vector<uint16_t>(3 * triangleCapacity)};
-        ++created;
-        return reinterpret_cast<gxVertexBuffer*>(b);
-    }
-    void freeBuffer(gxVertexBuffer* buffer) override {
-        delete get(buffer);
-        ++freed;
-    }
-    DeviceVertex* lockVertices(gxVertexBuffer* buffer) override {
-        ++uploads;
-        return get(buffer)->vertices.data();
-    }
-    uint16_t* indices(gxVertexBuffer* buffer) override { return get(buffer)->indices.data(); }
-    void unlock(gxVertexBuffer*) override {}
-    static Buffer* get(gxVertexBuffer* b) { return reinterpret_cast<Buffer*>(b); }
-
-    int created = 0, freed = 0, uploads = 0;
-};
-
-}  // namespace
-
 TEST_F(Meshes, DeviceBufferUploadsChangesAndGrowsByHalf) {
-    RecordingBufferDevice device;
+    MemoryBufferDevice device;
     const int m = CreateMesh();
     const int sh = CreateSurface(m);
     Surface& s = *surface(sh);
@@ -275,7 +245,7 @@ TEST_F(Meshes, DeviceBufferUploadsChangesAndGrowsByHalf) {
     EXPECT_EQ(s.vertexCapacity(), 4);
     EXPECT_EQ(s.triangleCapacity(), 2);
     EXPECT_EQ(s.deviceTriangles(), 1);
-    const auto* buf = RecordingBufferDevice::get(vb);
+    const auto* buf = MemoryBufferDevice::get(vb);
     EXPECT_EQ(buf->vertices[3].coords, Vector3(3, 0, 0));
     EXPECT_EQ(buf->vertices[3].color, 0xFFFFFFFFu);
     EXPECT_EQ(buf->vertices[3].texCoords[1][1], 0.25f);

@@ -2,7 +2,6 @@
 // encodings, .3ds files with their keyframer, the loader matrices, LoadMesh's flattening, the
 // dispatch by extension, and truncated files of every format.
 #include <algorithm>
-#include <fstream>
 
 #include "model_fixture.h"
 #include "scene/animation.h"
@@ -11,11 +10,6 @@
 using namespace modelfiles;
 
 namespace {
-
-std::vector<std::string>& order() {
-    static std::vector<std::string> names;
-    return names;
-}
 
 // A parent mesh "root" at (10, 0, 0) painted with brush 0 (textured "skin.png"), with a child mesh
 // "child" at (0, 5, 0) whose triangle uses brush 0 as its surface brush.
@@ -356,24 +350,8 @@ TEST_F(ModelLoading, TruncatedFilesLoadNothing) {
 
 TEST_F(ModelLoading, RegistersItsCommandsInTableOrder) {
     // The group's registrations are the table's zarnik3d names in order, some not written yet.
-    std::ifstream tsv(std::string(ZK_SOURCE_DIR) + "/tests/data/commands.tsv");
-    std::vector<std::string> table;
-    std::string line;
-    while (std::getline(tsv, line)) {
-        if (line.rfind("zarnik3d\t", 0) == 0) {
-            table.push_back(line.substr(9));
-        }
-    }
-    std::vector<std::string> registered;
-    zarnik3dLink([](const char* name, void*) { order().push_back(name); });
-    registered.swap(order());
-    size_t at = 0;
-    for (const std::string& name : registered) {
-        while (at < table.size() && table[at] != name) {
-            ++at;
-        }
-        ASSERT_LT(at, table.size()) << name << " is out of order or not in the table";
-    }
+    const std::vector<std::string> registered = registeredNames(zarnik3dLink);
+    ASSERT_TRUE(inTableOrder(registered, tableNames("zarnik3d")));
     for (const char* name : {"%LoadMesh$file%parent=0", "%LoadAnimSeq%entity$file", "BSPLighting%bsp%use_lightmaps",
                              "AnimateMD2%md2%mode=1#speed=1%first_frame=0%last_frame=9999#transition=0"}) {
         EXPECT_NE(std::find(registered.begin(), registered.end(), name), registered.end()) << name;

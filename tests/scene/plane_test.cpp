@@ -9,18 +9,7 @@
 #include "device_scene_fixture.h"
 #include "scene/plane.h"
 
-class PlaneTest : public DeviceSceneFixture {
-protected:
-    static int CreatePlane(int segments = 1, int parent = 0) {
-        return cmd<int>("%CreatePlane%segments=1%parent=0", segments, parent);
-    }
-    static void PositionEntity(int e, float x, float y, float z) {
-        cmd<void>("PositionEntity%entity#x#y#z%global=0", e, x, y, z, 0);
-    }
-    static void RotateEntity(int e, float p, float y, float r) {
-        cmd<void>("RotateEntity%entity#pitch#yaw#roll%global=0", e, p, y, r, 0);
-    }
-};
+class PlaneTest : public DeviceSceneFixture {};
 
 namespace {
 

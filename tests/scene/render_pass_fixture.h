@@ -2,34 +2,9 @@
 // frustum placed by an eye transform, with the queues a model's render fills.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "scene/mesh.h"
 #include "scene/render_pass.h"
-
-// Vertex buffers in plain memory (the device layer's seam), counting what models make and free.
-class MemoryBufferDevice : public SurfaceBufferDevice {
-public:
-    struct Buffer {
-        std::vector<DeviceVertex> vertices;
-        std::vector<uint16_t> indices;
-    };
-    gxVertexBuffer* createBuffer(int vertexCapacity, int triangleCapacity) override {
-        ++created;
-        return reinterpret_cast<gxVertexBuffer*>(
-            new Buffer{std::vector<DeviceVertex>(vertexCapacity), std::vector<uint16_t>(3 * triangleCapacity)});
-    }
-    void freeBuffer(gxVertexBuffer* buffer) override {
-        delete get(buffer);
-        ++freed;
-    }
-    DeviceVertex* lockVertices(gxVertexBuffer* buffer) override { return get(buffer)->vertices.data(); }
-    uint16_t* indices(gxVertexBuffer* buffer) override { return get(buffer)->indices.data(); }
-    void unlock(gxVertexBuffer*) override {}
-    static Buffer* get(gxVertexBuffer* b) { return reinterpret_cast<Buffer*>(b); }
-    int created = 0, freed = 0;
-};
+#include "support/memory_buffer_device.h"
 
 // One camera pass: a 90° perspective frustum (near 1, far `far`) placed by eye.
 struct HandPass {

@@ -1,6 +1,7 @@
 // The world renderer over a real device: cameras and their viewports, the render passes (ordered,
 // opaque, transparent), alpha and auto-fade, fog, projection modes, clearing, tweening, mirrors and
 // lights, read back from the back buffer.
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "model_writers.h"
 #include "render_fixture.h"
 #include "scene/terrain.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -104,13 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProjectionCase{"orthographic", 2, 1.0f, 1.0f, 0}, ProjectionCase{"orthographic half", 2, 1.0f, 0.5f, 100},
         // Zoom 2: 1 unit wide; a cube half a unit wide covers the middle half.
         ProjectionCase{"orthographic zoom 2", 2, 2.0f, 0.25f, 100}),
-    [](const ::testing::TestParamInfo<ProjectionCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            ch = ch == ' ' ? '_' : ch;
-        }
-        return n;
-    });
+    CaseName());
 
 TEST_F(RenderFixture, ProjectionModeZeroDrawsNothing) {
     const int camera = CreateCamera();
@@ -358,15 +354,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LightTest,
 // the four quarters of the cube's front face (u and v 0..1 from its top-left corner); near the face's
 // corners the filtered texture is exactly the corner texel.
 TEST_F(RenderFixture, TexturedCubeShowsItsPicture) {
-    const std::string file = tempPath("zk_render_cube.tga");
-    const uint32_t texels[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
-    modelfiles::Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0x20};
-    for (uint32_t t : texels) {
-        tga.push_back(static_cast<uint8_t>(t));
-        tga.push_back(static_cast<uint8_t>(t >> 8));
-        tga.push_back(static_cast<uint8_t>(t >> 16));
-    }
-    modelfiles::writeFile(file, tga);
+    const std::array<uint32_t, 4> texels = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    const std::string file = writePicture("zk_render_cube.tga", texels);
     CreateCamera();
     const int cube = flatCube(0xFFFFFF, 0, 0, 5);
     const int texture = cmd<int>("%LoadTexture$file%flags=1", zkStrMake(file.c_str()), 1 | 16 | 32);
@@ -382,7 +371,6 @@ TEST_F(RenderFixture, TexturedCubeShowsItsPicture) {
     RenderWorld();
     EXPECT_TRUE(colourNear(pixel(242, 192), 0xFFFF00));
     EXPECT_TRUE(colourNear(pixel(158, 192), 0x000000));
-    std::remove(file.c_str());
 }
 
 // A square skinned to one bone is posed in world space: with the mesh 10 ahead and the bone moved 2

@@ -3,52 +3,17 @@
 // loaded from generated pictures with each flag combination are uploaded and sampled on screen.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <map>
 #include <string>
-#include <vector>
 
-#include "commands/command_group.h"
-#include "graphics/canvas.h"
-#include "graphics/display.h"
-#include "graphics/graphics_group.h"
-#include "graphics/render_device.h"
+#include "display_scene_fixture.h"
 #include "langrt/error.h"
 #include "scene/brush.h"
-#include "scene/scene.h"
 #include "scene/scene_device.h"
 #include "scene/texture.h"
 #include "scene/texture_canvas.h"
-#include "support/host_fixture.h"
+#include "support/case_name.h"
 
-class Scene3DTest : public HostFixture {
-protected:
-    void SetUp() override {
-        HostFixture::SetUp();
-        ASSERT_TRUE(graphicsCreate());
-        commands().clear();
-        zarnik3dLink([](const char* name, void* address) { commands()[name] = address; });
-        zarnik3dCreate();
-        openGraphicsMode(400, 300, 0, 2, true);
-    }
-    void TearDown() override {
-        zarnik3dDestroy();
-        graphicsDestroy();
-        HostFixture::TearDown();
-    }
-
-    static std::map<std::string, void*>& commands() {
-        static std::map<std::string, void*> table;
-        return table;
-    }
-    template <typename R, typename... A>
-    static R cmd(const char* signature, A... args) {
-        return reinterpret_cast<R (*)(A...)>(commands().at(signature))(args...);
-    }
-
-    gxRenderDevice* device() const { return Scene::current() ? Scene::current()->device() : nullptr; }
-};
+class Scene3DTest : public DisplaySceneFixture {};
 
 TEST_F(Scene3DTest, Graphics3DOpensTheSceneOnTheDisplaysDevice) {
     ASSERT_NE(Scene::current(), nullptr);
@@ -99,26 +64,6 @@ TEST_F(Scene3DTest, EveryModeChangeFreesTheSceneThenTheDevice) {
 
 namespace {
 
-// An uncompressed TGA of 2 x 2 pixels, top row first: black, red / (90, 60, 30) with alpha 128, white.
-std::string writePicture(const char* name, bool withAlpha) {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    const uint32_t pixels[4] = {0xFF000000, 0xFFFF0000, 0x805A3C1E, 0xFFFFFFFF};
-    std::vector<uint8_t> f = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0,
-                              static_cast<uint8_t>(withAlpha ? 32 : 24), static_cast<uint8_t>(withAlpha ? 0x28 : 0x20)};
-    for (uint32_t p : pixels) {
-        f.push_back(static_cast<uint8_t>(p));
-        f.push_back(static_cast<uint8_t>(p >> 8));
-        f.push_back(static_cast<uint8_t>(p >> 16));
-        if (withAlpha) {
-            f.push_back(static_cast<uint8_t>(p >> 24));
-        }
-    }
-    FILE* out = std::fopen(path.c_str(), "wb");
-    std::fwrite(f.data(), 1, f.size(), out);
-    std::fclose(out);
-    return path;
-}
-
 struct TextureCase {
     const char* name;
     bool ownAlpha;
@@ -134,7 +79,9 @@ class TextureFlagsTest : public Scene3DTest, public ::testing::WithParamInterfac
 // corner only that corner's texel is sampled.
 TEST_P(TextureFlagsTest, UploadedAndSampled) {
     const TextureCase& c = GetParam();
-    const std::string file = writePicture(c.ownAlpha ? "zk_tex_alpha.tga" : "zk_tex_plain.tga", c.ownAlpha);
+    // 2 x 2, top row first: black, red / (90, 60, 30) with alpha 128, white.
+    const std::string file = writePicture(c.ownAlpha ? "zk_tex_alpha.tga" : "zk_tex_plain.tga",
+                                          {0xFF000000, 0xFFFF0000, 0x805A3C1E, 0xFFFFFFFF}, c.ownAlpha);
     Texture t = Texture::load(file, c.flags | TEX_CLAMP_U | TEX_CLAMP_V);
     ASSERT_TRUE(t.valid());
     Brush brush;
@@ -154,7 +101,7 @@ TEST_P(TextureFlagsTest, UploadedAndSampled) {
     const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
     std::copy(quad, quad + 6, vb->indices());
     d->beginScene(nullptr, 0);
-    d->setViewport(0, 0, 400, 300);
+    d->setViewport(0, 0, WIDTH, HEIGHT);
     d->clear(0, 0, 1, 1, 1, true, true);
     d->setOrtho(0, 1, 2, 2);
     d->setViewMatrix(nullptr);
@@ -172,7 +119,6 @@ TEST_P(TextureFlagsTest, UploadedAndSampled) {
                 << c.name << " quadrant " << q << " got " << std::hex << got;
         }
     }
-    std::remove(file.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,12 +133,4 @@ INSTANTIATE_TEST_SUITE_P(
         TextureCase{"alpha from colour", false, 3, {0x0000FF, 0x5500AA, 0x150ECA, 0xFFFFFF}},
         // Own alpha: the picture's alpha channel (128 on the bottom-left texel).
         TextureCase{"own alpha", true, 3, {0x000000, 0xFF0000, 0x2D1E8E, 0xFFFFFF}}),
-    [](const ::testing::TestParamInfo<TextureCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            if (ch == ' ') {
-                ch = '_';
-            }
-        }
-        return n;
-    });
+    CaseName());

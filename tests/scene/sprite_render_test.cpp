@@ -2,8 +2,6 @@
 // quad lands and which texel each corner shows, sprites sharing a state drawn with one draw call, a
 // plane filling the view below the horizon with its texture repeating once per unit, and two
 // transparent copies of one plane each drawn with their own cells.
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,29 +11,10 @@
 
 class SpriteRenderTest : public RenderFixture {
 protected:
-    void TearDown() override {
-        for (const std::string& f : files_) {
-            std::remove(f.c_str());
-        }
-        RenderFixture::TearDown();
-    }
-
-    static int CreateSprite() { return cmd<int>("%CreateSprite%parent=0", 0); }
-    static int CreatePlane(int segments) { return cmd<int>("%CreatePlane%segments=1%parent=0", segments, 0); }
-
     // A 2 × 2 picture: red, green / blue, white (top row first).
     std::string quadrantPicture() {
-        const std::string path = (std::filesystem::temp_directory_path() / "zk_sprite_render.tga").string();
-        const uint8_t f[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0x20,
-                             0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255};
-        FILE* out = std::fopen(path.c_str(), "wb");
-        std::fwrite(f, 1, sizeof f, out);
-        std::fclose(out);
-        files_.push_back(path);
-        return path;
+        return writePicture("zk_sprite_render.tga", {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
     }
-
-    std::vector<std::string> files_;
 };
 
 // With zoom 1 the view at distance 10 is 20 units wide: 20 pixels per unit, so a sprite at (0, 0, 10)

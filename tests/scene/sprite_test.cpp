@@ -14,7 +14,6 @@
 
 class SpriteTest : public DeviceSceneFixture {
 protected:
-    static int CreateSprite(int parent = 0) { return cmd<int>("%CreateSprite%parent=0", parent); }
     static int LoadSprite(const char* file, int flags) {
         return cmd<int>("%LoadSprite$file%texture_flags=1%parent=0", zkStrMake(file), flags, 0);
     }
@@ -22,16 +21,6 @@ protected:
     static void ScaleSprite(int s, float x, float y) { cmd<void>("ScaleSprite%sprite#x_scale#y_scale", s, x, y); }
     static void HandleSprite(int s, float x, float y) { cmd<void>("HandleSprite%sprite#x_handle#y_handle", s, x, y); }
     static void SpriteViewMode(int s, int m) { cmd<void>("SpriteViewMode%sprite%view_mode", s, m); }
-    static void PositionEntity(int e, float x, float y, float z) {
-        cmd<void>("PositionEntity%entity#x#y#z%global=0", e, x, y, z, 0);
-    }
-    static void RotateEntity(int e, float p, float y, float r) {
-        cmd<void>("RotateEntity%entity#pitch#yaw#roll%global=0", e, p, y, r, 0);
-    }
-    static void ScaleEntity(int e, float x, float y, float z) {
-        cmd<void>("ScaleEntity%entity#x_scale#y_scale#z_scale%global=0", e, x, y, z, 0);
-    }
-    static void FreeEntity(int e) { cmd<void>("FreeEntity%entity", e); }
 
     // Renders sprite s in one pass of eye; the four corners written into its slot (none when nothing
     // was queued).
@@ -252,23 +241,9 @@ TEST_F(SpriteTest, SlotsGrowByBlocksShareOneBufferAndRestartWhenTheLastSpriteGoe
 
 // [SECTION] Commands
 
-namespace {
-
-// A 2 × 2 uncompressed TGA: black, red / grey, white.
-std::string writePicture() {
-    const std::string path = (std::filesystem::temp_directory_path() / "zk_sprite.tga").string();
-    const uint8_t f[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0x20,
-                         0, 0, 0, 0, 0, 255, 128, 128, 128, 255, 255, 255};
-    FILE* out = std::fopen(path.c_str(), "wb");
-    std::fwrite(f, 1, sizeof f, out);
-    std::fclose(out);
-    return path;
-}
-
-}  // namespace
-
 TEST_F(SpriteTest, LoadSpriteBlendsByItsFlags) {
-    const std::string file = writePicture();
+    // 2 x 2: black, red / grey, white.
+    const std::string file = writePicture("zk_sprite.tga", {0x000000, 0xFF0000, 0x808080, 0xFFFFFF});
     const struct {
         int flags, blend;
     } cases[] = {{4, 0}, {2, 1}, {1, 3}, {6, 0}, {3, 1}, {0, 3}};
@@ -288,7 +263,6 @@ TEST_F(SpriteTest, LoadSpriteBlendsByItsFlags) {
     const int before = Scene::current()->entityCount();
     EXPECT_EQ(LoadSprite("no/such/picture.png", 2), 0);
     EXPECT_EQ(Scene::current()->entityCount(), before);
-    std::remove(file.c_str());
 }
 
 TEST_F(SpriteTest, SpriteCommandsCheckTheirEntity) {

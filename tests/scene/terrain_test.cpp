@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 #include <tuple>
@@ -538,29 +537,17 @@ TEST_F(Terrains, HandlesAreChecked) {
 }
 
 TEST_F(Terrains, CommandsAreRegisteredInTableOrder) {
-    static std::vector<std::string> registered;
-    registered.clear();
-    zarnik3dLink([](const char* name, void*) { registered.emplace_back(name); });
-    std::ifstream tsv(std::string(ZK_SOURCE_DIR) + "/tests/data/commands.tsv");
-    std::vector<std::string> table, terrainNames;
-    for (std::string line; std::getline(tsv, line);) {
-        if (line.rfind("zarnik3d\t", 0) == 0) {
-            table.push_back(line.substr(9));
-            if (line.find("Terrain") != std::string::npos) {
-                terrainNames.push_back(table.back());
-            }
+    const std::vector<std::string> registered = registeredNames(zarnik3dLink);
+    const std::vector<std::string> table = tableNames("zarnik3d");
+    std::vector<std::string> terrainNames;
+    for (const std::string& name : table) {
+        if (name.find("Terrain") != std::string::npos) {
+            terrainNames.push_back(name);
         }
     }
     ASSERT_EQ(terrainNames.size(), 10u);
-    // Every registration in table order (the group is still growing), the terrain ones all present.
-    size_t at = 0;
-    for (const std::string& name : registered) {
-        while (at < table.size() && table[at] != name) {
-            ++at;
-        }
-        ASSERT_LT(at, table.size()) << "out of order or unknown: " << name;
-        ++at;
-    }
+    // Every registration in table order, the terrain ones all present.
+    ASSERT_TRUE(inTableOrder(registered, table));
     for (const std::string& name : terrainNames) {
         EXPECT_EQ(std::count(registered.begin(), registered.end(), name), 1) << name;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -32,6 +33,35 @@ inline std::vector<std::string> registeredNames(void (*link)(RegisterSymbolFn)) 
         names.push_back(name);
     }
     return names;
+}
+
+// The names the command table (tests/data/commands.tsv) lists for a group, in its order.
+inline std::vector<std::string> tableNames(const std::string& group) {
+    std::ifstream tsv(std::string(ZK_SOURCE_DIR) + "/tests/data/commands.tsv");
+    std::vector<std::string> names;
+    const std::string prefix = group + "\t";
+    for (std::string line; std::getline(tsv, line);) {
+        if (line.rfind(prefix, 0) == 0) {
+            names.push_back(line.substr(prefix.size()));
+        }
+    }
+    return names;
+}
+
+// Success when every name stands in table, each once and in the table's order.
+inline ::testing::AssertionResult inTableOrder(const std::vector<std::string>& names,
+                                               const std::vector<std::string>& table) {
+    size_t at = 0;
+    for (const std::string& name : names) {
+        while (at < table.size() && table[at] != name) {
+            ++at;
+        }
+        if (at == table.size()) {
+            return ::testing::AssertionFailure() << name << " is out of order or not in the table";
+        }
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // The registered entry of a signature, as a function of type F; null if it is not registered.
