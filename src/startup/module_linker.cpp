@@ -97,9 +97,7 @@ bool fieldInside(uint32_t offset, size_t codeSize) {
 
 std::string linkerKey(std::string_view name) {
     if (!name.empty() && name.front() == '_') {
-        std::string key = "_";   // built in two steps: GCC 12 at -O3 warns falsely on "_" + string
-        key += name;
-        return key;
+        return "_" + std::string(name);
     }
     if (!name.empty() && name.front() == '!') {
         name.remove_prefix(1);
