@@ -8,11 +8,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "../tests/scene/model_writers.h"
-#include "commands/command_group.h"
 #include "graphics/canvas.h"
 #include "graphics/display.h"
 #include "graphics/graphics_group.h"
@@ -22,29 +20,21 @@
 #include "scene/render_pass.h"
 #include "scene/scene.h"
 #include "scene/scene_device.h"
+#include "support/bench_host.h"
+#include "support/command_lookup.h"
 
 namespace {
 
 constexpr int FRAMES = 100;
 
-std::map<std::string, void*>& commands() {
-    static std::map<std::string, void*> table;
-    return table;
-}
-
-template <typename R, typename... A>
-R cmd(const char* signature, A... args) {
-    return reinterpret_cast<R (*)(A...)>(commands().at(signature))(args...);
-}
-
 double msPerFrame(gxDisplay* display) {
     for (int i = 0; i < 5; ++i) {
-        cmd<void>("RenderWorld#tween=1", 1.0f);
+        callCommand<void>("RenderWorld#tween=1", 1.0f);
     }
     display->backBuffer()->getPixelFast(0, 0);  // waits for the warm-up frames
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < FRAMES; ++i) {
-        cmd<void>("RenderWorld#tween=1", 1.0f);
+        callCommand<void>("RenderWorld#tween=1", 1.0f);
     }
     display->backBuffer()->getPixelFast(0, 0);  // waits for the frames drawn
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / FRAMES;
@@ -53,13 +43,11 @@ double msPerFrame(gxDisplay* display) {
 }  // namespace
 
 int main() {
-    gxHost* host = gxHost::create("", nullptr);
-    if (host == nullptr || !graphicsCreate()) {
-        std::puts("bsp_render: no window");
+    BenchHost host("bsp_render");
+    if (!host || !host.startGraphics()) {
         return 0;
     }
-    zarnik3dLink([](const char* name, void* address) { commands()[name] = address; });
-    zarnik3dCreate();
+    host.start3D();
     openGraphicsMode(640, 480, 0, 2, true);
     gxDisplay* display = host->display();
     if (Scene::current() == nullptr || Scene::current()->device() == nullptr) {
@@ -70,14 +58,14 @@ int main() {
         (std::filesystem::temp_directory_path() / ("zk_bsp_bench_" + std::to_string(::getpid()) + ".bsp")).string();
 
     // A camera above the middle of the 1200 x 1200 level looking down at 60 degrees, seeing all of it.
-    const int camera = cmd<int>("%CreateCamera%parent=0", 0);
-    cmd<void>("CameraRange%camera#near#far", camera, 1.0f, 5000.0f);
-    cmd<void>("PositionEntity%entity#x#y#z%global=0", camera, -600.0f, 900.0f, -200.0f, 0);
-    cmd<void>("RotateEntity%entity#pitch#yaw#roll%global=0", camera, 60.0f, 0.0f, 0.0f, 0);
+    const int camera = callCommand<int>("%CreateCamera%parent=0", 0);
+    callCommand<void>("CameraRange%camera#near#far", camera, 1.0f, 5000.0f);
+    callCommand<void>("PositionEntity%entity#x#y#z%global=0", camera, -600.0f, 900.0f, -200.0f, 0);
+    callCommand<void>("RotateEntity%entity#pitch#yaw#roll%global=0", camera, 60.0f, 0.0f, 0.0f, 0);
 
     for (const int reach : {9, 1}) {
         modelfiles::writeFile(file, modelfiles::gridLevel(10, 10, 120, reach, 8, {200, 200, 200}));
-        const int level = cmd<int>("%LoadBSP$file#gamma_adj=0%parent=0", zkStrMake(file.c_str()), 0.0f, 0);
+        const int level = callCommand<int>("%LoadBSP$file#gamma_adj=0%parent=0", zkStrMake(file.c_str()), 0.0f, 0);
         if (level == 0) {
             std::puts("bsp_render: the level did not load");
             break;
@@ -85,11 +73,11 @@ int main() {
         const double ms = msPerFrame(display);
         std::printf("10,000-face level, %s: %.3f ms per frame, %d triangles\n",
                     reach == 9 ? "every cluster visible" : "clusters seeing their neighbours", ms,
-                    cmd<int>("%TrisRendered"));
+                    callCommand<int>("%TrisRendered"));
         // The same frames in an 80 x 60 viewport: little left but the per-range work.
-        cmd<void>("CameraViewport%camera%x%y%width%height", camera, 0, 0, 80, 60);
+        callCommand<void>("CameraViewport%camera%x%y%width%height", camera, 0, 0, 80, 60);
         std::printf("  in an 80 x 60 viewport: %.3f ms per frame\n", msPerFrame(display));
-        cmd<void>("CameraViewport%camera%x%y%width%height", camera, 0, 0, 640, 480);
+        callCommand<void>("CameraViewport%camera%x%y%width%height", camera, 0, 0, 640, 480);
 
         // The walk and the queueing alone, for the same view.
         BSPModel* model = Scene::findEntity(level)->getModel()->getBSPModel();
@@ -107,11 +95,8 @@ int main() {
         }
         const double walk = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::printf("  visible-set walk and queueing: %.3f ms per frame, %zu ranges queued\n", walk / FRAMES, items);
-        cmd<void>("FreeEntity%entity", level);
+        callCommand<void>("FreeEntity%entity", level);
     }
     std::filesystem::remove(file);
-    zarnik3dDestroy();
-    graphicsDestroy();
-    gxHost::destroy(host);
     return 0;
 }

@@ -3,26 +3,11 @@
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
-#include <map>
-#include <string>
 
-#include "commands/command_group.h"
-#include "host/host.h"
+#include "support/bench_host.h"
+#include "support/command_lookup.h"
 
 namespace {
-
-std::map<std::string, void*>& commands() {
-    static std::map<std::string, void*> table;
-    if (table.empty()) {
-        graphicsLink([](const char* name, void* address) { table[name] = address; });
-    }
-    return table;
-}
-
-template <typename R, typename... A>
-R call(const char* signature, A... args) {
-    return reinterpret_cast<R (*)(A...)>(commands().at(signature))(args...);
-}
 
 // Processor time of this thread in ms: steadier than wall time on a machine shared with others.
 double cpuMs() {
@@ -34,25 +19,24 @@ double cpuMs() {
 }  // namespace
 
 int main() {
-    gxHost* host = gxHost::create("", nullptr);
-    if (!host || !graphicsCreate()) {
-        std::puts("canvas: no display");
+    BenchHost host("canvas");
+    if (!host || !host.startGraphics()) {
         return 0;
     }
-    call<void>("Graphics%width%height%depth=0%mode=0", 800, 600, 0, 2);
-    auto* writePixelFast = reinterpret_cast<void (*)(int, int, int, int)>(commands().at("WritePixelFast%x%y%argb%buffer=0"));
+    callCommand<void>("Graphics%width%height%depth=0%mode=0", 800, 600, 0, 2);
+    auto* writePixelFast = commandEntry<void(int, int, int, int)>("WritePixelFast%x%y%argb%buffer=0");
 
     constexpr int FILLS = 20;
     double best = 1e9;
     for (int n = 0; n < FILLS; ++n) {
         const double t0 = cpuMs();
-        call<void>("LockBuffer%buffer=0", 0);
+        callCommand<void>("LockBuffer%buffer=0", 0);
         for (int y = 0; y < 600; ++y) {
             for (int x = 0; x < 800; ++x) {
                 writePixelFast(x, y, (x * y) | n, 0);
             }
         }
-        call<void>("UnlockBuffer%buffer=0", 0);
+        callCommand<void>("UnlockBuffer%buffer=0", 0);
         best = std::min(best, cpuMs() - t0);
     }
     std::printf("WritePixelFast fill of 800x600 under one lock: %.3f ms processor time (best of %d)\n", best, FILLS);
@@ -67,21 +51,19 @@ int main() {
     double frameTotal = 0;
     for (int f = 0; f < FRAMES; ++f) {
         const double t0 = cpuMs();
-        call<void>("Cls");
+        callCommand<void>("Cls");
         for (int i = 0; i < 2000; ++i) {
-            call<void>("Color%red%green%blue", next() & 255, next() & 255, next() & 255);
-            call<void>("Rect%x%y%width%height%solid=1", next() % 800, next() % 600, 4 + next() % 40, 4 + next() % 40,
+            callCommand<void>("Color%red%green%blue", next() & 255, next() & 255, next() & 255);
+            callCommand<void>("Rect%x%y%width%height%solid=1", next() % 800, next() % 600, 4 + next() % 40, 4 + next() % 40,
                        i & 1);
         }
         const double t1 = cpuMs();
-        call<void>("Flip%vwait=1", 0);
+        callCommand<void>("Flip%vwait=1", 0);
         const double t2 = cpuMs();
         drawTotal += t1 - t0;
         frameTotal += t2 - t0;
     }
     std::printf("Cls + 2000 Rect calls on 800x600: %.3f ms/frame drawing, %.3f ms/frame with Flip (processor time of the program thread)\n",
                 drawTotal / FRAMES, frameTotal / FRAMES);
-    graphicsDestroy();
-    gxHost::destroy(host);
     return 0;
 }

@@ -4,24 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <map>
-#include <string>
 #include <vector>
 
-#include "commands/command_group.h"
 #include "scene/collision.h"
 #include "scene/entity.h"
 #include "scene/object.h"
 #include "scene/scene.h"
+#include "support/bench_host.h"
+#include "support/command_lookup.h"
 
 namespace {
-
-std::map<std::string, void*> commands;
-
-template <typename R, typename... A>
-R cmd(const char* signature, A... args) {
-    return reinterpret_cast<R (*)(A...)>(commands.at(signature))(args...);
-}
 
 constexpr int CELLS = 31;   // 1,922 floor triangles and 152 wall triangles
 constexpr float CELL = 2.0f;
@@ -32,11 +24,11 @@ float height(float x, float z) {
 }
 
 int vertex(int s, float x, float y, float z) {
-    return cmd<int>("%AddVertex%surface#x#y#z#u=0#v=0#w=1", s, x, y, z, 0.0f, 0.0f, 1.0f);
+    return callCommand<int>("%AddVertex%surface#x#y#z#u=0#v=0#w=1", s, x, y, z, 0.0f, 0.0f, 1.0f);
 }
 
 void triangle(int s, int a, int b, int c) {
-    cmd<int>("%AddTriangle%surface%v0%v1%v2", s, a, b, c);
+    callCommand<int>("%AddTriangle%surface%v0%v1%v2", s, a, b, c);
 }
 
 // One wall of quads from (x0, z0) to (x1, z1), 19 segments (38 triangles), facing to its left.
@@ -56,16 +48,14 @@ void addWall(int s, float x0, float z0, float x1, float z1) {
 }
 
 struct Level {
+    BenchScene3D scene;
     int mesh = 0;
     std::vector<int> movers;
     std::vector<Vector3> velocity;
 
     explicit Level(int count) {
-        zarnik3dLink([](const char* name, void* address) { commands[name] = address; });
-        zarnik3dCreate();
-        Scene::startWithoutDevice();
-        mesh = cmd<int>("%CreateMesh%parent=0", 0);
-        const int s = cmd<int>("%CreateSurface%mesh%brush=0", mesh, 0);
+        mesh = callCommand<int>("%CreateMesh%parent=0", 0);
+        const int s = callCommand<int>("%CreateSurface%mesh%brush=0", mesh, 0);
         for (int z = 0; z <= CELLS; ++z) {
             for (int x = 0; x <= CELLS; ++x) {
                 vertex(s, x * CELL, height(x * CELL, z * CELL), z * CELL);
@@ -84,15 +74,15 @@ struct Level {
         addWall(s, 0, SIZE, SIZE, SIZE);
         addWall(s, SIZE, SIZE, SIZE, 0);
         addWall(s, SIZE, 0, 0, 0);
-        cmd<void>("EntityType%entity%collision_type%recursive=0", mesh, 2, 0);
-        cmd<void>("Collisions%source_type%destination_type%method%response", 1, 2, 2, 2);
+        callCommand<void>("EntityType%entity%collision_type%recursive=0", mesh, 2, 0);
+        callCommand<void>("Collisions%source_type%destination_type%method%response", 1, 2, 2, 2);
         for (int i = 0; i < count; ++i) {
-            const int e = cmd<int>("%CreatePivot%parent=0", 0);
+            const int e = callCommand<int>("%CreatePivot%parent=0", 0);
             const float x = 2.0f + std::fmod(i * 7.31f, SIZE - 4.0f);
             const float z = 2.0f + std::fmod(i * 3.17f + i / 9.0f, SIZE - 4.0f);
-            cmd<void>("PositionEntity%entity#x#y#z%global=0", e, x, height(x, z) + 0.6f, z, 0);
-            cmd<void>("EntityRadius%entity#x_radius#y_radius=0", e, 0.5f, 0.0f);
-            cmd<void>("EntityType%entity%collision_type%recursive=0", e, 1, 0);
+            callCommand<void>("PositionEntity%entity#x#y#z%global=0", e, x, height(x, z) + 0.6f, z, 0);
+            callCommand<void>("EntityRadius%entity#x_radius#y_radius=0", e, 0.5f, 0.0f);
+            callCommand<void>("EntityType%entity%collision_type%recursive=0", e, 1, 0);
             movers.push_back(e);
             velocity.push_back({std::cos(i * 0.7f) * 0.15f, -0.1f, std::sin(i * 0.7f) * 0.15f});
         }
@@ -101,7 +91,6 @@ struct Level {
             frame();
         }
     }
-    ~Level() { zarnik3dDestroy(); }
 
     // Moves every mover and updates the world; a mover that met a wall turns back from it.
     void frame() {

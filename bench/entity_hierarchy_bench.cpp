@@ -3,43 +3,32 @@
 // program calls them, once through the scene library directly. Goal: at most 2 ms per frame.
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <string>
 #include <vector>
 
-#include "commands/command_group.h"
 #include "scene/entity.h"
 #include "scene/scene.h"
+#include "support/bench_host.h"
+#include "support/command_lookup.h"
 
 namespace {
 
-std::map<std::string, void*> commands;
-
-template <typename R, typename... A>
-R cmd(const char* signature, A... args) {
-    return reinterpret_cast<R (*)(A...)>(commands.at(signature))(args...);
-}
-
 struct Hierarchy {
+    BenchScene3D scene;
     std::vector<int> roots, leaves;
 
     Hierarchy() {
-        zarnik3dLink([](const char* name, void* address) { commands[name] = address; });
-        zarnik3dCreate();
-        Scene::startWithoutDevice();
         for (int r = 0; r < 9; ++r) {
-            const int root = cmd<int>("%CreatePivot%parent=0", 0);
+            const int root = callCommand<int>("%CreatePivot%parent=0", 0);
             roots.push_back(root);
             grow(root, 1);
         }
     }
-    ~Hierarchy() { zarnik3dDestroy(); }
 
     void grow(int parent, int depth) {
         for (int c = 0; c < 10; ++c) {
-            const int e = cmd<int>("%CreatePivot%parent=0", parent);
-            cmd<void>("PositionEntity%entity#x#y#z%global=0", e, 1.0f, 0.5f, 2.0f, 0);
-            cmd<void>("RotateEntity%entity#pitch#yaw#roll%global=0", e, 5.0f, 36.0f * c, 0.0f, 0);
+            const int e = callCommand<int>("%CreatePivot%parent=0", parent);
+            callCommand<void>("PositionEntity%entity#x#y#z%global=0", e, 1.0f, 0.5f, 2.0f, 0);
+            callCommand<void>("RotateEntity%entity#pitch#yaw#roll%global=0", e, 5.0f, 36.0f * c, 0.0f, 0);
             if (depth == 3) {
                 leaves.push_back(e);
             } else {
@@ -54,13 +43,13 @@ void BM_FrameThroughCommands(benchmark::State& state) {
     float sum = 0;
     for (auto _ : state) {
         for (int root : h.roots) {
-            cmd<void>("MoveEntity%entity#x#y#z", root, 0.0f, 0.0f, 0.1f);
-            cmd<void>("TurnEntity%entity#pitch#yaw#roll%global=0", root, 0.0f, 1.0f, 0.0f, 0);
+            callCommand<void>("MoveEntity%entity#x#y#z", root, 0.0f, 0.0f, 0.1f);
+            callCommand<void>("TurnEntity%entity#pitch#yaw#roll%global=0", root, 0.0f, 1.0f, 0.0f, 0);
         }
         for (int leaf : h.leaves) {
-            sum += cmd<float>("#EntityX%entity%global=0", leaf, 1);
-            sum += cmd<float>("#EntityY%entity%global=0", leaf, 1);
-            sum += cmd<float>("#EntityZ%entity%global=0", leaf, 1);
+            sum += callCommand<float>("#EntityX%entity%global=0", leaf, 1);
+            sum += callCommand<float>("#EntityY%entity%global=0", leaf, 1);
+            sum += callCommand<float>("#EntityZ%entity%global=0", leaf, 1);
         }
     }
     benchmark::DoNotOptimize(sum);

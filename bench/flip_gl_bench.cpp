@@ -8,29 +8,14 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <map>
-#include <string>
 
-#include "commands/command_group.h"
 #include "graphics/display.h"
-#include "host/host.h"
+#include "support/bench_host.h"
+#include "support/command_lookup.h"
 
 namespace {
 
 constexpr int FRAMES = 300;
-
-std::map<std::string, void*>& commands() {
-    static std::map<std::string, void*> table;
-    if (table.empty()) {
-        graphicsLink([](const char* name, void* address) { table[name] = address; });
-    }
-    return table;
-}
-
-template <typename R, typename... A>
-R call(const char* signature, A... args) {
-    return reinterpret_cast<R (*)(A...)>(commands().at(signature))(args...);
-}
 
 // Wall time and the processor time of the whole process (the software renderer's threads
 // included), per frame; the second is steadier on a machine shared with others.
@@ -51,9 +36,8 @@ struct Clock {
 }  // namespace
 
 int main() {
-    gxHost* host = gxHost::create("", nullptr);
-    if (!host || !host->window()) {
-        std::puts("flip: no window");
+    BenchHost host("flip");
+    if (!host) {
         return 0;
     }
     // Bare: the same window at 800 x 600, clear and swap.
@@ -73,8 +57,10 @@ int main() {
     bareClock.perFrame(&bare, &bareCpu);
     SDL_GL_DeleteContext(ctx);
 
-    graphicsCreate();
-    call<void>("Graphics3D%width%height%depth=0%mode=0", 800, 600, 0, 2);
+    if (!host.startGraphics()) {
+        return 0;
+    }
+    callCommand<void>("Graphics3D%width%height%depth=0%mode=0", 800, 600, 0, 2);
     gxDisplay* d = host->display();
     const gxSyncStats before = gxDisplay::syncStats();
     Clock flipClock;
@@ -82,7 +68,7 @@ int main() {
         d->bindRenderTarget(d->backBuffer());
         glClearColor(static_cast<float>(i & 1), 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        call<void>("Flip%vwait=1", 0);
+        callCommand<void>("Flip%vwait=1", 0);
     }
     glFinish();
     double flip, flipCpu;
@@ -95,7 +81,5 @@ int main() {
     std::printf("pixel copies CPU<->GL during %d flips: %lld uploads, %lld read-backs\n", FRAMES,
                 static_cast<long long>(after.uploads - before.uploads),
                 static_cast<long long>(after.readbacks - before.readbacks));
-    graphicsDestroy();
-    gxHost::destroy(host);
     return 0;
 }

@@ -4,29 +4,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <map>
 #include <string>
 
-#include "commands/command_group.h"
 #include "graphics/canvas.h"
 #include "graphics/image.h"
-#include "host/host.h"
 #include "langrt/string.h"
+#include "support/bench_host.h"
+#include "support/command_lookup.h"
 
 namespace {
-
-std::map<std::string, void*>& commands() {
-    static std::map<std::string, void*> table;
-    if (table.empty()) {
-        graphicsLink([](const char* name, void* address) { table[name] = address; });
-    }
-    return table;
-}
-
-template <typename R, typename... A>
-R call(const char* signature, A... args) {
-    return reinterpret_cast<R (*)(A...)>(commands().at(signature))(args...);
-}
 
 // Processor time of this thread in ms: steadier than wall time on a machine shared with others.
 double cpuMs() {
@@ -37,7 +23,7 @@ double cpuMs() {
 
 // A w x h image with a filled circle on the mask colour.
 int discImage(int size) {
-    const int img = call<int>("%CreateImage%width%height%frames=1", size, size, 1);
+    const int img = callCommand<int>("%CreateImage%width%height%frames=1", size, size, 1);
     gxCanvas* f = imageFrame(lookupImage(img), 0);
     const int r = size / 2;
     for (int y = 0; y < size; ++y) {
@@ -63,16 +49,15 @@ double best(int rounds, Fn&& fn) {
 }  // namespace
 
 int main() {
-    gxHost* host = gxHost::create("", nullptr);
-    if (!host || !graphicsCreate()) {
-        std::puts("image_text: no display");
+    BenchHost host("image_text");
+    if (!host || !host.startGraphics()) {
         return 0;
     }
-    call<void>("Graphics%width%height%depth=0%mode=0", 800, 600, 0, 2);
-    call<void>("SetBuffer%buffer", call<int>("%BackBuffer"));
+    callCommand<void>("Graphics%width%height%depth=0%mode=0", 800, 600, 0, 2);
+    callCommand<void>("SetBuffer%buffer", callCommand<int>("%BackBuffer"));
 
     const int sprite = discImage(32);
-    auto* drawImage = reinterpret_cast<void (*)(int, int, int, int)>(commands().at("DrawImage%image%x%y%frame=0"));
+    auto* drawImage = commandEntry<void(int, int, int, int)>("DrawImage%image%x%y%frame=0");
     const double draw = best(5, [&] {
         for (int i = 0; i < 10000; ++i) {
             drawImage(sprite, (i * 37) % 780, (i * 53) % 580, 0);
@@ -82,8 +67,8 @@ int main() {
 
     const int a = discImage(64);
     const int b = discImage(64);
-    auto* collide = reinterpret_cast<int (*)(int, int, int, int, int, int, int, int)>(
-        commands().at("%ImagesCollide%image1%x1%y1%frame1%image2%x2%y2%frame2"));
+    auto* collide = commandEntry<int(int, int, int, int, int, int, int, int)>(
+        "%ImagesCollide%image1%x1%y1%frame1%image2%x2%y2%frame2");
     const double first0 = cpuMs();
     collide(a, 0, 0, 0, b, 40, 20, 0);
     const double first = cpuMs() - first0;
@@ -100,8 +85,7 @@ int main() {
         coll, coll * 10.0, first, hits);
 
     const std::string line(80, 'W');
-    auto* text =
-        reinterpret_cast<void (*)(int, int, zkString*, int, int)>(commands().at("Text%x%y$text%centre_x=0%centre_y=0"));
+    auto* text = commandEntry<void(int, int, zkString*, int, int)>("Text%x%y$text%centre_x=0%centre_y=0");
     const double txt = best(5, [&] {
         for (int i = 0; i < 1000; ++i) {
             text(0, (i * 12) % 588, zkStrMake(line), 0, 0);
@@ -109,7 +93,5 @@ int main() {
     });
     std::printf("Text of 80 characters x 1,000 (courier 12): %.3f ms processor time (%.1f us each)\n", txt, txt);
 
-    graphicsDestroy();
-    gxHost::destroy(host);
     return 0;
 }

@@ -3,49 +3,25 @@
 // segments. Goal: at most 100 ns per triangle.
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <string>
 #include <vector>
 
-#include "commands/command_group.h"
-#include "scene/scene.h"
+#include "support/bench_host.h"
+#include "support/command_lookup.h"
 
 namespace {
-
-std::map<std::string, void*> commands;
-
-template <typename R, typename... A>
-R cmd(const char* signature, A... args) {
-    return reinterpret_cast<R (*)(A...)>(commands.at(signature))(args...);
-}
-
-// The handler of a signature, looked up once: linked programs call handlers by address.
-template <typename R, typename... A>
-auto handler(const char* signature) {
-    return reinterpret_cast<R (*)(A...)>(commands.at(signature));
-}
-
-struct Scene3D {
-    Scene3D() {
-        zarnik3dLink([](const char* name, void* address) { commands[name] = address; });
-        zarnik3dCreate();
-        Scene::startWithoutDevice();
-    }
-    ~Scene3D() { zarnik3dDestroy(); }
-};
 
 constexpr int TRIANGLES = 1000000;
 
 void BM_AddVertexAddTriangle(benchmark::State& state) {
-    Scene3D scene;
-    const auto addVertex = handler<int, int, float, float, float, float, float, float>("%AddVertex%surface#x#y#z#u=0#v=0#w=1");
-    const auto addTriangle = handler<int, int, int, int, int>("%AddTriangle%surface%v0%v1%v2");
+    BenchScene3D scene;
+    const auto addVertex = commandEntry<int(int, float, float, float, float, float, float)>("%AddVertex%surface#x#y#z#u=0#v=0#w=1");
+    const auto addTriangle = commandEntry<int(int, int, int, int)>("%AddTriangle%surface%v0%v1%v2");
     for (auto _ : state) {
-        const int mesh = cmd<int>("%CreateMesh%parent=0", 0);
+        const int mesh = callCommand<int>("%CreateMesh%parent=0", 0);
         int surface = 0, count = 0;
         for (int t = 0; t < TRIANGLES; ++t) {
             if (count == 0 || count >= 65535) {
-                surface = cmd<int>("%CreateSurface%mesh%brush=0", mesh, 0);
+                surface = callCommand<int>("%CreateSurface%mesh%brush=0", mesh, 0);
                 addVertex(surface, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
                 addVertex(surface, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f);
                 count = 2;
@@ -56,7 +32,7 @@ void BM_AddVertexAddTriangle(benchmark::State& state) {
             ++count;
         }
         state.PauseTiming();
-        cmd<void>("FreeEntity%entity", mesh);
+        callCommand<void>("FreeEntity%entity", mesh);
         state.ResumeTiming();
     }
     // Seconds per triangle (printed with an SI prefix, e.g. "40n").
@@ -68,14 +44,14 @@ BENCHMARK(BM_AddVertexAddTriangle)->Unit(benchmark::kMillisecond);
 // The same 1,000,000 triangles rebuilt into cleared surfaces, as a game refills its geometry each
 // frame: the arrays keep their memory, so this measures the commands without first-touch page faults.
 void BM_RebuildClearedSurfaces(benchmark::State& state) {
-    Scene3D scene;
-    const auto addVertex = handler<int, int, float, float, float, float, float, float>("%AddVertex%surface#x#y#z#u=0#v=0#w=1");
-    const auto addTriangle = handler<int, int, int, int, int>("%AddTriangle%surface%v0%v1%v2");
-    const auto clearSurface = handler<void, int, int, int>("ClearSurface%surface%clear_vertices=1%clear_triangles=1");
-    const int mesh = cmd<int>("%CreateMesh%parent=0", 0);
+    BenchScene3D scene;
+    const auto addVertex = commandEntry<int(int, float, float, float, float, float, float)>("%AddVertex%surface#x#y#z#u=0#v=0#w=1");
+    const auto addTriangle = commandEntry<int(int, int, int, int)>("%AddTriangle%surface%v0%v1%v2");
+    const auto clearSurface = commandEntry<void(int, int, int)>("ClearSurface%surface%clear_vertices=1%clear_triangles=1");
+    const int mesh = callCommand<int>("%CreateMesh%parent=0", 0);
     std::vector<int> surfaces;
     for (int i = 0; i <= TRIANGLES / 65533; ++i) {
-        surfaces.push_back(cmd<int>("%CreateSurface%mesh%brush=0", mesh, 0));
+        surfaces.push_back(callCommand<int>("%CreateSurface%mesh%brush=0", mesh, 0));
     }
     for (auto _ : state) {
         for (int s : surfaces) {
@@ -101,11 +77,11 @@ void BM_RebuildClearedSurfaces(benchmark::State& state) {
 BENCHMARK(BM_RebuildClearedSurfaces)->Unit(benchmark::kMillisecond);
 
 void BM_CreateSphere32(benchmark::State& state) {
-    Scene3D scene;
+    BenchScene3D scene;
     for (auto _ : state) {
-        const int sphere = cmd<int>("%CreateSphere%segments=8%parent=0", 32, 0);
+        const int sphere = callCommand<int>("%CreateSphere%segments=8%parent=0", 32, 0);
         state.PauseTiming();
-        cmd<void>("FreeEntity%entity", sphere);
+        callCommand<void>("FreeEntity%entity", sphere);
         state.ResumeTiming();
     }
 }

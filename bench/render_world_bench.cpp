@@ -3,14 +3,13 @@
 // RenderWorld (warm, averaged) and the triangles drawn per frame, one line per figure.
 #include <chrono>
 #include <cstdio>
-#include <map>
-#include <string>
 
-#include "commands/command_group.h"
 #include "graphics/canvas.h"
 #include "graphics/display.h"
 #include "graphics/graphics_group.h"
 #include "host/host.h"
+#include "support/bench_host.h"
+#include "support/command_lookup.h"
 
 namespace {
 
@@ -18,19 +17,9 @@ constexpr int CUBES = 1000;
 constexpr int WARMUP = 5;
 constexpr int FRAMES = 100;
 
-std::map<std::string, void*>& table() {
-    static std::map<std::string, void*> t;
-    return t;
-}
-
-template <typename R, typename... A>
-R cmd(const char* signature, A... args) {
-    return reinterpret_cast<R (*)(A...)>(table().at(signature))(args...);
-}
-
 // A 64 x 64 checker of two colours in the texture's first frame.
 void paintChecker(int texture) {
-    gxCanvas* canvas = lookupBufferHandle(cmd<int>("%TextureBuffer%texture%frame=0", texture, 0));
+    gxCanvas* canvas = lookupBufferHandle(callCommand<int>("%TextureBuffer%texture%frame=0", texture, 0));
     if (canvas == nullptr || !canvas->lock()) {
         return;
     }
@@ -45,53 +34,48 @@ void paintChecker(int texture) {
 }  // namespace
 
 int main() {
-    gxHost* host = gxHost::create("", nullptr);
-    if (host == nullptr || !graphicsCreate()) {
-        std::puts("render_world: no window");
+    BenchHost host("render_world");
+    if (!host || !host.startGraphics()) {
         return 0;
     }
-    zarnik3dLink([](const char* name, void* address) { table()[name] = address; });
-    zarnik3dCreate();
+    host.start3D();
     openGraphicsMode(800, 600, 0, 2, true);
     if (host->display()->device3D() == nullptr) {
         std::puts("render_world: no 3D device");
         return 0;
     }
 
-    const int camera = cmd<int>("%CreateCamera%parent=0", 0);
-    const int light = cmd<int>("%CreateLight%type=1%parent=0", 1, 0);
-    cmd<void>("RotateEntity%entity#pitch#yaw#roll%global=0", light, 30.0f, 20.0f, 0.0f, 0);
-    const int texture = cmd<int>("%CreateTexture%width%height%flags=0%frames=1", 64, 64, 9, 1);
+    const int camera = callCommand<int>("%CreateCamera%parent=0", 0);
+    const int light = callCommand<int>("%CreateLight%type=1%parent=0", 1, 0);
+    callCommand<void>("RotateEntity%entity#pitch#yaw#roll%global=0", light, 30.0f, 20.0f, 0.0f, 0);
+    const int texture = callCommand<int>("%CreateTexture%width%height%flags=0%frames=1", 64, 64, 9, 1);
     paintChecker(texture);
-    const int source = cmd<int>("%CreateCube%parent=0", 0);
-    cmd<void>("EntityTexture%entity%texture%frame=0%index=0", source, texture, 0, 0);
+    const int source = callCommand<int>("%CreateCube%parent=0", 0);
+    callCommand<void>("EntityTexture%entity%texture%frame=0%index=0", source, texture, 0, 0);
     int cubes[CUBES];
     for (int i = 0; i < CUBES; ++i) {
-        cubes[i] = cmd<int>("%CopyEntity%entity%parent=0", source, 0);
+        cubes[i] = callCommand<int>("%CopyEntity%entity%parent=0", source, 0);
         const float x = static_cast<float>(i % 40) * 3.0f - 60.0f;
         const float y = static_cast<float>((i / 40) % 25) * 3.0f - 36.0f;
-        cmd<void>("PositionEntity%entity#x#y#z%global=0", cubes[i], x, y, 80.0f, 0);
+        callCommand<void>("PositionEntity%entity#x#y#z%global=0", cubes[i], x, y, 80.0f, 0);
     }
-    cmd<void>("HideEntity%entity", source);
+    callCommand<void>("HideEntity%entity", source);
     (void)camera;
 
     double total = 0.0;
     for (int f = 0; f < WARMUP + FRAMES; ++f) {
         for (int c : cubes) {
-            cmd<void>("TurnEntity%entity#pitch#yaw#roll%global=0", c, 1.0f, 2.0f, 0.0f, 0);
+            callCommand<void>("TurnEntity%entity#pitch#yaw#roll%global=0", c, 1.0f, 2.0f, 0.0f, 0);
         }
         const auto t0 = std::chrono::steady_clock::now();
-        cmd<void>("RenderWorld#tween=1", 1.0f);
+        callCommand<void>("RenderWorld#tween=1", 1.0f);
         const auto t1 = std::chrono::steady_clock::now();
         if (f >= WARMUP) {
             total += std::chrono::duration<double, std::milli>(t1 - t0).count();
         }
     }
     std::printf("render_world: %d lit textured turning cubes, ms per frame: %.3f\n", CUBES, total / FRAMES);
-    std::printf("render_world: triangles per frame: %d\n", cmd<int>("%TrisRendered"));
+    std::printf("render_world: triangles per frame: %d\n", callCommand<int>("%TrisRendered"));
 
-    zarnik3dDestroy();
-    graphicsDestroy();
-    gxHost::destroy(host);
     return 0;
 }

@@ -14,16 +14,16 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "commands/command_group.h"
 #include "graphics/display.h"
 #include "graphics/render_device.h"
 #include "host/host.h"
 #include "langrt/string.h"
 #include "scene/scene.h"
+#include "support/bench_host.h"
+#include "support/command_lookup.h"
 
 namespace {
 
@@ -31,16 +31,6 @@ constexpr int WIDTH = 800, HEIGHT = 600;
 constexpr int FRAMES = 60;
 constexpr int TEX = 32;
 constexpr float DEPTH = 1280.0f;   // 32 units are 10 pixels here with zoom 1 at 800 pixels
-
-std::map<std::string, void*>& commands() {
-    static std::map<std::string, void*> table;
-    return table;
-}
-
-template <typename R, typename... A>
-R call(const char* signature, A... args) {
-    return reinterpret_cast<R (*)(A...)>(commands().at(signature))(args...);
-}
 
 double processMs() {
     timespec ts{};
@@ -195,16 +185,16 @@ double bareLoop(SDL_Window* window, int count, double* cpuMs) {
 // vertex stage and triangle binning, without waiting for the rasteriser threads.
 double spriteScene(int count, const std::string& texture, double* cpuMs, double* submitMs, int* tris,
                    int64_t* drawCalls) {
-    call<void>("Graphics3D%width%height%depth=0%mode=0", WIDTH, HEIGHT, 0, 2);
-    const int camera = call<int>("%CreateCamera%parent=0", 0);
-    call<void>("CameraRange%camera#near#far", camera, 1.0f, 3000.0f);
-    const int tex = call<int>("%LoadTexture$file%flags=1", zkStrMake(texture), 2);
+    callCommand<void>("Graphics3D%width%height%depth=0%mode=0", WIDTH, HEIGHT, 0, 2);
+    const int camera = callCommand<int>("%CreateCamera%parent=0", 0);
+    callCommand<void>("CameraRange%camera#near#far", camera, 1.0f, 3000.0f);
+    const int tex = callCommand<int>("%LoadTexture$file%flags=1", zkStrMake(texture), 2);
     std::vector<int> sprites;
     for (int i = 0; i < count; ++i) {
-        const int s = call<int>("%CreateSprite%parent=0", 0);
-        call<void>("EntityTexture%entity%texture%frame=0%index=0", s, tex, 0, 0);
-        call<void>("EntityBlend%entity%blend", s, 1);
-        call<void>("ScaleSprite%sprite#x_scale#y_scale", s, 16.0f, 16.0f);
+        const int s = callCommand<int>("%CreateSprite%parent=0", 0);
+        callCommand<void>("EntityTexture%entity%texture%frame=0%index=0", s, tex, 0, 0);
+        callCommand<void>("EntityBlend%entity%blend", s, 1);
+        callCommand<void>("ScaleSprite%sprite#x_scale#y_scale", s, 16.0f, 16.0f);
         sprites.push_back(s);
     }
     double submit = 0;
@@ -212,10 +202,10 @@ double spriteScene(int count, const std::string& texture, double* cpuMs, double*
         for (int i = 0; i < count; ++i) {
             float x, y, z;
             place(i, n, &x, &y, &z);
-            call<void>("PositionEntity%entity#x#y#z%global=0", sprites[i], x, y, z, 0);
+            callCommand<void>("PositionEntity%entity#x#y#z%global=0", sprites[i], x, y, z, 0);
         }
         const auto t0 = std::chrono::steady_clock::now();
-        call<void>("RenderWorld#tween=1", 1.0f);
+        callCommand<void>("RenderWorld#tween=1", 1.0f);
         submit += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         glFinish();
     };
@@ -230,18 +220,17 @@ double spriteScene(int count, const std::string& texture, double* cpuMs, double*
     double ms;
     clock.perFrame(&ms, cpuMs);
     *submitMs = submit / FRAMES;
-    *tris = call<int>("%TrisRendered");
+    *tris = callCommand<int>("%TrisRendered");
     *drawCalls = (device->stats().drawCalls - calls0) / FRAMES;
-    call<void>("ClearWorld%entities=1%brushes=1%textures=1", 1, 1, 1);
+    callCommand<void>("ClearWorld%entities=1%brushes=1%textures=1", 1, 1, 1);
     return ms;
 }
 
 }  // namespace
 
 int main() {
-    gxHost* host = gxHost::create("", nullptr);
-    if (!host || !host->window()) {
-        std::puts("sprite_scene: no window");
+    BenchHost host("sprite_scene");
+    if (!host) {
         return 0;
     }
     double load[3] = {};
@@ -259,13 +248,10 @@ int main() {
     for (int c = 0; c < 2; ++c) {
         bare[c] = bareLoop(host->window(), counts[c], &bareCpu[c]);
     }
-    if (!graphicsCreate()) {
-        std::puts("sprite_scene: no display");
+    if (!host.startGraphics()) {
         return 0;
     }
-    graphicsLink([](const char* name, void* address) { commands()[name] = address; });
-    zarnik3dLink([](const char* name, void* address) { commands()[name] = address; });
-    zarnik3dCreate();
+    host.start3D();
     const std::string texture = writeDisc();
     for (int c = 0; c < 2; ++c) {
         const int count = counts[c];
@@ -285,7 +271,5 @@ int main() {
                     bare[c] > 0 ? scene / bare[c] : 0.0);
     }
     std::remove(texture.c_str());
-    zarnik3dDestroy();
-    graphicsDestroy();
     return 0;
 }

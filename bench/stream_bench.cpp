@@ -6,30 +6,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 
-#include "commands/command_group.h"
 #include "langrt/string.h"
+#include "support/command_lookup.h"
 
 namespace {
 
 constexpr int INT_COUNT = 10 * 1024 * 1024 / 4;
 constexpr int ROUNDS = 5;
-
-std::map<std::string, void*>& commands() {
-    static std::map<std::string, void*> table;
-    return table;
-}
-
-void record(const char* name, void* address) {
-    commands()[name] = address;
-}
-
-template <typename Fn>
-Fn* command(const char* signature) {
-    return reinterpret_cast<Fn*>(commands().at(signature));
-}
 
 double seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -37,11 +22,11 @@ double seconds(std::chrono::steady_clock::time_point start) {
 
 // Returns the time; sum receives the checksum of what was read, so nothing is optimised away.
 double runStream(const std::string& path, long long* sum) {
-    static auto writeFile = command<int(zkString*)>("%WriteFile$filename");
-    static auto readFile = command<int(zkString*)>("%ReadFile$filename");
-    static auto closeFile = command<void(int)>("CloseFile%file_stream");
-    static auto writeInt = command<void(int, int)>("WriteInt%stream%int");
-    static auto readInt = command<int(int)>("%ReadInt%stream");
+    static auto writeFile = commandEntry<int(zkString*)>("%WriteFile$filename");
+    static auto readFile = commandEntry<int(zkString*)>("%ReadFile$filename");
+    static auto closeFile = commandEntry<void(int)>("CloseFile%file_stream");
+    static auto writeInt = commandEntry<void(int, int)>("WriteInt%stream%int");
+    static auto readInt = commandEntry<int(int)>("%ReadInt%stream");
     const auto start = std::chrono::steady_clock::now();
     const int out = writeFile(zkStrMake(path));
     for (int i = 0; i < INT_COUNT; ++i) {
@@ -81,8 +66,6 @@ double runStdio(const std::string& path, long long* sum) {
 }  // namespace
 
 int main() {
-    streamLink(record);
-    filesystemLink(record);
     const std::string path = "/tmp/zk_stream_bench_" + std::to_string(getpid()) + ".bin";
     double streamBest = 1e9;
     double stdioBest = 1e9;

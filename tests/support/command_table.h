@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "commands/command_group.h"
+#include "support/command_lookup.h"
 #include "langrt/string.h"
 
 using Registrations = std::vector<std::pair<std::string, void*>>;
@@ -79,17 +79,9 @@ F registeredEntry(void (*link)(RegisterSymbolFn), const std::string& signature) 
 // The registered entry of a signature in any group; fails the test when no group registers it.
 template <typename Fn>
 Fn* command(const char* signature) {
-    static std::map<std::string, void*> table;
-    if (table.empty()) {
-        for (int g = 0; g < libraryGroupCount(); ++g) {
-            for (const auto& [name, address] : collectRegistrations(libraryGroups()[g].link)) {
-                table.emplace(name, address);
-            }
-        }
-    }
-    const auto it = table.find(signature);
-    EXPECT_NE(it, table.end()) << "not registered: " << signature;
-    return it == table.end() ? nullptr : reinterpret_cast<Fn*>(it->second);
+    void* address = commandAddress(signature);
+    EXPECT_NE(address, nullptr) << "not registered: " << signature;
+    return reinterpret_cast<Fn*>(address);
 }
 
 // A new string argument, and the text of a string result (released).
