@@ -2,6 +2,7 @@
 // triangle pool, split queue, draw list, leaf counter, local view) serves every terrain, one mesh
 // building at a time; its arrays only grow, so steady-state rendering allocates nothing.
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <memory>
 
@@ -177,6 +178,22 @@ struct TerrainBuilder {
         drawList.push_back(t);
     }
 
+    // Replaces t by its two halves meeting at the new vertex m: each takes one of t's outer
+    // neighbours as its base and the other half as its inner neighbour. t leaves the mesh.
+    std::pair<TerrainTri*, TerrainTri*> halve(TerrainTri* t, int m) {
+        TerrainTri* h0 = makeTri(2 * t->id, t->flags, m, t->right, t->apex);
+        TerrainTri* h1 = makeTri(2 * t->id + 1, t->flags, m, t->apex, t->left);
+        h0->baseNb = t->leftNb;
+        relink(t->leftNb, t, h0);
+        h1->baseNb = t->rightNb;
+        relink(t->rightNb, t, h1);
+        h0->leftNb = h1;
+        h1->rightNb = h0;
+        t->id = 0;
+        --leaves;
+        return {h0, h1};
+    }
+
     // Splits t at its hypotenuse midpoint, first splitting a coarser base neighbour so that t gets a
     // diamond partner, which is split with it.
     void split(TerrainTri* t) {
@@ -188,41 +205,22 @@ struct TerrainBuilder {
         const TerrainVertex& vl = vertices[t->left];
         const TerrainVertex& vr = vertices[t->right];
         const int m = addVertex((vl.gridX + vr.gridX) / 2, (vl.gridZ + vr.gridZ) / 2,
-                                (vertices[t->left].position.y + vertices[t->right].position.y) * 0.5f);
-        TerrainTri* c0 = makeTri(2 * t->id, t->flags, m, t->right, t->apex);
-        TerrainTri* c1 = makeTri(2 * t->id + 1, t->flags, m, t->apex, t->left);
-        c0->baseNb = t->leftNb;
-        relink(t->leftNb, t, c0);
-        c1->baseNb = t->rightNb;
-        relink(t->rightNb, t, c1);
-        c0->leftNb = c1;
-        c1->rightNb = c0;
-        TerrainTri* b0 = nullptr;
-        TerrainTri* b1 = nullptr;
-        if (b != nullptr) {
-            b0 = makeTri(2 * b->id, b->flags, m, b->right, b->apex);
-            b1 = makeTri(2 * b->id + 1, b->flags, m, b->apex, b->left);
-            b0->baseNb = b->leftNb;
-            relink(b->leftNb, b, b0);
-            b1->baseNb = b->rightNb;
-            relink(b->rightNb, b, b1);
-            b0->leftNb = b1;
-            b1->rightNb = b0;
-            c0->rightNb = b1;
-            b1->leftNb = c0;
-            c1->leftNb = b0;
-            b0->rightNb = c1;
-            b->id = 0;
-            --leaves;
+                                (vl.position.y + vr.position.y) * 0.5f);
+        const auto [c0, c1] = halve(t, m);
+        if (b == nullptr) {
+            evaluate(c0);
+            evaluate(c1);
+            return;
         }
-        t->id = 0;
-        --leaves;
+        const auto [b0, b1] = halve(b, m);
+        c0->rightNb = b1;
+        b1->leftNb = c0;
+        c1->leftNb = b0;
+        b0->rightNb = c1;
         evaluate(c0);
         evaluate(c1);
-        if (b != nullptr) {
-            evaluate(b0);
-            evaluate(b1);
-        }
+        evaluate(b0);
+        evaluate(b1);
     }
 
     const TerrainMesh& tessellate(Terrain& T, const TerrainView& local) {

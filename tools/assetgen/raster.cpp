@@ -520,6 +520,19 @@ static void blurChannel(float* data, int w, int h, int stride, float radius, boo
     }
 }
 
+// Back from premultiplied colour; fully transparent pixels become transparent black.
+static void unpremultiply(Image& img) {
+    for (auto& c : img.px) {
+        if (c.a > 1e-6f) {
+            c.r /= c.a;
+            c.g /= c.a;
+            c.b /= c.a;
+        } else {
+            c = {};
+        }
+    }
+}
+
 void blur(Mask& m, float radius, bool wrap) {
     if (radius > 0.5f) {
         blurChannel(m.v.data(), m.w, m.h, 1, radius, wrap);
@@ -540,15 +553,7 @@ void blur(Image& img, float radius, bool wrap) {
     for (int ch = 0; ch < 4; ++ch) {
         blurChannel(base + ch, img.w, img.h, 4, radius, wrap);
     }
-    for (auto& c : img.px) {
-        if (c.a > 1e-6f) {
-            c.r /= c.a;
-            c.g /= c.a;
-            c.b /= c.a;
-        } else {
-            c = {};
-        }
-    }
+    unpremultiply(img);
 }
 
 // One-dimensional resample of n channels: box average when shrinking, linear when growing.
@@ -606,15 +611,7 @@ Image resized(const Image& src, int w, int h) {
         resample1d(reinterpret_cast<const float*>(mid.data() + x), src.h, 4 * w,
                    reinterpret_cast<float*>(out.px.data() + x), h, 4 * w, 4);
     }
-    for (auto& c : out.px) {
-        if (c.a > 1e-6f) {
-            c.r /= c.a;
-            c.g /= c.a;
-            c.b /= c.a;
-        } else {
-            c = {};
-        }
-    }
+    unpremultiply(out);
     return out;
 }
 
