@@ -5,52 +5,14 @@
 
 #include <string>
 
+#include "game/flow.h"
+
 namespace game {
 
 struct missiongroup;
 
-inline constexpr int maxactors = 40;
 inline constexpr int maxunittypes = 100;
-inline constexpr int maxmounts = 10;
 inline constexpr float basetimealive = 190;  // age of a new unit; collisions start at 180
-
-// Weapon mount state, one array per field indexed 1 … 10 (actor fields 73 … 106, copied from the type).
-struct weaponmounts {
-    int shotkind[maxmounts + 1];            // 73
-    int turretpicture[maxmounts + 1];       // 74: a turret sprite exists when > 0
-    int turretabove[maxmounts + 1];         // 75: turret drawn above the hull
-    int targetkind[maxmounts + 1];          // 76
-    float turretheading[maxmounts + 1];     // 77
-    float turretscale[maxmounts + 1];       // 78
-    int tracking[maxmounts + 1];            // 79: aims itself
-    int automatic[maxmounts + 1];           // 80: fires without the unit's fire flag
-    float turretturnrate[maxmounts + 1];    // 81
-    float offsetx[maxmounts + 1];           // 82
-    float offsety[maxmounts + 1];           // 83
-    float angleoffset[maxmounts + 1];       // 84
-    float reloadcounter[maxmounts + 1];     // 85
-    float reloadmultiplier[maxmounts + 1];  // 86
-    float damagemultiplier[maxmounts + 1];  // 87
-    float sizemultiplier[maxmounts + 1];    // 88
-    float searchrange[maxmounts + 1];       // 89
-    int blocked[maxmounts + 1];             // 90: player fire control
-    float warmupticks[maxmounts + 1];       // 91
-    float warmupcounter[maxmounts + 1];     // 92
-    int chargeeffectkind[maxmounts + 1];    // 93
-    float chargeeffectsize[maxmounts + 1];  // 94
-    float reloadinterval[maxmounts + 1];    // 95
-    float firingcounter[maxmounts + 1];     // 96
-    float longestperiod[maxmounts + 1];     // 97
-    float shortestperiod[maxmounts + 1];    // 98
-    float chargeticks[maxmounts + 1];       // 99
-    float chargecounter[maxmounts + 1];     // 100
-    float mintargetsize[maxmounts + 1];     // 101
-    int chargesound[maxmounts + 1];         // 102
-    int startsound[maxmounts + 1];          // 103
-    float startflash[maxmounts + 1];        // 104
-    int turretsprite[maxmounts + 1];        // 105: turret sprite entity
-    int turrettarget[maxmounts + 1];        // 106: current turret target
-};
 
 // One unit's actor half (custom type actortype).
 struct actortype {
@@ -100,7 +62,6 @@ struct actortype {
     float maxhealth;               // 70: maximum nominal health
     float health;                  // 71: nominal health
     float healthregen;             // 72
-    weaponmounts mounts;           // 73 … 106
     float age;                     // 107
     int lasthitter;                // 109
     int points;                    // 110: score points
@@ -140,7 +101,6 @@ struct actortypetype {
     float missionvalue[3];         // 38, 39, 40
     int faction;                   // 67
     int hostile[11];               // 68: hostility mask [1 … 10]
-    weaponmounts mounts;           // 73 … 106
 };
 
 // One unit's ship controller (custom type ship); also the template of each unit type (shiptypes).
@@ -259,8 +219,7 @@ inline std::string actorgraphicpath[maxunittypes + 1];
 inline int thrustertextures[11];  // "gfx/ships/thruster1.jpg" … 10
 inline int hatchtextures[2];      // spawn animation textures
 inline int shieldtexture = 0;     // "gfx/shields.bmp"
-inline int crosshair = 0;         // the aim cursor
-inline int mouseaimon = 0;        // 1: docamera places the crosshair this frame
+inline int crosshair = 0;         // the aim cursor, placed on the plane by docamera
 inline int actorsloaded = 0;      // doactors runs once loadactors has
 
 // Scripted play: the player's ship flies and fights by itself, and its hull and shield never fall.
