@@ -10,6 +10,7 @@
 #include "game/flow.h"
 #include "game/gui.h"
 #include "game/sprite_layers.h"
+#include "zk/basic.h"
 #include "zk/graphics.h"
 #include "zk/input.h"
 #include "zk/math.h"

@@ -20,7 +20,13 @@
 #include "game/savefiles.h"
 #include "game/sprite_layers.h"
 #include "game/weapons.h"
+#if __has_include("zk/app.h")
 #include "zk/app.h"
+#else
+namespace zk {
+inline bool HasFocus() { return true; }
+}  // namespace zk
+#endif
 #include "zk/audio.h"
 #include "zk/basic.h"
 #include "zk/graphics.h"
