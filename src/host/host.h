@@ -112,6 +112,9 @@ public:
     void closeInput(gxInputSystem* system);
     gxFileAccess* openFileSystem(int flags);
     void closeFileSystem(gxFileAccess* fs);
+    // Detaches the virtual joystick of scripted play when one was made (input/virtual_joystick_sdl.cpp);
+    // host destruction calls it.
+    static void releaseVirtualJoystick();
     void setInputEvents(gxInputEvents* sink) { inputEvents_ = sink; }
     gxInputEvents* inputEvents() const { return inputEvents_; }
 

@@ -140,6 +140,7 @@ gxHost::~gxHost() {
     closeGraphics(display_);
     closeInput(input_);
     closeFileSystem(fileAccess_);
+    releaseVirtualJoystick();
     if (window_) {
         SDL_DestroyWindow(window_);
     }

@@ -1,11 +1,13 @@
-// The virtual joystick over SDL's virtual joystick API. The joystick subsystem is started once for
-// it and never stopped, so the device and its handle outlive any input system; each change makes
-// the input system's joystick poll at its next query, so a state set between two frames is the
-// state the next frame reads.
+// The virtual joystick over SDL's virtual joystick API. It holds the joystick subsystem of its own,
+// so the device and its handle outlive any input system, until the host is destroyed. Each change
+// makes the input system's joystick poll at its next query, so a state set between two frames is
+// the state the next frame reads. Its data counts also while the window lacks the keyboard focus
+// (an offscreen window never has it).
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "host/host.h"
 #include "input/input_local.h"
@@ -17,14 +19,22 @@ constexpr int VIRTUAL_AXES = 2;
 constexpr int VIRTUAL_BUTTONS = 16;
 
 SDL_Joystick* virtualJoystick = nullptr;
+bool holdsSubsystem = false;
+std::string savedBackgroundHint;   // the hint's value before the virtual joystick set it
+bool hadBackgroundHint = false;
 
 SDL_Joystick* attachVirtual() {
     if (virtualJoystick) {
         return virtualJoystick;
     }
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+    if (!gxHost::current() || SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
         return nullptr;
     }
+    holdsSubsystem = true;
+    const char* hint = SDL_GetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+    hadBackgroundHint = hint != nullptr;
+    savedBackgroundHint = hint ? hint : "";
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, VIRTUAL_AXES, VIRTUAL_BUTTONS, 0);
     if (index >= 0) {
         virtualJoystick = SDL_JoystickOpen(index);
@@ -33,7 +43,7 @@ SDL_Joystick* attachVirtual() {
         }
     }
     if (!virtualJoystick) {
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        gxHost::releaseVirtualJoystick();
     }
     return virtualJoystick;
 }
@@ -74,6 +84,31 @@ Sint16 axisValue(float v) {
 }
 
 }  // namespace
+
+// Also after a failed attach: the subsystem reference and the hint go back.
+void gxHost::releaseVirtualJoystick() {
+    if (!holdsSubsystem) {
+        return;
+    }
+    if (virtualJoystick) {
+        const SDL_JoystickID id = SDL_JoystickInstanceID(virtualJoystick);
+        SDL_JoystickClose(virtualJoystick);
+        virtualJoystick = nullptr;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) {
+                SDL_JoystickDetachVirtual(i);
+                break;
+            }
+        }
+    }
+    if (hadBackgroundHint) {
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, savedBackgroundHint.c_str());
+    } else {
+        SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+    }
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    holdsSubsystem = false;
+}
 
 bool setVirtualJoystickAxes(float x, float y) {
     SDL_Joystick* js = attachVirtual();
