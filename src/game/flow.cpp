@@ -20,13 +20,7 @@
 #include "game/savefiles.h"
 #include "game/sprite_layers.h"
 #include "game/weapons.h"
-#if __has_include("zk/app.h")
 #include "zk/app.h"
-#else
-namespace zk {
-inline bool HasFocus() { return true; }
-}  // namespace zk
-#endif
 #include "zk/audio.h"
 #include "zk/basic.h"
 #include "zk/graphics.h"
@@ -295,6 +289,7 @@ void gameloop() {
         }
         // Focus pause: nothing advances while another window is active.
         if (!zk::HasFocus()) {
+            focuspaused = 1;
             if (musicchannel != 0 && zk::ChannelPlaying(musicchannel)) {
                 zk::PauseChannel(musicchannel);
             }
@@ -304,6 +299,7 @@ void gameloop() {
             if (musicchannel != 0 && musicon == 1) {
                 zk::ResumeChannel(musicchannel);
             }
+            focuspaused = 0;
             // The pause is not game time.
             previousms = zk::MilliSecs();
         }
