@@ -11,8 +11,8 @@ void doweaponshots() {}
 void doweaponcollision(int) {}
 void doactorweapons(int) {}
 void doplayerfirecontrol(int) {}
-void maketurrets(int) {}
-void freeturrets(int) {}
+void setupactormounts(int, int) {}
+void freeactormounts(int) {}
 void mountposition(int, int) {}
 void findtarget(float, float, float, int, int, int, int, int, int) {}
 void stopweapons() {}
