@@ -3,6 +3,8 @@
 // test that turns shots into damage and knock-back. Effects the shots make live in effects.h.
 #pragma once
 
+#include "game/flow.h"
+
 namespace game {
 
 // [SECTION] Records
@@ -103,13 +105,14 @@ struct weaponmount {
 
 // [SECTION] Globals
 
-inline constexpr int maxweapons = 500;
 inline typeweaponshot weaponshotkinds[41];          // 0 … 40 the shot kinds
 inline typeweaponshot weaponshots[maxweapons + 1];  // 1 … 500 live shots
 inline weaponmount actortypemounts[101][11];        // mount layout of each unit type [type][1 … 10]
 // The live mounts of the units, actor fields 73 … 106 of actors(1 … 40): actormounts[actor][1 … 10].
 // makeactor fills them with setupactormounts; setupweapons and makeplayer adjust the player's.
 inline weaponmount actormounts[41][11];
+inline int sndweapon[21];  // firing, charge and start sounds (loaded by loadsounds)
+inline int sndbonus[7];    // bonus collection sounds 1 … 6
 
 // Results of findtarget.
 inline int foundtarget = 0;
@@ -118,7 +121,8 @@ inline int foundtargettype = 0;  // 0 none, 1 a unit, 2 a shot
 
 // [SECTION] Routines
 
-// Fills the shot kinds and the mount layouts of the unit types (called by loadweaponshots).
+// Fill the shot kinds and the mount layouts of the unit types (actortypemounts); loadweaponshots
+// calls both.
 void defineweaponshots();
 void definemounts();
 // Loads the shot definitions at start-up.
@@ -133,9 +137,9 @@ void doweaponcollision(int s);
 void doactorweapons(int i);
 // The player's fire control of the normal fighter (mount blocking, alternating guns, double fire).
 void doplayerfirecontrol(int i);
-// Copies a unit type's mount layout into an actor and makes its turret sprites.
+// Copies a unit type's mount layout into an actor and makes its turret sprites (called by makeactor).
 void setupactormounts(int i, int type);
-// Frees an actor's turret sprites.
+// Frees an actor's turret sprites (called when the unit is removed).
 void freeactormounts(int i);
 // World position of a mount's muzzle (results in mountx, mounty).
 void mountposition(int i, int m);
