@@ -686,8 +686,8 @@ void menuevent(std::string_view event) {
         clearinputbuffer();
     } else if (event == "skillbutton") {
         tempskill = tempskill >= 4 ? 1 : tempskill + 1;
-    } else if (const int slot = eventnumber(event, "deleteslot"); slot >= 1 && slot <= 6) {
-        profiletodelete = slot;
+    } else if (const int deleteslot = eventnumber(event, "deleteslot"); deleteslot >= 1 && deleteslot <= 6) {
+        profiletodelete = deleteslot;
         changemenu(3);
     } else if (event == "yesdelete") {
         deleteprofile();
@@ -734,8 +734,8 @@ void menuevent(std::string_view event) {
         changemenu(15);
     } else if (const int k = eventnumber(event, "upgradeweapon"); k >= 1 && k <= 8) {
         upgradeweapon(k);
-    } else if (const int k = eventnumber(event, "weaponequip"); k >= 3 && k <= 8) {
-        weaponequip(k);
+    } else if (const int equipk = eventnumber(event, "weaponequip"); equipk >= 3 && equipk <= 8) {
+        weaponequip(equipk);
     } else if (event == "upgradedone") {
         changemenu(0);
         fadeout2(0, 0, 1, 1, 1);
