@@ -399,7 +399,7 @@ void donameinput(menu& mn) {
     mn.itemtext[2] = dotextinput(8, 1);
     const bool tooshort = mn.itemtext[2].size() < 2;
     mn.itemdisabled[1] = tooshort ? 1 : 0;
-    const bool enter = zk::KeyDown(28) != 0;
+    const bool enter = zk::KeyDown(keyenter) != 0;
     const bool enterpressed = enter && !enterwasdown;
     enterwasdown = enter;
     if (tempskill == 0) {

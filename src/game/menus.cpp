@@ -18,19 +18,7 @@ namespace game {
 
 namespace {
 
-// Scan codes the menus read.
 constexpr int keybackspace = 14;
-constexpr int keyw = 17;
-constexpr int keyenter = 28;
-constexpr int keya = 30;
-constexpr int keys = 31;
-constexpr int keyd = 32;
-constexpr int keyz = 44;
-constexpr int keyspace = 57;
-constexpr int keyup = 200;
-constexpr int keyleft = 203;
-constexpr int keyright = 205;
-constexpr int keydown = 208;
 
 constexpr int pointergroup = 666;
 constexpr int aftermenusgroup = 234;

@@ -12,10 +12,6 @@ namespace game {
 
 namespace {
 
-// Glyph order of the bitmap font; the final space is an advance, not a glyph.
-constexpr const char* fontcharacters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890~`!@#$%^&*()-+_=[]{}\\|;:'\",.<>/? ";
-
 constexpr int whiteoutorder = -10000000;
 constexpr int blackoutorder = -10000001;
 
@@ -38,7 +34,7 @@ int makefullscreen(float red, float green, float blue, int order) {
 }  // namespace
 
 void initialize_ngui() {
-    font_main = gui_loadfont("gfx/fonts/font", ".png", fontcharacters, 8, 2);
+    font_main = gui_loadfont("gfx/fonts/font", ".png", character_set, 8, 2);
     gui_setfont(font_main);
     gui_initialize();
     brushmain = makebrush(255, 255, 255);

@@ -30,27 +30,7 @@ bool equipped(int k) {
 
 }  // namespace
 
-int& upgradelevel(int k) {
-    profile& p = shopper();
-    switch (k) {
-        case 1:
-            return p.shields;
-        case 2:
-            return p.autorockets;
-        case 3:
-            return p.beamlaser;
-        case 4:
-            return p.rocketburst;
-        case 5:
-            return p.heavytorpedo;
-        case 6:
-            return p.pulsecannon;
-        case 7:
-            return p.starblaster;
-        default:
-            return p.plasmacannon;
-    }
-}
+int& upgradelevel(int k) { return profilelevel(shopper(), k); }
 
 void doupgradescreen() {
     menu& mn = menus[shopmenu];
