@@ -640,6 +640,7 @@ std::string playfield(std::string_view name, bool& known) {
     if (key == "cutscene") return i(missioncutscene);
     if (key == "skiptext") return i(skiptext);
     if (key == "skipping") return i(skippingintro);
+    if (key == "focus") return i(zk::HasFocus() ? 1 : 0);
     if (key == "music") return i(musicchannel != 0 && zk::ChannelPlaying(musicchannel) ? currentmusic : 0);
     if (key == "musicpaused") return i(musicchannel != 0 && (musicon == 0 || focuspaused == 1) ? 1 : 0);
     if (key == "soundon") return i(soundon);
@@ -682,7 +683,7 @@ std::string playstate() {
         "frame",          "ms",           "speedfactor",      "fps",           "menu",           "over",
         "fading",         "blackout",     "mission",          "missionpart",   "missiontime",    "endmissiontime",
         "missionwin",     "cutscene",     "skiptext",         "skipping",      "music",          "musicpaused",
-        "soundon",        "title",        "status",           "profile",       "profile.name",   "profile.furthest",
+        "soundon",        "focus", "title",        "status",           "profile",       "profile.name",   "profile.furthest",
         "profile.cash",   "profile.skill", "profile.music",   "profile.sound", "profile.level1", "profile.level2",
         "profile.level3", "profile.level4", "profile.level5", "profile.level6", "profile.level7", "profile.level8",
         "profile.primary", "profile.secondary", "player.cash", "player.score", "player.kills", "player.hitstaken",
