@@ -111,8 +111,8 @@ void menutexturedefinitions() {
     const struct {
         int index;
         const char* file;
-    } pictures[] = {{5, "gfx/mapbutton.png"},      {6, "gfx/mapbutton2.png"},   {7, "gfx/box.png"},
-                    {8, "gfx/boxchecked.png"},     {9, "gfx/logo1.png"},        {16, "gfx/mappointer.png"},
+    } pictures[] = {{5, "gfx/mapbutton.png"},      {6, "gfx/mapbutton2.png"},     {7, "gfx/box.png"},
+                    {8, "gfx/boxchecked.png"},     {9, "gfx/logo1.png"},          {16, "gfx/mappointer.png"},
                     {33, "gfx/mapbuttongrey.png"}, {34, "gfx/mapbutton2grey.png"}};
     for (const auto& picture : pictures) {
         menutexture[picture.index] = picture.file;
@@ -186,9 +186,9 @@ void loadmenu() {
         for (int n = 1; n <= maxmenuitems; ++n) {
             if (mn.itemshown[n]) {
                 gui_setfontheight(static_cast<float>(mn.itemfontheight[n]));
-                mn.itemobject[n] = gui_createtext(mn.x + mn.itemx[n], mn.y + mn.itemy[n], mn.itemtext[n],
-                                                  mn.itemcentrex[n], mn.itemcentrey[n],
-                                                  static_cast<float>(mn.itemwrap[n]));
+                mn.itemobject[n] =
+                    gui_createtext(mn.x + mn.itemx[n], mn.y + mn.itemy[n], mn.itemtext[n], mn.itemcentrex[n],
+                                   mn.itemcentrey[n], static_cast<float>(mn.itemwrap[n]));
                 const int text = gui_getobjectentity(mn.itemobject[n]);
                 zk::EntityOrder(text, textorder - lift);
                 zk::HideEntity(text);
@@ -217,8 +217,8 @@ void loadmenu() {
             const float tile = mn.picturetile[p];
             const float urepeat = tile > 0 ? mn.picturewidth[p] / tile : 1;
             const float vrepeat = tile > 0 ? mn.pictureheight[p] / tile : 1;
-            mn.picture[p] = gui_createsprite(mn.picturex[p], mn.picturey[p], mn.picturewidth[p],
-                                             mn.pictureheight[p], 0, 0, urepeat, vrepeat, 1);
+            mn.picture[p] = gui_createsprite(mn.picturex[p], mn.picturey[p], mn.picturewidth[p], mn.pictureheight[p], 0,
+                                             0, urepeat, vrepeat, 1);
             const int sprite = gui_getobjectentity(mn.picture[p]);
             zk::EntityOrder(sprite, pictureorder - p - lift);
             zk::EntityBlend(sprite, 2);
