@@ -393,14 +393,10 @@ void doplayerselect(menu& mn) {
     }
 }
 
-void donameinput(menu& mn) {
-    static bool enterwasdown = false;
+void donameinput(menu& mn, bool enterpressed) {
     mn.itemtext[2] = dotextinput(8, 1);
     const bool tooshort = mn.itemtext[2].size() < 2;
     mn.itemdisabled[1] = tooshort ? 1 : 0;
-    const bool enter = zk::KeyDown(keyenter) != 0;
-    const bool enterpressed = enter && !enterwasdown;
-    enterwasdown = enter;
     if (tempskill == 0) {
         tempskill = 2;
     }
@@ -536,6 +532,14 @@ void dospecialmenucode(int m) {
         soundon = currentplayer().sound;
     }
     nokeys = currentmenu == 5 ? 1 : 0;
+    // Enter confirms the name on its press only; it is watched in every frame so that a press that
+    // opened the name entry does not also confirm it.
+    bool enterpressed = false;
+    if (m == 5) {
+        const bool enter = zk::KeyDown(keyenter) != 0;
+        enterpressed = enter && enterdown == 0;
+        enterdown = enter ? 1 : 0;
+    }
     if (m != currentmenu || m < 1 || m > maxmenus) {
         return;
     }
@@ -557,7 +561,7 @@ void dospecialmenucode(int m) {
             doplayerselect(mn);
             break;
         case 5:
-            donameinput(mn);
+            donameinput(mn, enterpressed);
             break;
         case 6:
             dooptions(mn);

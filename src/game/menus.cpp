@@ -511,8 +511,10 @@ void domenu() {
                 movekeyboard(keyboardx + step * keyforcex, keyboardy + step * keyforcey);
                 lastmousex = zk::MouseX();
                 lastmousey = zk::MouseY();
-            }
-            if (currentmenu == 2 || currentmenu == 6 || currentmenu == 12) {
+                // Steering with the keys or a joystick is activity too: the menu does not fade away
+                // under a player who uses no mouse.
+                nomousemovetime = 0;
+            } else if (currentmenu == 2 || currentmenu == 6 || currentmenu == 12) {
                 nomousemovetime += speed;
             }
         }
