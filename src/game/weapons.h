@@ -66,12 +66,53 @@ struct typeweaponshot {
     int inuse = 0;                                          // 76
 };
 
+// One weapon mount of a unit (actor fields 73 … 106 hold ten of them, indices 1 … 10).
+struct weaponmount {
+    int shotkind = 0;       // shot kind; 0 = no weapon
+    int turretpicture = 0;  // a turret sprite exists when > 0
+    int turretabove = 0;    // turret drawn above the hull
+    int targetkind = 0;
+    float turretheading = 0;
+    float turretscale = 0;
+    int tracking = 0;                // aims itself
+    int automatic = 0;               // fires without the unit's fire flag
+    float turnrate = 0;              // turret degrees per tick
+    float offsetx = 0, offsety = 0;  // in unit space
+    float angleoffset = 0;
+    float reloadcounter = 0;
+    float reloadmultiplier = 1;
+    float damagemultiplier = 1;
+    float sizemultiplier = 1;
+    float searchrange = 500;
+    int blocked = 0;  // player fire control
+    float warmupticks = 0;
+    float warmupcounter = 0;
+    int chargekind = 0;  // charge-effect explosion kind
+    float chargesize = 0;
+    float reloadinterval = 0;  // from the shot kind
+    float firingcounter = 0;   // firing period
+    float longestperiod = 0;
+    float shortestperiod = 0;
+    float chargeticks = 0;
+    float chargecounter = 0;
+    float mintargetsize = 0;
+    int chargesound = 0;   // sndweapon index of the charge sound
+    int startsound = 0;    // sndweapon index of the start sound
+    float startflash = 0;  // start flash strength
+    int turret = 0;        // turret sprite entity
+    int target = 0;        // current target of a tracking turret
+};
+
 // [SECTION] Globals
 
 inline typeweaponshot weaponshotkinds[41];          // 0 … 40 the shot kinds
 inline typeweaponshot weaponshots[maxweapons + 1];  // 1 … 500 live shots
-inline int sndweapon[21];                           // firing, charge and start sounds (loaded by loadsounds)
-inline int sndbonus[7];                             // bonus collection sounds 1 … 6
+inline weaponmount actortypemounts[101][11];        // mount layout of each unit type [type][1 … 10]
+// The live mounts of the units, actor fields 73 … 106 of actors(1 … 40): actormounts[actor][1 … 10].
+// makeactor fills them with setupactormounts; setupweapons and makeplayer adjust the player's.
+inline weaponmount actormounts[41][11];
+inline int sndweapon[21];  // firing, charge and start sounds (loaded by loadsounds)
+inline int sndbonus[7];    // bonus collection sounds 1 … 6
 
 // Results of findtarget.
 inline int foundtarget = 0;
@@ -80,7 +121,7 @@ inline int foundtargettype = 0;  // 0 none, 1 a unit, 2 a shot
 
 // [SECTION] Routines
 
-// Fills the shot kinds and the mount layouts of the unit types (actortypes(k).mounts); loadweaponshots
+// Fill the shot kinds and the mount layouts of the unit types (actortypemounts); loadweaponshots
 // calls both.
 void defineweaponshots();
 void definemounts();
@@ -96,10 +137,10 @@ void doweaponcollision(int s);
 void doactorweapons(int i);
 // The player's fire control of the normal fighter (mount blocking, alternating guns, double fire).
 void doplayerfirecontrol(int i);
-// Makes the turret sprites of an actor's mounts (makeactor calls it once the mounts are copied).
-void maketurrets(int i);
-// Frees an actor's turret sprites.
-void freeturrets(int i);
+// Copies a unit type's mount layout into an actor and makes its turret sprites (called by makeactor).
+void setupactormounts(int i, int type);
+// Frees an actor's turret sprites (called when the unit is removed).
+void freeactormounts(int i);
 // World position of a mount's muzzle (results in mountx, mounty).
 void mountposition(int i, int m);
 inline float mountx = 0, mounty = 0;
