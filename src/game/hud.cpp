@@ -4,6 +4,9 @@
 
 namespace game {
 
-void resettextscroll() {}
+void resettextscroll() {
+    scrolltexttimer = 0;
+    lettersup = 0;
+}
 
 }  // namespace game
