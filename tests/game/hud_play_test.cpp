@@ -45,6 +45,27 @@ TEST_F(HudPlayTest, LifeBarGlidesHalfAPointPerTickAndStopsOnTarget) {
     });
 }
 
+TEST_F(HudPlayTest, DamageLightGreenAtFullHealthRedAtNone) {
+    run([] {
+        makeplayer();
+        lifebarvalue = 100;
+        dohud();
+        zk::ClsColor(0, 0, 0);
+        zk::Cls();
+        zk::RenderWorld();
+        const int healthy = zk::ReadPixel(26, 29, zk::BackBuffer()) & 0xffffff;
+        EXPECT_EQ(healthy, (85 << 16) | (255 << 8) | 85);
+        lifebarvalue = 0;
+        ships[1].hull = 0;
+        ships[1].shield = 0;
+        dohud();
+        zk::Cls();
+        zk::RenderWorld();
+        const int wrecked = zk::ReadPixel(26, 29, zk::BackBuffer()) & 0xffffff;
+        EXPECT_EQ(wrecked, (255 << 16) | (85 << 8) | 85);
+    });
+}
+
 TEST_F(HudPlayTest, BonusIconSteadyAbove300TicksThenBlinks) {
     run([] {
         makeplayer();
