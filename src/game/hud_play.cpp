@@ -218,9 +218,9 @@ void dohud() {
     // FPS counter stays. Capital ships have no charge bar.
     const bool battle = (currentmenu == 0 || currentmenu == 13) && missioncutscene != 1;
     setshown(gui_fpstext, true);
-    for (const int object : {gui_lifebar, gui_chargebar, gui_hudbox, gui_hudbox2, gui_damageindicator, gui_playerscore,
-                             gui_playercash, gui_hudgraphicradar, gui_doublefire, gui_rapidfire, gui_invulnerability,
-                             gui_mission}) {
+    for (const int object :
+         {gui_lifebar, gui_chargebar, gui_hudbox, gui_hudbox2, gui_damageindicator, gui_playerscore, gui_playercash,
+          gui_hudgraphicradar, gui_doublefire, gui_rapidfire, gui_invulnerability, gui_mission}) {
         setshown(object, battle);
     }
     if (player.kind > 0) {

@@ -26,9 +26,7 @@ constexpr float radarscale = 70;  // pixels from the radar's centre to the field
 bool magentatype(int type) { return type == 40 || type == 43 || type == 44 || type == 48; }
 
 // True while a menu is current that lets the game run beneath it (the radar then hides its blips).
-bool underlivemenu() {
-    return currentmenu >= 1 && currentmenu <= maxmenus && menus[currentmenu].freezegame == 0;
-}
+bool underlivemenu() { return currentmenu >= 1 && currentmenu <= maxmenus && menus[currentmenu].freezegame == 0; }
 
 // Gives a blip its place, size, colour, alpha, texture and visibility; the texture is set only when
 // it changes.
@@ -123,14 +121,14 @@ void placeunitblips(bool hidden, bool onlyplayer) {
 
 void loadradar() {
     const char* files[radartexwormhole + 1] = {nullptr,
-                                            "gfx/radar/radartexenemy.bmp",
-                                            "gfx/radar/radarPlayer.bmp",
-                                            "gfx/radar/radartexfriend.bmp",
-                                            "gfx/radar/radartexasteroid.bmp",
-                                            "gfx/radar/radartexcamera.bmp",
-                                            "gfx/radar/radarPing.bmp",
-                                            "gfx/radar/radartexrescue.bmp",
-                                            "gfx/radar/radartexwormhole.bmp"};
+                                               "gfx/radar/radartexenemy.bmp",
+                                               "gfx/radar/radarPlayer.bmp",
+                                               "gfx/radar/radartexfriend.bmp",
+                                               "gfx/radar/radartexasteroid.bmp",
+                                               "gfx/radar/radartexcamera.bmp",
+                                               "gfx/radar/radarPing.bmp",
+                                               "gfx/radar/radartexrescue.bmp",
+                                               "gfx/radar/radartexwormhole.bmp"};
     for (int t = 1; t <= radartexwormhole; ++t) {
         radartextures[t] = zk::LoadTexture(files[t], 4);
     }

@@ -28,11 +28,11 @@ enum radartexture {
 // What the radar last gave each blip: kept so that a texture is set only when it changes, and so that
 // a reader (or a test) can see the radar's picture without reading the screen back.
 struct radarblip {
-    float x = 700, y = 500;          // virtual position (700, 500) is the off-screen park
-    float width = 5, height = 5;     // virtual size
+    float x = 700, y = 500;       // virtual position (700, 500) is the off-screen park
+    float width = 5, height = 5;  // virtual size
     int red = 255, green = 255, blue = 255;
     float alpha = 0.5f;
-    int texture = 0;                 // radartextures index, 0 none
+    int texture = 0;  // radartextures index, 0 none
     int shown = 1;
 };
 

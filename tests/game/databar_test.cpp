@@ -31,12 +31,9 @@ struct BarCase {
 
 // A bar at (300, 200), 10 thick, 100 long, at value 0.5: 50 pixels along its axis.
 const BarCase barcases[] = {
-    {"horizontal_from_x", 0, 0, 345, 205, 295, 205},
-    {"horizontal_centred", 1, 0, 280, 205, 330, 205},
-    {"horizontal_to_x", 2, 0, 255, 205, 305, 205},
-    {"vertical_from_y", 0, 1, 305, 245, 305, 195},
-    {"vertical_centred", 1, 1, 305, 180, 305, 230},
-    {"vertical_to_y", 2, 1, 305, 155, 305, 205},
+    {"horizontal_from_x", 0, 0, 345, 205, 295, 205}, {"horizontal_centred", 1, 0, 280, 205, 330, 205},
+    {"horizontal_to_x", 2, 0, 255, 205, 305, 205},   {"vertical_from_y", 0, 1, 305, 245, 305, 195},
+    {"vertical_centred", 1, 1, 305, 180, 305, 230},  {"vertical_to_y", 2, 1, 305, 155, 305, 205},
 };
 
 TEST_F(DataBarTest, AnchorAndOrientationPlaceTheBar) {
