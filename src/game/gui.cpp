@@ -160,7 +160,8 @@ int gui_loadfont(std::string_view base, std::string_view extension, std::string_
 
     for (int p = 0; p < font.pages; ++p) {
         const int number = p + 1;
-        std::string file = std::string(base) + (number < 10 ? "0" : "") + std::to_string(number) + std::string(extension);
+        std::string file =
+            std::string(base) + (number < 10 ? "0" : "") + std::to_string(number) + std::string(extension);
         const int texture = zk::LoadTexture(file, textureflags);
         if (texture == 0) {
             zk::RuntimeError("Error: File '" + file + "' not found.");
@@ -224,8 +225,8 @@ void gui_setfontheight(float height) { gui_font_height = height * 1.5f; }
 void gui_setfontkerning(float kerning) { gui_font_kerning = kerning; }
 void gui_setgroup(int group) { gui_current_group = group; }
 
-int gui_createsprite(float x, float y, float width, float height, float uleft, float vtop, float uright,
-                     float vbottom, int centred) {
+int gui_createsprite(float x, float y, float width, float height, float uleft, float vtop, float uright, float vbottom,
+                     int centred) {
     const int mesh = zk::CreateMesh();
     const int surface = zk::CreateSurface(mesh);
     if (centred) {
@@ -303,8 +304,8 @@ void gui_positionobject3(int object, float x, float y, float z) {
         return;
     }
     zk::PositionEntity(entity, gui_camera_position_x + (x - 320) * unitsperpixel,
-                       gui_camera_position_y - (y - 240) * unitsperpixel, gui_camera_position_z + gui_camerazoom * 640 + z,
-                       1);
+                       gui_camera_position_y - (y - 240) * unitsperpixel,
+                       gui_camera_position_z + gui_camerazoom * 640 + z, 1);
     o->x = x;
     o->y = y;
     if (o->kind == 2) {
@@ -492,8 +493,8 @@ void gui_setvalue(int object, float value, int force) {
                     channel(bar->emptyblue, bar->fullblue));
 }
 
-void gui_setdatacolors(int object, float emptyred, float emptygreen, float emptyblue, float fullred,
-                       float fullgreen, float fullblue) {
+void gui_setdatacolors(int object, float emptyred, float emptygreen, float emptyblue, float fullred, float fullgreen,
+                       float fullblue) {
     const gui_object* o = gui_objects.get(object);
     if (o == nullptr || o->kind != 3) {
         return;

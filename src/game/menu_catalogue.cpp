@@ -80,8 +80,8 @@ void box(int m, int n, float x, float y, float width, float height, int texture 
 }
 
 // A text button with its box centred on the text.
-void button(int m, int n, const char* text, const char* event, float x, float y, float width = 290,
-            float height = 30, int font = 20) {
+void button(int m, int n, const char* text, const char* event, float x, float y, float width = 290, float height = 30,
+            int font = 20) {
     item(m, n, text, event, x, y, font);
     box(m, n, x, y, width, height);
 }
@@ -313,9 +313,8 @@ void definemenus() {
     definemenu(30, "resolutionchange", 320, 240, 250, 100);
     item(30, 2, "CONTINUE", "reschangecontinue", 0, 20);
     box(30, 2, 100, 60, 100, 30);
-    leftlabel(30, 3,
-              "You will need to restart the game before the changes to the screen detail will take effect.", -110,
-              -40, 15, 220);
+    leftlabel(30, 3, "You will need to restart the game before the changes to the screen detail will take effect.",
+              -110, -40, 15, 220);
 }
 
 void defineupgrades() {
@@ -394,14 +393,10 @@ void doplayerselect(menu& mn) {
     }
 }
 
-void donameinput(menu& mn) {
-    static bool enterwasdown = false;
+void donameinput(menu& mn, bool enterpressed) {
     mn.itemtext[2] = dotextinput(8, 1);
     const bool tooshort = mn.itemtext[2].size() < 2;
     mn.itemdisabled[1] = tooshort ? 1 : 0;
-    const bool enter = zk::KeyDown(keyenter) != 0;
-    const bool enterpressed = enter && !enterwasdown;
-    enterwasdown = enter;
     if (tempskill == 0) {
         tempskill = 2;
     }
@@ -537,6 +532,14 @@ void dospecialmenucode(int m) {
         soundon = currentplayer().sound;
     }
     nokeys = currentmenu == 5 ? 1 : 0;
+    // Enter confirms the name on its press only; it is watched in every frame so that a press that
+    // opened the name entry does not also confirm it.
+    bool enterpressed = false;
+    if (m == 5) {
+        const bool enter = zk::KeyDown(keyenter) != 0;
+        enterpressed = enter && enterdown == 0;
+        enterdown = enter ? 1 : 0;
+    }
     if (m != currentmenu || m < 1 || m > maxmenus) {
         return;
     }
@@ -558,15 +561,15 @@ void dospecialmenucode(int m) {
             doplayerselect(mn);
             break;
         case 5:
-            donameinput(mn);
+            donameinput(mn, enterpressed);
             break;
         case 6:
             dooptions(mn);
             break;
         case 7: {
-            const float width = maxloadamount > 0 ? 600.0f * static_cast<float>(currentloadamount) /
-                                                        static_cast<float>(maxloadamount)
-                                                  : 0.0f;
+            const float width = maxloadamount > 0
+                                    ? 600.0f * static_cast<float>(currentloadamount) / static_cast<float>(maxloadamount)
+                                    : 0.0f;
             mn.picturewidth[1] = width;
             mn.picturex[1] = width / 2 + 20;
             break;

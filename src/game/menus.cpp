@@ -78,6 +78,23 @@ float approach(float value, float target, float step) {
 
 int loadmenutexture(const std::string& file, int flags) { return zk::LoadTexture(file, flags); }
 
+// Texture changes skip a texture that failed to load, which leaves the quad blank.
+void rotatetexture(int texture, float angle) {
+    if (texture != 0) {
+        zk::RotateTexture(texture, angle);
+    }
+}
+void scaletexture(int texture, float u, float v) {
+    if (texture != 0) {
+        zk::ScaleTexture(texture, u, v);
+    }
+}
+void applytexture(int entity, int texture) {
+    if (entity != 0 && texture != 0) {
+        zk::EntityTexture(entity, texture);
+    }
+}
+
 void hidemenuobjects(menu& mn) {
     hide(mn.panel);
     for (int n = 1; n <= maxmenuitems; ++n) {
@@ -111,8 +128,8 @@ void menutexturedefinitions() {
     const struct {
         int index;
         const char* file;
-    } pictures[] = {{5, "gfx/mapbutton.png"},      {6, "gfx/mapbutton2.png"},   {7, "gfx/box.png"},
-                    {8, "gfx/boxchecked.png"},     {9, "gfx/logo1.png"},        {16, "gfx/mappointer.png"},
+    } pictures[] = {{5, "gfx/mapbutton.png"},      {6, "gfx/mapbutton2.png"},     {7, "gfx/box.png"},
+                    {8, "gfx/boxchecked.png"},     {9, "gfx/logo1.png"},          {16, "gfx/mappointer.png"},
                     {33, "gfx/mapbuttongrey.png"}, {34, "gfx/mapbutton2grey.png"}};
     for (const auto& picture : pictures) {
         menutexture[picture.index] = picture.file;
@@ -131,22 +148,22 @@ void loadmenu() {
     const std::string special = "gfx/menu/menuborderspecial.png";
     menutextures[51] = loadmenutexture(border, 19);
     menutextures[52] = loadmenutexture(border, 3);
-    zk::RotateTexture(menutextures[52], 90);
+    rotatetexture(menutextures[52], 90);
     menutextures[53] = loadmenutexture(corner, 3);
     menutextures[54] = loadmenutexture(corner, 3);
-    zk::ScaleTexture(menutextures[54], -1, 1);
+    scaletexture(menutextures[54], -1, 1);
     menutextures[55] = loadmenutexture(corner, 3);
-    zk::ScaleTexture(menutextures[55], -1, -1);
+    scaletexture(menutextures[55], -1, -1);
     menutextures[56] = loadmenutexture(corner, 3);
-    zk::ScaleTexture(menutextures[56], 1, -1);
+    scaletexture(menutextures[56], 1, -1);
     menutextures[57] = loadmenutexture(border, 3);
-    zk::RotateTexture(menutextures[57], 180);
+    rotatetexture(menutextures[57], 180);
     menutextures[58] = loadmenutexture(border, 19);
-    zk::RotateTexture(menutextures[58], 270);
+    rotatetexture(menutextures[58], 270);
     for (int i = 0; i < 4; ++i) {
         menutextures[59 + i] = loadmenutexture(special, 3);
         if (i > 0) {
-            zk::RotateTexture(menutextures[59 + i], 90.0f * static_cast<float>(i));
+            rotatetexture(menutextures[59 + i], 90.0f * static_cast<float>(i));
         }
     }
     for (int i = 1; i <= 50; ++i) {
@@ -164,7 +181,7 @@ void loadmenu() {
     const int pointer = gui_getobjectentity(menumouse);
     zk::EntityOrder(pointer, pointerorder);
     zk::EntityFX(pointer, 35);
-    zk::EntityTexture(pointer, menupointertexture);
+    applytexture(pointer, menupointertexture);
     zk::HideEntity(pointer);
 
     const int brush = gui_current_brush;
@@ -177,7 +194,7 @@ void loadmenu() {
         const int lift = popuporder * mn.popup;
         mn.panel = gui_createsprite(mn.x, mn.y, mn.width, mn.height, 0, 0, mn.width / 20, mn.height / 20, 1);
         const int panel = gui_getobjectentity(mn.panel);
-        zk::EntityTexture(panel, menupaneltexture);
+        applytexture(panel, menupaneltexture);
         zk::EntityColor(panel, 255, 255, 255);
         zk::EntityFX(panel, 1);
         zk::EntityOrder(panel, panelorder - lift);
@@ -186,9 +203,9 @@ void loadmenu() {
         for (int n = 1; n <= maxmenuitems; ++n) {
             if (mn.itemshown[n]) {
                 gui_setfontheight(static_cast<float>(mn.itemfontheight[n]));
-                mn.itemobject[n] = gui_createtext(mn.x + mn.itemx[n], mn.y + mn.itemy[n], mn.itemtext[n],
-                                                  mn.itemcentrex[n], mn.itemcentrey[n],
-                                                  static_cast<float>(mn.itemwrap[n]));
+                mn.itemobject[n] =
+                    gui_createtext(mn.x + mn.itemx[n], mn.y + mn.itemy[n], mn.itemtext[n], mn.itemcentrex[n],
+                                   mn.itemcentrey[n], static_cast<float>(mn.itemwrap[n]));
                 const int text = gui_getobjectentity(mn.itemobject[n]);
                 zk::EntityOrder(text, textorder - lift);
                 zk::HideEntity(text);
@@ -204,7 +221,7 @@ void loadmenu() {
                 }
                 zk::EntityFX(box, 33);
                 const int texture = std::clamp(mn.itemboxtexture[n], 0, 100);
-                zk::EntityTexture(box, menutextures[texture]);
+                applytexture(box, menutextures[texture]);
                 appliedboxtexture[m][n] = texture;
                 zk::EntityOrder(box, boxorder - lift);
                 zk::HideEntity(box);
@@ -217,15 +234,15 @@ void loadmenu() {
             const float tile = mn.picturetile[p];
             const float urepeat = tile > 0 ? mn.picturewidth[p] / tile : 1;
             const float vrepeat = tile > 0 ? mn.pictureheight[p] / tile : 1;
-            mn.picture[p] = gui_createsprite(mn.picturex[p], mn.picturey[p], mn.picturewidth[p],
-                                             mn.pictureheight[p], 0, 0, urepeat, vrepeat, 1);
+            mn.picture[p] = gui_createsprite(mn.picturex[p], mn.picturey[p], mn.picturewidth[p], mn.pictureheight[p], 0,
+                                             0, urepeat, vrepeat, 1);
             const int sprite = gui_getobjectentity(mn.picture[p]);
             zk::EntityOrder(sprite, pictureorder - p - lift);
             zk::EntityBlend(sprite, 2);
             zk::PaintEntity(sprite, brushmain);
             zk::EntityColor(sprite, 255, 255, 255);
             zk::EntityFX(sprite, 49);
-            zk::EntityTexture(sprite, menutextures[std::clamp(mn.picturetexture[p], 0, 100)]);
+            applytexture(sprite, menutextures[std::clamp(mn.picturetexture[p], 0, 100)]);
             zk::HideEntity(sprite);
         }
     }
@@ -447,7 +464,7 @@ void updatemenu(int m) {
             const int texture = std::clamp(mn.itemboxtexture[n], 0, 100);
             const int box = gui_getobjectentity(mn.itembox[n]);
             if (appliedboxtexture[m][n] != texture) {
-                zk::EntityTexture(box, menutextures[texture]);
+                applytexture(box, menutextures[texture]);
                 appliedboxtexture[m][n] = texture;
             }
             zk::EntityAlpha(box, mn.contentalpha);
@@ -494,8 +511,10 @@ void domenu() {
                 movekeyboard(keyboardx + step * keyforcex, keyboardy + step * keyforcey);
                 lastmousex = zk::MouseX();
                 lastmousey = zk::MouseY();
-            }
-            if (currentmenu == 2 || currentmenu == 6 || currentmenu == 12) {
+                // Steering with the keys or a joystick is activity too: the menu does not fade away
+                // under a player who uses no mouse.
+                nomousemovetime = 0;
+            } else if (currentmenu == 2 || currentmenu == 6 || currentmenu == 12) {
                 nomousemovetime += speed;
             }
         }

@@ -51,8 +51,8 @@ void doupgradescreen() {
         mn.itemboxx[bar] = mn.itemboxx[frame] - barwidth / 2 + width / 2;
 
         if (k >= 3) {
-            const bool owned = issecondary(k) ? (p.rocketburst > 0 || p.heavytorpedo > 0)
-                                              : (p.starblaster > 0 || p.plasmacannon > 0);
+            const bool owned =
+                issecondary(k) ? (p.rocketburst > 0 || p.heavytorpedo > 0) : (p.starblaster > 0 || p.plasmacannon > 0);
             const bool hidden = furthest < u.needed || level == 0 || !owned;
             mn.iteminert[equip] = hidden ? 1 : 0;
             mn.itemboxtexture[equip] = hidden ? invisiblebox : (equipped(k) ? boxticked : boxunticked);
