@@ -472,8 +472,11 @@ bool runstep(const playstep& s) {
                 script.phase = 2;
                 return false;
             default: {
-                const bool finished = skippingintro == 0 && fadingout == 0 && skiptext == 0 &&
-                                      (script.skippedmission == 0 || currentmission != script.skippedmission);
+                // A skipped cut-scene is over once another mission runs; a skipped intro once the
+                // mission's script has released the player and the screen is back.
+                const bool finished = fadingout == 0 && (script.skippedmission != 0
+                                                             ? currentmission != script.skippedmission
+                                                             : skippingintro == 0 && skiptext == 0);
                 return waitfor(s, finished, budget, "the skip to finish",
                                "mission " + std::to_string(currentmission) + " skipping " +
                                    std::to_string(skippingintro));
