@@ -576,6 +576,9 @@ void playscriptframe() {
     if (!script.active || script.failed) {
         return;
     }
+    if (playscriptobserver != nullptr) {
+        playscriptobserver();
+    }
     if (++script.ticks > playmaxframes) {
         const playstep last{script.current < script.steps.size() ? script.steps[script.current].line : 0, "", {}};
         fail(last, "the script to end within " + std::to_string(playmaxframes) + " frames", "more");
