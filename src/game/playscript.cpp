@@ -400,8 +400,14 @@ bool runstep(const playstep& s) {
                 }
                 zk::PushMouseButton(1, true);
                 script.phase = 2;
+                script.waited = 0;
                 return false;
             default:
+                // Up once the menu has seen the press (a press and a release pumped together would
+                // never be down in a frame), or after a few frames when nothing takes the click.
+                if (!menubuttonheld() && ++script.waited < 4) {
+                    return false;
+                }
                 zk::PushMouseButton(1, false);
                 return true;
         }
@@ -505,6 +511,16 @@ bool runstep(const playstep& s) {
 }
 
 void framehook() { playscriptframe(); }
+
+// The display mode stored in res.dat (0 when the file is missing or short).
+int resfilemode() {
+    std::ifstream in("res.dat", std::ios::binary);
+    unsigned char b[4] = {};
+    if (!in.read(reinterpret_cast<char*>(b), 4)) {
+        return 0;
+    }
+    return static_cast<int>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<unsigned>(b[3]) << 24);
+}
 
 }  // namespace
 
@@ -646,6 +662,8 @@ std::string playfield(std::string_view name, bool& known) {
     if (key == "cutscene") return i(missioncutscene);
     if (key == "skiptext") return i(skiptext);
     if (key == "skipping") return i(skippingintro);
+    if (key == "resfile") return i(resfilemode());
+    if (key == "held") return i(menubuttonheld() ? 1 : 0);
     if (key == "focus") return i(zk::HasFocus() ? 1 : 0);
     if (key == "music") return i(musicchannel != 0 && zk::ChannelPlaying(musicchannel) ? currentmusic : 0);
     if (key == "musicpaused") return i(musicchannel != 0 && (musicon == 0 || focuspaused == 1) ? 1 : 0);
@@ -687,12 +705,12 @@ std::string playfield(std::string_view name, bool& known) {
 std::string playstate() {
     static const char* const fields[] = {
         "frame",          "ms",           "speedfactor",      "fps",           "menu",           "over",
-        "fading",         "blackout",     "mission",          "missionpart",   "missiontime",    "endmissiontime",
+        "fading", "held",         "blackout",     "mission",          "missionpart",   "missiontime",    "endmissiontime",
         "missionwin",     "cutscene",     "skiptext",         "skipping",      "music",          "musicpaused",
         "soundon",        "focus", "title",        "status",           "profile",       "profile.name",   "profile.furthest",
         "profile.cash",   "profile.skill", "profile.music",   "profile.sound", "profile.level1", "profile.level2",
         "profile.level3", "profile.level4", "profile.level5", "profile.level6", "profile.level7", "profile.level8",
-        "profile.primary", "profile.secondary", "player.cash", "player.score", "player.kills", "player.hitstaken",
+        "profile.primary", "profile.secondary", "resfile", "player.cash", "player.score", "player.kills", "player.hitstaken",
         "player.kind",    "player.tows",  "player.hull",      "player.shield", "actors",
     };
     std::string line;
