@@ -716,8 +716,11 @@ void startmusic(int n) {
 
 namespace {
 
-// The limiter slot of a sound, else the highest free slot; 0 when neither exists.
+// The limiter slot of a sound, else the highest free slot; 0 when neither exists or for no sound.
 int soundslot(int sound) {
+    if (sound == 0) {
+        return 0;
+    }
     for (int i = 1; i <= 100; ++i) {
         if (gamesounds[i].sound == sound) {
             return i;
