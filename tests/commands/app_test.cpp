@@ -29,11 +29,13 @@ protected:
         ASSERT_TRUE(basicCreate());
         ASSERT_TRUE(graphicsCreate());
         ASSERT_TRUE(inputCreate());
+        zarnik3dCreate();
         zk::Graphics(64, 48, 32, 2);
         hookCalls = 0;
     }
     void TearDown() override {
         zk::SetFrameHook(nullptr);
+        zarnik3dDestroy();
         inputDestroy();
         graphicsDestroy();
         basicDestroy();
@@ -130,11 +132,19 @@ TEST_F(App, FocusFollowsTheWindowsFocusEvents) {
 TEST_F(App, SaveFrameWritesTheFrameShown) {
     const auto dir = std::filesystem::temp_directory_path() / ("zk_app_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    for (int mode : {2, 1}) {
-        zk::Graphics(640, 480, 32, mode);
-        zk::SetBuffer(zk::BackBuffer());
-        zk::ClsColor(255, 0, 0);
-        zk::Cls();
+    // A window, full screen, and a window with a camera clearing it (as the game draws).
+    for (int mode : {2, 1, 3}) {
+        if (mode == 3) {
+            zk::Graphics3D(640, 480, 32, 2);
+            zk::SetBuffer(zk::BackBuffer());
+            zk::CameraClsColor(zk::CreateCamera(), 255, 0, 0);
+            zk::RenderWorld();
+        } else {
+            zk::Graphics(640, 480, 32, mode);
+            zk::SetBuffer(zk::BackBuffer());
+            zk::ClsColor(255, 0, 0);
+            zk::Cls();
+        }
         zk::Color(0, 0, 255);
         zk::Rect(10, 20, 5, 5, 1);
         zk::Flip(0);
