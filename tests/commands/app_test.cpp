@@ -1,6 +1,8 @@
 // The engine services of zk/app.h as a program uses them: the frame hook at Flip and at the wait
 // steps of Delay and WaitTimer, the virtual clock behind MilliSecs, pushed events reaching the
 // input commands through the pump, the focus state, and the frame saved as a 24-bit BMP.
+#include "zk/app.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +14,6 @@
 
 #include "commands/command_group.h"
 #include "support/host_fixture.h"
-#include "zk/app.h"
 #include "zk/zk.h"
 
 namespace {
@@ -69,11 +70,11 @@ TEST_F(App, HookRunsPerFlipAndWaitStepOnTheVirtualClock) {
     EXPECT_EQ(hookCalls, 2);
     EXPECT_EQ(zk::FrameCount(), 2);
     EXPECT_EQ(zk::MilliSecs(), 100040);
-    zk::Delay(5000);   // one step, no wait
+    zk::Delay(5000);  // one step, no wait
     EXPECT_EQ(hookCalls, 3);
     EXPECT_EQ(zk::FrameCount(), 2);
     EXPECT_EQ(zk::MilliSecs(), 105040);
-    const int timer = zk::CreateTimer(50);   // every 20 ms from 105040
+    const int timer = zk::CreateTimer(50);  // every 20 ms from 105040
     EXPECT_EQ(zk::WaitTimer(timer), 1);
     EXPECT_EQ(zk::MilliSecs(), 105060);
     zk::Flip(0);
@@ -102,7 +103,7 @@ TEST_F(App, PushedEventsReachTheInputCommandsAndAHookCanEndAPause) {
     EXPECT_EQ(zk::MouseX(), 40);
     EXPECT_EQ(zk::MouseY(), 30);
     EXPECT_EQ(zk::MouseDown(2), 1);
-    int port = 0;   // the virtual joystick comes after any real one
+    int port = 0;  // the virtual joystick comes after any real one
     while (zk::JoyType(port + 1) != 0) {
         ++port;
     }
@@ -150,7 +151,7 @@ TEST_F(App, SaveFrameWritesTheFrameShown) {
         zk::Flip(0);
         if (mode == 1) {
             zk::ClsColor(0, 255, 0);
-            zk::Cls();   // the next frame, not shown yet
+            zk::Cls();  // the next frame, not shown yet
         }
         const auto file = dir / ("frame" + std::to_string(mode) + ".bmp");
         ASSERT_TRUE(zk::SaveFrame(file.string())) << "mode " << mode;
