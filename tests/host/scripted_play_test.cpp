@@ -165,4 +165,22 @@ TEST_F(ScriptedPlay, RealDelayRunsTheHookAtItsWaitStepsAndTheHookCanEndIt) {
     EXPECT_EQ(hookTimes.size(), 1u);
 }
 
+TEST_F(ScriptedPlay, HookRunsWhileSuspendedAndCanEndTheSuspension) {
+    static gxHost* self = nullptr;
+    self = host;
+    gxHostAccess::displayKind(host) = DISPLAY_FULLSCREEN;
+    gxHost::setFrameHook([] {
+        hookTimes.push_back(0);
+        self->pushFocus(true);
+    });
+    host->pushFocus(false);   // suspends in full screen; the hook's focus gain resumes
+    EXPECT_TRUE(host->pumpMessages());
+    EXPECT_FALSE(host->suspended());
+    EXPECT_TRUE(host->hasFocus());
+    EXPECT_EQ(hookTimes.size(), 1u);
+    EXPECT_EQ(debugger.stops, 1);
+    EXPECT_EQ(debugger.runs, 1);
+    gxHostAccess::displayKind(host) = DISPLAY_NONE;
+}
+
 }  // namespace
