@@ -99,10 +99,20 @@ private:
         game::gui_destroy();
     }
 
+    // A folder removed when the test program ends.
+    struct TempDir {
+        std::string path = makeTempDir();
+        ~TempDir() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+
     // Two font pages of solid white 8 x 8 cells, written once per test run.
     static std::string fontbase() {
+        static const TempDir folder;
         static const std::string base = [] {
-            const std::string dir = makeTempDir();
+            const std::string& dir = folder.path;
             for (const char* page : {"01", "02"}) {
                 const int image = zk::CreateImage(64, 64);
                 zk::SetBuffer(zk::ImageBuffer(image));
