@@ -97,6 +97,20 @@ private:
         game::gui_showgroup(1);
         body_();
         game::gui_destroy();
+        leavegame();
+    }
+
+    // Leaves no handle of this run's display behind for the next test: fades, brushes, font, textures.
+    static void leavegame() {
+        using namespace game;
+        resetgame();
+        soundon = 1;
+        brushmain = brushgreen = font_main = 0;
+        for (int& texture : radartextures) {
+            texture = 0;
+        }
+        gui_current_group = gui_current_brush = gui_current_font = 0;
+        gui_font_height = 16;
     }
 
     // A folder removed when the test program ends.
