@@ -1,6 +1,8 @@
 // Frames of the game's menus at 800 x 600 (window mode 4): the main menu over the backdrop battle, and
 // the upgrade shop. Runs the game in-process in a fresh folder linking the asset pack, steered by a play
 // script, on the real clock; prints the wall time per displayed frame while each menu stands still.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +10,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "game/flow.h"
 #include "game/menus.h"
@@ -80,7 +80,8 @@ int main() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     const fs::path pack = fs::path(ZK_BINARY_DIR) / "gamepack";
-    const std::string generate = std::string(ZK_BINARY_DIR) + "/tools/assetgen/assetgen '" + pack.string() + "' >/dev/null";
+    const std::string generate =
+        std::string(ZK_BINARY_DIR) + "/tools/assetgen/assetgen '" + pack.string() + "' >/dev/null";
     if (std::system(generate.c_str()) != 0) {
         std::printf("game_menu_bench: no asset pack\n");
         return 0;

@@ -55,9 +55,7 @@ constexpr displaymode displaymodes[9] = {
     {640, 480, 1, 32}, {800, 600, 1, 32}, {1024, 768, 1, 32}, {800, 600, 2, 16},
 };
 
-void hidemenupointer() {
-    zk::HideEntity(gui_getobjectentity(menumouse));
-}
+void hidemenupointer() { zk::HideEntity(gui_getobjectentity(menumouse)); }
 
 int blackoutentity() { return gui_getobjectentity(gui_blackout); }
 

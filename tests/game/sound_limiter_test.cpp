@@ -102,10 +102,10 @@ TEST_F(SoundLimiter, PositionalSoundsFollowTheCameraDistance) {
         float volume;
     };
     const place cases[] = {
-        {100.0f, 0.0f, 0, true, 1.0f},    // near
-        {0.0f, 300.0f, 0, true, 0.5f},    // beyond 200 units
+        {100.0f, 0.0f, 0, true, 1.0f},     // near
+        {0.0f, 300.0f, 0, true, 0.5f},     // beyond 200 units
         {350.0f, 300.0f, 0, false, 0.0f},  // beyond 400 units: not played
-        {100.0f, 0.0f, 1, true, 0.3f},    // a cinematic camera
+        {100.0f, 0.0f, 1, true, 0.3f},     // a cinematic camera
     };
     for (const place& c : cases) {
         SCOPED_TRACE(c.x);
