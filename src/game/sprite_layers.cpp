@@ -352,25 +352,6 @@ void makeearthexplode(float x, float y, int far) {
     }
 }
 
-void dodebris() {
-    const float speed = fl.speedfactor;
-    for (int n = 1; n <= 15; ++n) {
-        debristype& d = debris[n];
-        if (d.object == 0 || bkgobjects[d.object] == 0) {
-            continue;
-        }
-        d.speed -= d.speed * 0.02f * speed;
-        d.spin -= d.spin * 0.02f * speed;
-        // (0, 1) turned by the direction of travel.
-        const float radians = d.direction * 3.14159265f / 180.0f;
-        d.x += -std::sin(radians) * d.speed * speed;
-        d.y += std::cos(radians) * d.speed * speed;
-        d.rotation += d.spin * speed;
-        zk::PositionEntity(bkgobjects[d.object], d.x, d.y, 100.0f * static_cast<float>(n));
-        zk::RotateSprite(bkgobjects[d.object], d.rotation);
-    }
-}
-
 // [SECTION] Animation loops: named by the game and never given any behaviour.
 
 void loadanimloops() {}

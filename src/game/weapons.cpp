@@ -199,7 +199,7 @@ void parsemounts(int type, std::string_view s) {
             w.longestperiod = 120;
             w.shortestperiod = 120;
             w.chargesound = 12;
-            w.startsound = enemy ? 9 : 8;
+            w.startsound = type == 1 ? 0 : (enemy ? 9 : 8);  // the player's come with its equipment
             w.startflash = type == 1 ? 0.5f : 0.8f;
         }
         actortypemounts[type][m] = w;
