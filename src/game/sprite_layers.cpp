@@ -36,6 +36,10 @@ int handleindex(int h, size_t size) {
     return slot - 1;
 }
 
+// The quads allocated for each particle type, in creation order: a quad keeps its type for life, so the
+// pool's search over "the quads of this layer that carry type k" needs to look at these only.
+std::vector<int> typequads[101];
+
 // Texture inset that keeps neighbouring cells of a sheet from bleeding into a quad.
 constexpr float inset = 0.01f;
 
@@ -248,7 +252,7 @@ int allocatesprite(int k) {
     }
     int best = 0;
     float bestlife = 999999;
-    for (const int h : l->handles) {
+    for (const int h : typequads[k]) {
         const sprite* s = findsprite(h);
         if (s != nullptr && s->particletype == k && s->kept == 0 && s->life < bestlife) {
             best = h;
@@ -266,6 +270,7 @@ int allocatesprite(int k) {
     if (h != 0) {
         type.quads += 1;
         findsprite(h)->particletype = k;
+        typequads[k].push_back(h);
     }
     return h;
 }
@@ -273,6 +278,9 @@ int allocatesprite(int k) {
 void deletesprites() {
     sprites.clear();
     layers.clear();
+    for (std::vector<int>& quads : typequads) {
+        quads.clear();
+    }
     generation = generation % 0x7ffe + 1;
 }
 
