@@ -143,7 +143,7 @@ void doexplosions() {
             // A charge glow sits on its mount's muzzle while the owner still has the mount.
             if (e.owner <= maxactors && e.mount >= 1 && e.mount <= 10 && actors[e.owner].inuse == 1 &&
                 actormounts[e.owner][e.mount].shotkind > 0) {
-                mountposition(e.owner, e.mount);
+                mountmuzzle(e.owner, e.mount);
                 s->x = mountx;
                 s->y = mounty;
             } else {

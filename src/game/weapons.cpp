@@ -328,6 +328,18 @@ void mountposition(int i, int m) {
     mounty = a.y + w.offsetx * ry + w.offsety * fy;
 }
 
+void mountmuzzle(int i, int m) {
+    mountposition(i, m);
+    if (!validactor(i) || !validmount(m)) {
+        return;
+    }
+    const weaponmount& w = actormounts[i][m];
+    const bool turret = w.turretpicture > 0 || w.tracking != 0;
+    const float heading = (turret ? w.turretheading : actors[i].heading) + w.angleoffset;
+    mountx += headingx(heading) * muzzledistance;
+    mounty += headingy(heading) * muzzledistance;
+}
+
 void setupactormounts(int i, int type) {
     if (!validactor(i)) {
         return;
@@ -434,9 +446,8 @@ void doactorweapons(int i) {
                 w.blocked == 0 && !dying) {
                 w.chargecounter = 0;
                 w.warmupcounter = 0.001f;
-                const float mzx = mx + headingx(w.turretheading) * muzzledistance;
-                const float mzy = my + headingy(w.turretheading) * muzzledistance;
-                makeexplosion(mzx, mzy, w.chargesize, 0, 0, 0, w.chargekind, i, m, 0);
+                mountmuzzle(i, m);
+                makeexplosion(mountx, mounty, w.chargesize, 0, 0, 0, w.chargekind, i, m, 0);
                 playsound(weaponsound(w.chargesound), 1, mx, my);
             } else if (w.warmupcounter > 0) {
                 w.warmupcounter += speed;
