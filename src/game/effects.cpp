@@ -96,7 +96,7 @@ void makeexplosion(float x, float y, float size, int /*shake*/, int sound, int /
         return;
     }
     int slot = 0;
-    for (int n = 1; n <= 100; ++n) {
+    for (int n = 100; n >= 1 && slot == 0; --n) {
         if (explosions[n].frame == 0) {
             slot = n;
         }

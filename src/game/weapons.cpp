@@ -580,7 +580,7 @@ int makeweaponshot(float x, float y, float h, int k, int owner, int mount, float
         return 0;
     }
     int slot = 0;
-    for (int n = 1; n <= maxweapons; ++n) {
+    for (int n = maxweapons; n >= 1 && slot == 0; --n) {
         if (weaponshots[n].inuse == 0) {
             slot = n;
         }
