@@ -3,11 +3,10 @@
 // there with ZK_PLAYSCRIPT and the virtual clock, and checks its exit code and output.
 // Usage: game_playrunner VANTORRA3 PACK SCRIPT FIXTURES
 // Script header lines (comments the game ignores):
-//   # clock: N               virtual clock step in ms (default 16; 50 makes every frame three ticks, so fades take a third of the frames)
-//   # exit: N                expected exit code (default 0)
-//   # seed: FIXTURE AS NAME  copy fixtures/FIXTURE into the folder as NAME before the start
-//   # stderr: TEXT           text that standard error must contain
-//   # stdout: TEXT           text that standard output must contain
+//   # clock: N               virtual clock step in ms (default 16; 50 makes every frame three ticks, so fades take a
+//   third of the frames) # exit: N                expected exit code (default 0) # seed: FIXTURE AS NAME  copy
+//   fixtures/FIXTURE into the folder as NAME before the start # stderr: TEXT           text that standard error must
+//   contain # stdout: TEXT           text that standard output must contain
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
