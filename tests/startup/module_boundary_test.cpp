@@ -1,0 +1,178 @@
+// The command boundary: a C++ exception other than zkEx escaping a command (a failed allocation, a
+// library that throws) becomes a runtime error, "Out of memory" for allocation failures, both when
+// module-image code calls the command and when code in the executable calls its entry directly.
+// This program refuses allocations of 1 GB and more while refuseHuge is set, as a machine without
+// that much memory would, so the huge-string commands fail the same way everywhere.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "langrt/module_boundary.h"
+#include "langrt/string.h"
+#include "startup/module_image_writer.h"
+#include "startup/module_linker.h"
+#include "startup/runtime_entry.h"
+#include "support/command_lookup.h"
+#include "support/recording_debugger.h"
+
+namespace {
+
+bool refuseHuge = false;
+constexpr size_t HUGE_ALLOCATION = size_t{1} << 30;
+
+void* allocate(size_t size) {
+    if (refuseHuge && size >= HUGE_ALLOCATION) {
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(size_t size) {
+    return allocate(size);
+}
+void* operator new[](size_t size) {
+    return allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+void throwsBadAlloc() {
+    throw std::bad_alloc();
+}
+int throwsLengthError(int) {
+    throw std::length_error("basic_string::_M_create");
+}
+void throwsLibraryError() {
+    throw std::runtime_error("a library gave up");
+}
+void throwsInt() {
+    throw 42;
+}
+
+struct Thrower {
+    const char* key;       // the linker key image code calls it by
+    void* entry;           // its entry thunk
+    const char* message;   // the runtime error it must become
+};
+
+const Thrower THROWERS[] = {
+    {"_fbadalloc", ZK_ENTRY(throwsBadAlloc), "Out of memory"},
+    {"_flengtherror", ZK_ENTRY(throwsLengthError), "Out of memory"},
+    {"_flibraryerror", ZK_ENTRY(throwsLibraryError), "Unknown runtime exception"},
+    {"_fthrowsint", ZK_ENTRY(throwsInt), "Unknown runtime exception"},
+};
+
+// Runs an image made of the given calls and then a DebugLog that must never run, with every
+// runtime symbol and the throwers linked; returns what the debugger saw.
+RecordingDebugger runImage(const std::function<void(ModuleImageWriter&)>& body) {
+    RuntimeSymbolMap symbols = collectRuntimeSymbols(*runtimeEntry());
+    for (const Thrower& t : THROWERS) {
+        symbols[t.key] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(t.entry));
+    }
+    ModuleImageWriter w;
+    w.emitProlog();
+    body(w);
+    w.emitCall("_fcommandline");
+    w.emitMovRdiRax();
+    w.emitCall("_fdebuglog");
+    w.emitEpilogRet();
+    const LinkResult linked = linkModule(w.bytes(), symbols);
+    RecordingDebugger debugger;
+    EXPECT_EQ(linked.status, LinkResult::LINKED);
+    if (linked.entry) {
+        runtimeEntry()->execute(linked.entry, "never logged", &debugger);
+        releaseModuleImage(linked.entry);
+    }
+    return debugger;
+}
+
+void expectRuntimeErrorMessage(const RecordingDebugger& debugger, const char* message) {
+    ASSERT_EQ(debugger.messages.size(), 1u);
+    EXPECT_EQ(debugger.messages[0].text, message);
+    EXPECT_TRUE(debugger.messages[0].serious);
+    EXPECT_TRUE(debugger.logs.empty()) << "the image went on after the error";
+}
+
+const char* messageOfDirectCall(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const zkEx& ex) {
+        return ex.message;
+    }
+    return "(returned)";
+}
+
+TEST(ModuleBoundary, ForeignExceptionsBecomeRuntimeErrorsForImageCode) {
+    for (const Thrower& t : THROWERS) {
+        SCOPED_TRACE(t.key);
+        expectRuntimeErrorMessage(runImage([&](ModuleImageWriter& w) { w.emitCall(t.key); }), t.message);
+    }
+}
+
+TEST(ModuleBoundary, ForeignExceptionsBecomeRuntimeErrorsForDirectCallers) {
+    EXPECT_STREQ(messageOfDirectCall([] { reinterpret_cast<void (*)()>(THROWERS[0].entry)(); }), "Out of memory");
+    EXPECT_STREQ(messageOfDirectCall([] { reinterpret_cast<int (*)(int)>(THROWERS[1].entry)(1); }), "Out of memory");
+    EXPECT_STREQ(messageOfDirectCall([] { reinterpret_cast<void (*)()>(THROWERS[2].entry)(); }),
+                 "Unknown runtime exception");
+    EXPECT_STREQ(messageOfDirectCall([] { reinterpret_cast<void (*)()>(THROWERS[3].entry)(); }),
+                 "Unknown runtime exception");
+}
+
+// Strings of 2 GB: more than this program lets anyone allocate.
+const struct {
+    const char* key;
+    const char* signature;
+} HUGE_STRING_COMMANDS[] = {
+    {"_fstring", "$String$string%repeat"},
+    {"_flset", "$LSet$string%size"},
+    {"_frset", "$RSet$string%size"},
+};
+
+TEST(ModuleBoundary, HugeStringsRunOutOfMemoryInImageCode) {
+    refuseHuge = true;
+    for (const auto& c : HUGE_STRING_COMMANDS) {
+        SCOPED_TRACE(c.key);
+        // Command(CommandLine(), 0x7FFFFFFF)
+        expectRuntimeErrorMessage(runImage([&](ModuleImageWriter& w) {
+                                      w.emitCall("_fcommandline");
+                                      w.emitMovRdiRax();
+                                      w.emitMovEsi(0x7FFFFFFF);
+                                      w.emitCall(c.key);
+                                  }),
+                                  "Out of memory");
+    }
+    refuseHuge = false;
+}
+
+TEST(ModuleBoundary, HugeStringsRunOutOfMemoryThroughTheirEntries) {
+    refuseHuge = true;
+    for (const auto& c : HUGE_STRING_COMMANDS) {
+        SCOPED_TRACE(c.signature);
+        auto* entry = commandEntry<zkString*(zkString*, int)>(c.signature);
+        EXPECT_STREQ(messageOfDirectCall([&] { zkStrTake(entry(zkStrMake("x"), 0x7FFFFFFF)); }), "Out of memory");
+    }
+    refuseHuge = false;
+}
+
+}  // namespace
