@@ -1,13 +1,11 @@
 // The command boundary: a C++ exception other than zkEx escaping a command (a failed allocation, a
 // library that throws) becomes a runtime error, "Out of memory" for allocation failures, both when
 // module-image code calls the command and when code in the executable calls its entry directly.
-// This program refuses allocations of 1 GB and more while refuseHuge is set, as a machine without
-// that much memory would, so the huge-string commands fail the same way everywhere.
+// Allocations of 1 GB and more are refused while the huge-string commands run, as on a machine
+// without that much memory, so they fail the same way everywhere.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -16,44 +14,9 @@
 #include "startup/module_image_writer.h"
 #include "startup/module_linker.h"
 #include "startup/runtime_entry.h"
+#include "support/allocation_limit.h"
 #include "support/command_lookup.h"
 #include "support/recording_debugger.h"
-
-namespace {
-
-bool refuseHuge = false;
-constexpr size_t HUGE_ALLOCATION = size_t{1} << 30;
-
-void* allocate(size_t size) {
-    if (refuseHuge && size >= HUGE_ALLOCATION) {
-        throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(size_t size) {
-    return allocate(size);
-}
-void* operator new[](size_t size) {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -150,7 +113,7 @@ const struct {
 };
 
 TEST(ModuleBoundary, HugeStringsRunOutOfMemoryInImageCode) {
-    refuseHuge = true;
+    const AllocationLimit limit(size_t{1} << 30);
     for (const auto& c : HUGE_STRING_COMMANDS) {
         SCOPED_TRACE(c.key);
         // Command(CommandLine(), 0x7FFFFFFF)
@@ -162,17 +125,15 @@ TEST(ModuleBoundary, HugeStringsRunOutOfMemoryInImageCode) {
                                   }),
                                   "Out of memory");
     }
-    refuseHuge = false;
 }
 
 TEST(ModuleBoundary, HugeStringsRunOutOfMemoryThroughTheirEntries) {
-    refuseHuge = true;
+    const AllocationLimit limit(size_t{1} << 30);
     for (const auto& c : HUGE_STRING_COMMANDS) {
         SCOPED_TRACE(c.signature);
         auto* entry = commandEntry<zkString*(zkString*, int)>(c.signature);
         EXPECT_STREQ(messageOfDirectCall([&] { zkStrTake(entry(zkStrMake("x"), 0x7FFFFFFF)); }), "Out of memory");
     }
-    refuseHuge = false;
 }
 
 }  // namespace
