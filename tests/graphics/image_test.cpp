@@ -2,6 +2,7 @@
 // transforms (scale, mirror, rotations with and without filtering) and misuse of handles and frames.
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "image_fixture.h"
@@ -261,6 +262,28 @@ TEST_F(ImageTest, ScaleImageAboutTheHandleAndMirror) {
     // A scale of zero leaves the frames as they were.
     call<void>("ScaleImage%image#xscale#yscale", wide, 0.0f, 1.0f);
     EXPECT_EQ(call<int>("%ImageWidth%image", wide), 40);
+}
+
+// A transform whose result no canvas could hold raises "Out of memory"; the image stays usable.
+TEST_F(ImageTest, AbsurdTransformsRaiseAndLeaveTheImageUsable) {
+    const int img = createImage(10, 10);
+    call<void>("HandleImage%image%x%y", img, 5, 5);
+    const struct {
+        const char* what;
+        std::function<void()> transform;
+    } cases[] = {
+        {"scale 1e15", [&] { call<void>("ScaleImage%image#xscale#yscale", img, 1e15f, 1e15f); }},
+        {"scale 1e5 wide", [&] { call<void>("ScaleImage%image#xscale#yscale", img, 1e5f, 1.0f); }},
+        {"resize", [&] { call<void>("ResizeImage%image#width#height", img, 1e12f, 10.0f); }},
+        {"shear with det 1", [&] { call<void>("TFormImage%image#a#b#c#d", img, 1e20f, 0.0f, 0.0f, 1e-20f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_RUNTIME_ERROR(c.transform(), "Out of memory");
+        EXPECT_EQ(call<int>("%ImageWidth%image", img), 10);
+        EXPECT_EQ(call<int>("%ImageXHandle%image", img), 5);
+    }
+    call<void>("DrawImage%image%x%y%frame=0", img, 20, 20, 0);
 }
 
 TEST_F(ImageTest, TransformWhileAFrameIsTheCurrentBufferSelectsTheFrontBuffer) {
