@@ -1,0 +1,257 @@
+// zkapigen: generates the typed C++ API over the runtime's commands from the command table as it is
+// registered. Each command group with commands gets a public header include/zk/<group>.h and an
+// implementation src/commands/api_<group>.cpp whose functions call the registered entry thunks, so
+// C++ callers run exactly the code that module images link against.
+//
+//   zkapigen ROOT           writes the files under ROOT (the source tree)
+//   zkapigen --check ROOT   exits 1 and names the first stale file when the tree differs
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/command_group.h"
+
+namespace {
+
+struct Param {
+    char sigil;        // '%', '#' or '$'
+    std::string name;  // a C++ identifier (keywords get a trailing underscore)
+    std::string def;   // default as written in the signature, or empty
+    bool hasDefault = false;
+};
+
+struct Command {
+    std::string registered;  // the signature exactly as registered
+    char result = 0;         // 0 (none), '%', '#' or '$'
+    std::string name;
+    std::vector<Param> params;
+};
+
+struct Group {
+    std::string name;
+    std::vector<Command> commands;
+};
+
+const std::set<std::string_view> CPP_KEYWORDS = {
+    "alignas",  "alignof",  "and",       "asm",      "auto",     "bool",      "break",    "case",   "catch",
+    "char",     "class",    "const",     "continue", "default",  "delete",    "do",       "double", "else",
+    "enum",     "explicit", "export",    "extern",   "false",    "float",     "for",      "friend", "goto",
+    "if",       "inline",   "int",       "long",     "mutable",  "namespace", "new",      "not",    "operator",
+    "or",       "private",  "protected", "public",   "register", "return",    "short",    "signed", "sizeof",
+    "static",   "struct",   "switch",    "template", "this",     "throw",     "true",     "try",    "typedef",
+    "typename", "union",    "unsigned",  "using",    "virtual",  "void",      "volatile", "while",  "xor"};
+
+bool isSigil(char c) { return c == '%' || c == '#' || c == '$'; }
+
+// Splits a signature such as "%CreateBank%size=0" into result, name and parameters.
+Command parseSignature(const std::string& signature) {
+    Command cmd;
+    cmd.registered = signature;
+    std::size_t pos = 0;
+    if (!signature.empty() && isSigil(signature[0])) {
+        cmd.result = signature[0];
+        pos = 1;
+    }
+    while (pos < signature.size() && !isSigil(signature[pos])) {
+        cmd.name += signature[pos++];
+    }
+    while (pos < signature.size()) {
+        Param p;
+        p.sigil = signature[pos++];
+        std::string text;
+        while (pos < signature.size() && !isSigil(signature[pos])) {
+            text += signature[pos++];
+        }
+        const std::size_t eq = text.find('=');
+        p.name = text.substr(0, eq);
+        if (eq != std::string::npos) {
+            p.hasDefault = true;
+            p.def = text.substr(eq + 1);
+        }
+        if (CPP_KEYWORDS.count(p.name)) {
+            p.name += '_';
+        }
+        cmd.params.push_back(p);
+    }
+    return cmd;
+}
+
+const char* cppType(char sigil, bool isResult) {
+    switch (sigil) {
+        case '%':
+            return "int";
+        case '#':
+            return "float";
+        case '$':
+            return isResult ? "std::string" : "std::string_view";
+        default:
+            return "void";
+    }
+}
+
+// The C++ default for a parameter: integers as written, floats with ".0f", strings as "".
+std::string cppDefault(const Param& p) {
+    if (p.sigil == '#') {
+        return p.def + ".0f";
+    }
+    return p.def;
+}
+
+std::string paramList(const Command& cmd, bool withDefaults) {
+    std::string out;
+    for (std::size_t i = 0; i < cmd.params.size(); ++i) {
+        const Param& p = cmd.params[i];
+        out += i ? ", " : "";
+        out += std::string(cppType(p.sigil, false)) + " " + p.name;
+        if (withDefaults && p.hasDefault) {
+            out += " = " + cppDefault(p);
+        }
+    }
+    return out;
+}
+
+// The entry thunk's own type: strings travel as zkString pointers.
+std::string thunkType(const Command& cmd) {
+    std::string out = cmd.result == '$' ? "zkString*" : cppType(cmd.result, true);
+    out += " (*)(";
+    for (std::size_t i = 0; i < cmd.params.size(); ++i) {
+        out += i ? ", " : "";
+        out += cmd.params[i].sigil == '$' ? "zkString*" : cppType(cmd.params[i].sigil, false);
+    }
+    return out + ")";
+}
+
+// A C++ string literal's body for text (registered names hold the two quotes of "" defaults).
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string headerText(const Group& g) {
+    std::ostringstream o;
+    o << "// The " << g.name << " commands as typed C++ functions (generated by tools/zkapigen from the\n"
+      << "// command table: do not edit). Each runs the registered command; a runtime error, or the\n"
+      << "// program's end request inside a waiting command, throws zkEx (zk/error.h).\n"
+      << "#pragma once\n\n#include <string>\n#include <string_view>\n\nnamespace zk {\n\n";
+    for (const Command& c : g.commands) {
+        o << cppType(c.result, true) << " " << c.name << "(" << paramList(c, true) << ");\n";
+    }
+    o << "\n}  // namespace zk\n";
+    return o.str();
+}
+
+std::string sourceText(const Group& g) {
+    std::ostringstream o;
+    o << "// The " << g.name << " commands' C++ entry points (generated by tools/zkapigen: do not edit).\n"
+      << "#include \"commands/api_support.h\"\n#include \"langrt/string.h\"\n#include \"zk/" << g.name << ".h\"\n\n"
+      << "namespace zk {\n";
+    for (const Command& c : g.commands) {
+        o << "\n" << cppType(c.result, true) << " " << c.name << "(" << paramList(c, false) << ") {\n";
+        o << "    using Fn = " << thunkType(c) << ";\n";
+        o << "    static const auto fn = reinterpret_cast<Fn>(apiCommandAddress(\"" << escaped(c.registered)
+          << "\"));\n";
+        std::string args;
+        for (std::size_t i = 0; i < c.params.size(); ++i) {
+            const Param& p = c.params[i];
+            args += i ? ", " : "";
+            args += p.sigil == '$' ? "zkStrMake(" + p.name + ")" : p.name;
+        }
+        if (c.result == '$') {
+            o << "    return zkStrTake(fn(" << args << "));\n";
+        } else if (c.result) {
+            o << "    return fn(" << args << ");\n";
+        } else {
+            o << "    fn(" << args << ");\n";
+        }
+        o << "}\n";
+    }
+    o << "\n}  // namespace zk\n";
+    return o.str();
+}
+
+std::string umbrellaText(const std::vector<Group>& groups) {
+    std::ostringstream o;
+    o << "// Every command of the runtime as a typed C++ function, one header per command group\n"
+      << "// (generated by tools/zkapigen: do not edit).\n#pragma once\n\n#include \"zk/error.h\"\n";
+    for (const Group& g : groups) {
+        o << "#include \"zk/" << g.name << ".h\"\n";
+    }
+    return o.str();
+}
+
+std::vector<Group> collectGroups() {
+    static std::vector<Group> groups;
+    static Group* current = nullptr;
+    const LibraryGroup* table = libraryGroups();
+    for (int i = 0; i < libraryGroupCount(); ++i) {
+        groups.push_back(Group{table[i].name, {}});
+        current = &groups.back();
+        table[i].link([](const char* name, void*) {
+            if (name[0] != '_') {
+                current->commands.push_back(parseSignature(name));
+            }
+        });
+    }
+    std::vector<Group> withCommands;
+    for (Group& g : groups) {
+        if (!g.commands.empty()) {
+            withCommands.push_back(std::move(g));
+        }
+    }
+    return withCommands;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool check = argc == 3 && std::string_view(argv[1]) == "--check";
+    if (argc != 2 && !check) {
+        std::fprintf(stderr, "usage: zkapigen [--check] SOURCE_ROOT\n");
+        return 2;
+    }
+    const std::string root = argv[argc - 1];
+    const std::vector<Group> groups = collectGroups();
+
+    std::map<std::string, std::string> files;
+    for (const Group& g : groups) {
+        files[root + "/include/zk/" + g.name + ".h"] = headerText(g);
+        files[root + "/src/commands/api_" + g.name + ".cpp"] = sourceText(g);
+    }
+    files[root + "/include/zk/zk.h"] = umbrellaText(groups);
+
+    for (const auto& [path, text] : files) {
+        if (check) {
+            if (readFile(path) != text) {
+                std::fprintf(stderr, "%s is out of date: run zkapigen %s\n", path.c_str(), root.c_str());
+                return 1;
+            }
+            continue;
+        }
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
