@@ -169,7 +169,15 @@ TEST_P(TileTest, TilesPassThroughTheDrawImagePosition) {
         EXPECT_EQ(pixel(mx, my), RED) << mx << "," << my;
         EXPECT_EQ(pixel(mx + 1, my), BLUE) << mx << "," << my;
     }
-    EXPECT_EQ(pixel(399, 299) == GREEN || pixel(399, 299) == RED || pixel(399, 299) == BLUE, true);
+    // Everywhere else the tiles repeat every 64 pixels from the position: the frame's top-left pixel
+    // red, the masked one beside it showing the blue below, the rest green.
+    const auto tiled = [&](int px, int py) {
+        const int u = ((px - c.x) % 64 + 64) % 64, v = ((py - c.y) % 64 + 64) % 64;
+        return v == 0 && u == 0 ? RED : v == 0 && u == 1 ? BLUE : GREEN;
+    };
+    for (const auto& [px, py] : {std::pair{399, 299}, {0, 0}, {1, 0}, {399, 0}, {0, 299}, {c.x + 65, 299}, {200, 150}}) {
+        EXPECT_EQ(pixel(px, py), tiled(px, py)) << px << "," << py;
+    }
     call<void>("TileBlock%image%x=0%y=0%frame=0", img, c.x, c.y, 0);
     for (const auto& [mx, my] : c.marks) {
         EXPECT_EQ(pixel(mx + 1, my), 0u);

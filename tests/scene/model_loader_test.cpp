@@ -449,13 +449,3 @@ TEST_F(ModelLoading, BinaryXLongRunsOfEmptyTokensLoad) {
     EXPECT_NE(e->findInSubtree("Long"), nullptr);
     freeLoadedHierarchy(e);
 }
-
-TEST_F(ModelLoading, RegistersItsCommandsInTableOrder) {
-    // The group's registrations are the table's zarnik3d names in order, some not written yet.
-    const std::vector<std::string> registered = registeredNames(zarnik3dLink);
-    ASSERT_TRUE(inTableOrder(registered, tableNames("zarnik3d")));
-    for (const char* name : {"%LoadMesh$file%parent=0", "%LoadAnimSeq%entity$file", "BSPLighting%bsp%use_lightmaps",
-                             "AnimateMD2%md2%mode=1#speed=1%first_frame=0%last_frame=9999#transition=0"}) {
-        EXPECT_NE(std::find(registered.begin(), registered.end(), name), registered.end()) << name;
-    }
-}

@@ -1,6 +1,7 @@
 // The command boundary: a C++ exception other than zkEx escaping a command (a failed allocation, a
 // library that throws) becomes a runtime error, "Out of memory" for allocation failures, both when
-// module-image code calls the command and when code in the executable calls its entry directly.
+// module-image code calls the command and when code in the executable calls it (the C++ API, or its
+// entry directly).
 // Allocations of 1 GB and more are refused while the huge-string commands run, as on a machine
 // without that much memory, so they fail the same way everywhere.
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@
 #include "startup/module_linker.h"
 #include "startup/runtime_entry.h"
 #include "support/allocation_limit.h"
-#include "support/command_lookup.h"
 #include "support/recording_debugger.h"
+#include "zk/string.h"
 
 namespace {
 
@@ -103,36 +104,36 @@ TEST(ModuleBoundary, ForeignExceptionsBecomeRuntimeErrorsForDirectCallers) {
 }
 
 // Strings of 2 GB: more than this program lets anyone allocate.
-const struct {
-    const char* key;
-    const char* signature;
-} HUGE_STRING_COMMANDS[] = {
-    {"_fstring", "$String$string%repeat"},
-    {"_flset", "$LSet$string%size"},
-    {"_frset", "$RSet$string%size"},
-};
+const char* const HUGE_STRING_COMMANDS[] = {"_fstring", "_flset", "_frset"};
 
 TEST(ModuleBoundary, HugeStringsRunOutOfMemoryInImageCode) {
     const AllocationLimit limit(size_t{1} << 30);
-    for (const auto& c : HUGE_STRING_COMMANDS) {
-        SCOPED_TRACE(c.key);
+    for (const char* key : HUGE_STRING_COMMANDS) {
+        SCOPED_TRACE(key);
         // Command(CommandLine(), 0x7FFFFFFF)
         expectRuntimeErrorMessage(runImage([&](ModuleImageWriter& w) {
                                       w.emitCall("_fcommandline");
                                       w.emitMovRdiRax();
                                       w.emitMovEsi(0x7FFFFFFF);
-                                      w.emitCall(c.key);
+                                      w.emitCall(key);
                                   }),
                                   "Out of memory");
     }
 }
 
-TEST(ModuleBoundary, HugeStringsRunOutOfMemoryThroughTheirEntries) {
+TEST(ModuleBoundary, HugeStringsRunOutOfMemoryThroughTheCppApi) {
     const AllocationLimit limit(size_t{1} << 30);
-    for (const auto& c : HUGE_STRING_COMMANDS) {
-        SCOPED_TRACE(c.signature);
-        auto* entry = commandEntry<zkString*(zkString*, int)>(c.signature);
-        EXPECT_STREQ(messageOfDirectCall([&] { zkStrTake(entry(zkStrMake("x"), 0x7FFFFFFF)); }), "Out of memory");
+    const struct {
+        const char* name;
+        std::function<std::string()> call;
+    } cases[] = {
+        {"String", [] { return zk::String("x", 0x7FFFFFFF); }},
+        {"LSet", [] { return zk::LSet("x", 0x7FFFFFFF); }},
+        {"RSet", [] { return zk::RSet("x", 0x7FFFFFFF); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(messageOfDirectCall([&] { c.call(); }), "Out of memory");
     }
 }
 
