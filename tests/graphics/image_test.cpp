@@ -272,6 +272,16 @@ TEST_F(ImageTest, ScaleImageAboutTheHandleAndMirror) {
     EXPECT_EQ(call<int>("%ImageWidth%image", wide), 40);
 }
 
+// Frames that together would pass 1 GB are refused at once (each charged at least 64 KB).
+TEST_F(ImageTest, CreateImageRefusesFramesBeyondItsBudget) {
+    EXPECT_EQ(call<int>("%CreateImage%width%height%frames=1", 4, 4, 1000000000), 0);
+    EXPECT_EQ(call<int>("%CreateImage%width%height%frames=1", 8192, 8192, 5), 0);
+    const int img = call<int>("%CreateImage%width%height%frames=1", 4, 4, 16);
+    ASSERT_NE(img, 0);
+    call<void>("DrawImage%image%x%y%frame=0", img, 0, 0, 15);
+    EXPECT_RUNTIME_ERROR(call<void>("DrawImage%image%x%y%frame=0", img, 0, 0, 16), "Image frame out of range");
+}
+
 // A transform whose result no canvas could hold raises "Out of memory"; the image stays usable.
 TEST_F(ImageTest, AbsurdTransformsRaiseAndLeaveTheImageUsable) {
     const int img = createImage(10, 10);
