@@ -110,9 +110,9 @@ void placeunitblips(bool hidden, bool onlyplayer) {
         }
         const bool shown = !hidden && (i == playernum || !onlyplayer);
         setblip(i, xtoradar(a.x), ytoradar(a.y), size, size, red, green, blue, alpha, texture, shown);
+        // Turned like the unit's sprite, which is turned by -heading about z.
         if (const int entity = gui_getobjectentity(gui_radarblips[i])) {
-            const float roll = a.sprite != 0 ? zk::EntityRoll(a.sprite, 1) : -a.heading;
-            zk::RotateEntity(entity, 0, 0, roll, 1);
+            zk::RotateEntity(entity, 0, 0, -a.heading, 1);
         }
     }
 }
@@ -121,14 +121,14 @@ void placeunitblips(bool hidden, bool onlyplayer) {
 
 void loadradar() {
     const char* files[radartexwormhole + 1] = {nullptr,
-                                               "gfx/radar/radartexenemy.bmp",
+                                               "gfx/radar/radarenemy.bmp",
                                                "gfx/radar/radarPlayer.bmp",
-                                               "gfx/radar/radartexfriend.bmp",
-                                               "gfx/radar/radartexasteroid.bmp",
-                                               "gfx/radar/radartexcamera.bmp",
+                                               "gfx/radar/radarfriend.bmp",
+                                               "gfx/radar/radarasteroid.bmp",
+                                               "gfx/radar/radarcamera.bmp",
                                                "gfx/radar/radarPing.bmp",
-                                               "gfx/radar/radartexrescue.bmp",
-                                               "gfx/radar/radartexwormhole.bmp"};
+                                               "gfx/radar/radarrescue.bmp",
+                                               "gfx/radar/radarwormhole.bmp"};
     for (int t = 1; t <= radartexwormhole; ++t) {
         radartextures[t] = zk::LoadTexture(files[t], 4);
     }
