@@ -349,6 +349,9 @@ TEST_F(Menus, MapMarkersFollowTheFurthestMission) {
     frames(2);
     EXPECT_EQ(menuitemunderpointer(), 46);
     EXPECT_EQ(menuitemtext(9, 96), "Prologue");
+    pointat(480, 440);  // NEXT LEVEL
+    frame();
+    EXPECT_EQ(menuitemunderpointer(), 4);
     pointat(221, 344);  // mission 3, locked
     frame();
     EXPECT_EQ(menuitemunderpointer(), 0);
