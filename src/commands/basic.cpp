@@ -80,7 +80,7 @@ void cmdExecFile(zkString* command) {
 }
 
 void cmdDelay(int millisecs) {
-    if (!host().delayMillis(millisecs)) {
+    if (!host().programDelay(millisecs)) {
         endSilently();
     }
 }

@@ -1,6 +1,6 @@
 // The game camera and the mapping between screen pixels and the play plane z = 0, the plane maths every
 // moving thing uses (angles in degrees, 0 along +x, 90 along +y), and the layered space backdrop with its
-// drifting debris.
+// drifting debris. The aspect correction of cameras is the GUI layer's `gui_correctcamerafov`.
 #pragma once
 
 namespace game {
@@ -45,7 +45,6 @@ inline int bkg2tex = 0, bkg2tex2 = 0, bkg3tex = 0, bkg3tex2 = 0;
 
 void init2din3d(int camera, float distance, int width, int height);
 void to3d(float x, float y, int cameraspace, int entity);
-void gui_correctcamerafov(int camera);
 void loadcamera();
 void docamera();
 void movecamera(float x, float y, float time);

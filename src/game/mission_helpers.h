@@ -68,10 +68,12 @@ inline waypoint* wp2 = &blankwaypoint;
 inline waypoint* wp3 = &blankwaypoint;
 inline waypoint* wp4 = &blankwaypoint;
 inline waypoint* wp5 = &blankwaypoint;
-inline spawner* spawner1 = nullptr;
-inline spawner* spawner2 = nullptr;
-inline spawner* spawner3 = nullptr;
-inline spawner* spawner4 = nullptr;
+// A spawner name not yet given a spawner points at this idle one (never in the live list).
+inline spawner blankspawner{0, 0, 0, 0, &blankmission, 0, 0, 0, 0, 0, 0, 0};
+inline spawner* spawner1 = &blankspawner;
+inline spawner* spawner2 = &blankspawner;
+inline spawner* spawner3 = &blankspawner;
+inline spawner* spawner4 = &blankspawner;
 inline missiongroup* voziro[21];
 inline missiongroup* friendly[21];
 inline waypoint* wp[21];

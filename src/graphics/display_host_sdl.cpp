@@ -456,11 +456,25 @@ void gxHost::moveMouse(int x, int y) {
     if (displayKind_ == DISPLAY_FULLSCREEN && useDirectInput_) {
         return;
     }
+    int wx = 0, wy = 0;
+    displayToWindow(x, y, &wx, &wy);
+    SDL_WarpMouseInWindow(window_, wx, wy);
+}
+
+// Rounds up, so that the window pixel found is the first one whose display pixel is (x, y).
+void gxHost::displayToWindow(int x, int y, int* wx, int* wy) const {
+    if (!display_ || !window_) {
+        *wx = x;
+        *wy = y;
+        return;
+    }
     int ox, oy, ow, oh;
     displayRectInWindow(this, &ox, &oy, &ow, &oh);
-    const int wx = ox + static_cast<int>(int64_t(x) * ow / display_->width());
-    const int wy = oy + static_cast<int>(int64_t(y) * oh / display_->height());
-    SDL_WarpMouseInWindow(window_, wx, wy);
+    const int64_t w = display_->width();
+    const int64_t h = display_->height();
+    const auto up = [](int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); };
+    *wx = ox + static_cast<int>(up(int64_t(x) * ow, w));
+    *wy = oy + static_cast<int>(up(int64_t(y) * oh, h));
 }
 
 void gxHost::windowToDisplay(int wx, int wy, int* dx, int* dy) const {

@@ -263,6 +263,7 @@ void flipDisplay(bool vwait) {
     if (gxDisplay* d = h->display()) {
         d->flip(vwait);
     }
+    h->frameStep();
     if (!h->pumpMessages()) {
         endSilently();
     }

@@ -82,6 +82,7 @@ bool checkDriverIndex(int driver);       // 1-based; debug raises "Illegal graph
 bool graphicsGroupCreate();
 void graphicsGroupDestroy();
 
-// Flip and VWait, then pump; the program ends quietly when it must.
+// Flip and VWait, then pump; the program ends quietly when it must. Flip also takes the host's frame
+// step (virtual clock, frame count, frame hook) after the present, before the pump.
 void flipDisplay(bool vwait);
 void waitVerticalBlankAndPump();

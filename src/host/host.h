@@ -1,7 +1,8 @@
 // gxHost: the one object between the program and the platform for everything but drawing itself:
 // the application window and its event pump, suspend and resume, the end request, title and close
 // prompt, shell execution, system properties, periodic timers, and the opening and closing of the
-// subsystems that need the window (display, audio, input, file system).
+// subsystems that need the window (display, audio, input, file system). Also the services of
+// scripted play: the focus state, the frame hook and events pushed into the pump.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,9 @@ public:
     // [SECTION] Pump and run state
     bool pumpMessages();                 // false once the program must end
     bool delayMillis(int ms);            // waits while pumping; false if the program must end
+    // Delay: waits like delayMillis, running the frame hook after each wait step; with the virtual
+    // clock the clock advances by ms at once and the hook runs once. ms <= 0 only pumps.
+    bool programDelay(int ms);
     void suspendHost();
     bool suspended() const { return suspended_; }
     bool running() const { return running_; }
@@ -64,6 +68,25 @@ public:
     void debugLeave();
     void debugLog(const char* text);
 
+    // [SECTION] Focus, frame hook and pushed events
+    // False from a focus-lost event until the next focus-gained one; a new host is focused.
+    bool hasFocus() const { return focused_; }
+    // The process-wide frame hook (null: none): runs once per presented frame and at each wait step
+    // of Delay and WaitTimer. A hook that waits or flips itself does not run again inside.
+    static void setFrameHook(void (*hook)());
+    // Flip's step after the present: the virtual clock advances by its step, the frame count by one,
+    // then the frame hook runs.
+    void frameStep();
+    uint32_t frameCount() const { return frames_; }   // frames presented since creation
+    // Real SDL events for the pump, as the platform would deliver them. Key codes are runtime codes
+    // (codes without a key are ignored); positions are display pixels, mapped to window pixels;
+    // buttons 1 left, 2 right, 3 middle.
+    void pushKey(int code, bool down);
+    void pushMouseMove(int x, int y);
+    void pushMouseButton(int button, bool down);
+    void pushFocus(bool gained);
+    void pushClose();
+
     // [SECTION] Services
     void setTitle(const char* title, const char* closePrompt);
     const std::string& title() const { return title_; }
@@ -71,7 +94,9 @@ public:
     const std::string& commandLine() const { return commandLine_; }
     std::string systemProperty(const char* key);
     gxTickTimer* createTimer(int hertz);
-    int waitTimer(gxTickTimer* timer);   // ticks since the last wait; timer must be live
+    // Ticks since the last wait; timer must be live. Runs the frame hook after each wait step; a
+    // virtual timer advances the virtual clock to its next tick when none is pending.
+    int waitTimer(gxTickTimer* timer);
     void freeTimer(gxTickTimer* timer);  // unknown timers are ignored
     bool timerExists(gxTickTimer* timer) const;
     void setPointerVisible(bool visible);
@@ -87,6 +112,9 @@ public:
     void closeInput(gxInputSystem* system);
     gxFileAccess* openFileSystem(int flags);
     void closeFileSystem(gxFileAccess* fs);
+    // Detaches the virtual joystick of scripted play when one was made (input/virtual_joystick_sdl.cpp);
+    // host destruction calls it.
+    static void releaseVirtualJoystick();
     void setInputEvents(gxInputEvents* sink) { inputEvents_ = sink; }
     gxInputEvents* inputEvents() const { return inputEvents_; }
 
@@ -102,11 +130,16 @@ public:
     // Converts a position in window pixels to display pixels (scaled window, letterboxed full
     // screen), clamped to the display; used by the pump for mouse events.
     void windowToDisplay(int wx, int wy, int* dx, int* dy) const;
+    // The window pixel that windowToDisplay maps back to the display pixel (x, y) (the first one
+    // where the window is larger); MoveMouse and pushed mouse moves use it.
+    void displayToWindow(int x, int y, int* wx, int* wy) const;
 
 private:
     gxHost() = default;
     ~gxHost();
     void handleEvent(const void* event);
+    bool waitMillis(int ms, bool runHook);
+    void pushWindowEvent(int windowEvent);
     void resumeHost(bool fromActivation);
     void suspendSequence();
 
@@ -126,6 +159,8 @@ private:
     bool running_ = true;
     bool pointerVisible_ = true;
     bool useDirectInput_ = false;
+    bool focused_ = true;
+    uint32_t frames_ = 0;
 
     friend struct gxHostAccess;   // display and subsystem glue in other files
 };

@@ -15,3 +15,6 @@ std::string hostWindowNumber(const gxHost* host);
 
 // Destroys every live timer (host destruction).
 void hostDestroyTimers(gxHost* host);
+
+// Runs the frame hook when one is set and it is not running already.
+void hostRunFrameHook();

@@ -1,6 +1,7 @@
 // The host over SDL2: the hidden application window, the event pump with the three private
 // requests, the window procedure's behaviour (activation, close prompt, keys, mouse), suspend and
-// resume, the end request, debugger forwarding and message boxes.
+// resume, the end request, debugger forwarding and message boxes; the focus state, the frame hook
+// and the events that scripted play pushes into the pump.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -19,6 +20,8 @@ namespace {
 
 std::atomic<gxHost*> currentHost{nullptr};
 std::atomic<Uint32> privateEventBase{0};   // SUSPEND, RESUME, END follow one another
+void (*frameHook)() = nullptr;
+bool frameHookRunning = false;
 
 enum PrivateRequest { REQUEST_SUSPEND = 0, REQUEST_RESUME = 1, REQUEST_END = 2 };
 
@@ -99,6 +102,7 @@ gxHost* gxHost::create(const char* commandLine, Debugger* debugger) {
         privateEventBase = SDL_RegisterEvents(3);
     }
     flushPrivate();
+    hostClockFromEnvironment();
     auto* host = new gxHost();
     host->debugger_ = debugger;
     host->commandLine_ = commandLine ? commandLine : "";
@@ -136,6 +140,7 @@ gxHost::~gxHost() {
     closeGraphics(display_);
     closeInput(input_);
     closeFileSystem(fileAccess_);
+    releaseVirtualJoystick();
     if (window_) {
         SDL_DestroyWindow(window_);
     }
@@ -172,12 +177,19 @@ std::string hostWindowNumber(const gxHost* host) {
 
 // SDL_PollEvent ends a pass at a marker placed when the pass began, so a request posted while
 // handling an event (the close prompt's end request, for one) is fetched here before returning.
+// While suspended the pump blocks; with a frame hook set it wakes every 100 ms to run the hook, so
+// a script can end a suspension it caused.
 bool gxHost::pumpMessages() {
     const Uint32 base = privateEventBase.load();
     for (;;) {
         SDL_Event ev;
         if (suspended_ && running_) {
-            if (!SDL_WaitEvent(&ev)) {
+            if (frameHook != nullptr && !frameHookRunning) {
+                if (!SDL_WaitEventTimeout(&ev, 100)) {
+                    hostRunFrameHook();
+                    continue;
+                }
+            } else if (!SDL_WaitEvent(&ev)) {
                 return running_;
             }
         } else if (!SDL_PollEvent(&ev) && SDL_PeepEvents(&ev, 1, SDL_GETEVENT, base, base + 2) != 1) {
@@ -187,15 +199,28 @@ bool gxHost::pumpMessages() {
     }
 }
 
-// Waits ms milliseconds, handling events as they arrive; the sleep between checks is at most
-// 100 ms and ends early when an event comes in.
 bool gxHost::delayMillis(int ms) {
-    const Uint32 start = hostMillis();
+    return waitMillis(ms, false);
+}
+
+bool gxHost::programDelay(int ms) {
+    if (hostClockIsVirtual() && ms > 0) {
+        hostClockAdvance(static_cast<uint32_t>(ms));
+        hostRunFrameHook();
+        return pumpMessages();
+    }
+    return waitMillis(ms, true);
+}
+
+// Waits ms milliseconds of real time, handling events as they arrive; the sleep between checks is
+// at most 100 ms and ends early when an event comes in. Each sleep is a wait step for the hook.
+bool gxHost::waitMillis(int ms, bool runHook) {
+    const Uint32 start = hostRealMillis();
     for (;;) {
         if (!pumpMessages()) {
             return false;
         }
-        const int remaining = static_cast<int>(start + static_cast<Uint32>(ms) - hostMillis());
+        const int remaining = static_cast<int>(start + static_cast<Uint32>(ms) - hostRealMillis());
         if (remaining < 1) {
             return true;
         }
@@ -203,7 +228,91 @@ bool gxHost::delayMillis(int ms) {
         if (SDL_WaitEventTimeout(&ev, std::min(remaining, 100))) {
             handleEvent(&ev);
         }
+        if (runHook) {
+            hostRunFrameHook();
+        }
     }
+}
+
+// [SECTION] Frame hook
+
+void gxHost::setFrameHook(void (*hook)()) {
+    frameHook = hook;
+}
+
+void hostRunFrameHook() {
+    if (frameHook == nullptr || frameHookRunning) {
+        return;
+    }
+    struct Running {
+        Running() { frameHookRunning = true; }
+        ~Running() { frameHookRunning = false; }
+    } running;
+    frameHook();
+}
+
+void gxHost::frameStep() {
+    hostClockAdvance(static_cast<uint32_t>(hostClockStep()));
+    ++frames_;
+    hostRunFrameHook();
+}
+
+// [SECTION] Pushed events
+
+void gxHost::pushKey(int code, bool down) {
+    const int scancode = sdlScancodeForPc(code);
+    if (scancode == 0) {
+        return;
+    }
+    SDL_Event ev{};
+    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    ev.key.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ev.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    ev.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+    SDL_PushEvent(&ev);
+}
+
+void gxHost::pushMouseMove(int x, int y) {
+    int wx = x;
+    int wy = y;
+    displayToWindow(x, y, &wx, &wy);
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    ev.motion.x = wx;
+    ev.motion.y = wy;
+    SDL_PushEvent(&ev);
+}
+
+void gxHost::pushMouseButton(int button, bool down) {
+    static constexpr Uint8 SDL_BUTTONS[] = {0, SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
+    if (button < 1 || button > 3) {
+        return;
+    }
+    SDL_Event ev{};
+    ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    ev.button.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    ev.button.button = SDL_BUTTONS[button];
+    ev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ev.button.clicks = 1;
+    SDL_PushEvent(&ev);
+}
+
+void gxHost::pushWindowEvent(int windowEvent) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = static_cast<Uint8>(windowEvent);
+    ev.window.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    SDL_PushEvent(&ev);
+}
+
+void gxHost::pushFocus(bool gained) {
+    pushWindowEvent(gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
+void gxHost::pushClose() {
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
 }
 
 void gxHost::handleEvent(const void* event) {
@@ -223,6 +332,12 @@ void gxHost::handleEvent(const void* event) {
             break;
         }
         return;
+    }
+    // The focus is a fact about the window, recorded even while a display is being switched.
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        focused_ = false;
+    } else if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        focused_ = true;
     }
     if (switching_) {
         return;

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -106,19 +108,90 @@ bool spawnDetached(const std::string& path, const std::vector<std::string>& args
 
 }  // namespace
 
-uint32_t hostMillis() {
+uint32_t hostRealMillis() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     const uint64_t millis = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
     return static_cast<uint32_t>(millis);
 }
 
+// [SECTION] Virtual clock
+
+namespace {
+
+// The step is -1 while the clock is real. Both are atomic: other threads may read the clock.
+std::atomic<int> virtualStep{-1};
+std::atomic<uint32_t> virtualNow{VIRTUAL_CLOCK_START};
+
+}  // namespace
+
+uint32_t hostMillis() {
+    return virtualStep.load() >= 0 ? virtualNow.load() : hostRealMillis();
+}
+
+void hostClockStart(int stepMillis) {
+    virtualNow = VIRTUAL_CLOCK_START;
+    virtualStep = stepMillis < 0 ? -1 : stepMillis;
+}
+
+void hostClockFromEnvironment() {
+    const char* text = std::getenv("ZK_CLOCK_STEP_MS");
+    if (text == nullptr || *text == '\0') {
+        hostClockStart(-1);
+        return;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long step = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || step < 0 || step > 1000000) {
+        std::fprintf(stderr, "host: ZK_CLOCK_STEP_MS=%s is not a step from 0 to 1000000 ms; using the real clock\n",
+                     text);
+        hostClockStart(-1);
+        return;
+    }
+    hostClockStart(static_cast<int>(step));
+}
+
+bool hostClockIsVirtual() {
+    return virtualStep.load() >= 0;
+}
+
+int hostClockStep() {
+    return std::max(0, virtualStep.load());
+}
+
+void hostClockAdvance(uint32_t ms) {
+    if (hostClockIsVirtual()) {
+        virtualNow += ms;
+    }
+}
+
 // [SECTION] Timers
 
-gxTickTimer::gxTickTimer(int periodMillis) : period_(periodMillis) {
-    if (period_ >= 0) {
+gxTickTimer::gxTickTimer(int periodMillis)
+    : period_(periodMillis), virtual_(hostClockIsVirtual()), origin_(hostMillis()) {
+    if (period_ >= 0 && !virtual_) {
         thread_ = std::thread(&gxTickTimer::run, this);
     }
+}
+
+uint32_t gxTickTimer::virtualTicks() const {
+    if (period_ < 0) {
+        return 0;
+    }
+    return (hostMillis() - origin_) / static_cast<uint32_t>(std::max(period_, 1));
+}
+
+int gxTickTimer::pendingTicks() const {
+    return static_cast<int>(virtualTicks() - ticksAtLastWait_);
+}
+
+uint32_t gxTickTimer::millisToNextTick() const {
+    if (period_ < 0) {
+        return 0;
+    }
+    const uint32_t period = static_cast<uint32_t>(std::max(period_, 1));
+    return period - (hostMillis() - origin_) % period;
 }
 
 gxTickTimer::~gxTickTimer() {
@@ -159,6 +232,9 @@ bool gxTickTimer::waitSignal(int ms) {
 
 int gxTickTimer::takeTicks() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (virtual_) {
+        ticks_ = virtualTicks();
+    }
     const uint32_t result = ticks_ - ticksAtLastWait_;
     ticksAtLastWait_ = ticks_;
     return static_cast<int>(result);
@@ -175,12 +251,36 @@ gxTickTimer* gxHost::createTimer(int hertz) {
 }
 
 // Waits for the next tick in slices of 1000 ms. Between slices the queue is pumped, so a timer
-// that never ticks still leaves the program closable; then the result is 0.
+// that never ticks still leaves the program closable; then the result is 0. A virtual timer with no
+// tick pending moves the virtual clock to its next tick (one wait step); one that never ticks
+// waits in real slices of 1000 ms, each a step of 1000 ms on the virtual clock.
 int gxHost::waitTimer(gxTickTimer* timer) {
     if (!timerExists(timer)) {
         return 0;
     }
-    while (!timer->waitSignal(1000)) {
+    if (timer->isVirtual()) {
+        while (timer->pendingTicks() == 0) {
+            if (timer->periodMillis() >= 0) {
+                hostClockAdvance(timer->millisToNextTick());
+                hostRunFrameHook();
+                break;
+            }
+            if (!timer->waitSignal(1000)) {
+                hostClockAdvance(1000);
+                hostRunFrameHook();
+            }
+            if (!pumpMessages()) {
+                return 0;
+            }
+        }
+        return timer->takeTicks();
+    }
+    for (;;) {
+        const bool ticked = timer->waitSignal(1000);
+        hostRunFrameHook();
+        if (ticked) {
+            break;
+        }
         if (!pumpMessages()) {
             return 0;
         }

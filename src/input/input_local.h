@@ -11,6 +11,11 @@
 // order. A device that cannot be opened is skipped silently.
 std::vector<std::unique_ptr<gxJoystick>> openJoysticks(gxInputSystem* system);
 
+// Opens the joystick at this device index of the platform's list; null when it cannot be opened.
+std::unique_ptr<gxJoystick> openJoystick(gxInputSystem* system, int deviceIndex);
+// The platform's instance number of an open joystick (-1 when it has none).
+int joystickInstance(const gxJoystick& joystick);
+
 // Stops the platform's joystick support; every joystick must be destroyed first.
 void closeJoystickSupport();
 

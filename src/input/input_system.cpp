@@ -134,6 +134,13 @@ gxJoystick* gxInputSystem::joystick(int port) {
     return joysticks_[static_cast<size_t>(port)].get();
 }
 
+void gxInputSystem::addJoystick(std::unique_ptr<gxJoystick> joystick) {
+    if (joystick) {
+        joystick->reset();
+        joysticks_.push_back(std::move(joystick));
+    }
+}
+
 int gxInputSystem::joyType(int port) {
     const gxJoystick* joy = joystick(port);
     return joy ? joy->type() : 0;

@@ -76,8 +76,10 @@ public:
     ~gxJoystick() override;
 
     int type() const { return type_; }
+    const Port* port() const { return port_.get(); }
     void update() override;
     void reset() override;   // also makes the next query poll at once
+    void repoll() { polled_ = false; }   // the next query polls at once; the state stays
 
 private:
     bool poll();        // true when the device delivered its state
@@ -96,7 +98,7 @@ using InputClock = uint32_t (*)();
 class gxInputSystem final : public gxInputEvents {
 public:
     // Makes the system for a host: keyboard, mouse and the joysticks attached now (later plugging is
-    // not seen). Registering it as the host's event sink is the caller's business (gxHost::openInput).
+    // not seen, but for addJoystick). Registering it as the host's event sink is the caller's business (gxHost::openInput).
     explicit gxInputSystem(gxHost* host);
     ~gxInputSystem() override;
     gxInputSystem(const gxInputSystem&) = delete;
@@ -108,6 +110,9 @@ public:
     int joystickCount() const { return static_cast<int>(joysticks_.size()); }
     gxJoystick* joystick(int port);   // null for a port beyond the list or negative
     int joyType(int port);             // 0 without a joystick on that port, else 1 gamepad, 2 joystick
+    // Adds a joystick plugged in after creation at the next port (the virtual joystick of scripted
+    // play); null is ignored.
+    void addJoystick(std::unique_ptr<gxJoystick> joystick);
 
     // The character of a key code for GetKey: navigation keys by a fixed table, the rest by the
     // US keyboard layout under the current Shift, Ctrl and Alt keys (Caps Lock and Num Lock are not

@@ -56,18 +56,28 @@ std::vector<std::unique_ptr<gxJoystick>> openJoysticks(gxInputSystem* system) {
     SDL_JoystickEventState(SDL_IGNORE);
     const int count = SDL_NumJoysticks();
     for (int i = 0; i < count; ++i) {
-        SDL_Joystick* js = SDL_JoystickOpen(i);
-        if (!js) {
-            continue;
+        if (auto joy = openJoystick(system, i)) {
+            list.push_back(std::move(joy));
         }
-        const bool gamepad =
-            SDL_JoystickGetDeviceType(i) == SDL_JOYSTICK_TYPE_GAMECONTROLLER || SDL_IsGameController(i);
-        auto port = std::make_unique<gxJoystick::Port>();
-        port->joystick = js;
-        list.push_back(std::make_unique<gxJoystick>(system, std::move(port),
-                                                    gamepad ? gxJoystick::TYPE_GAMEPAD : gxJoystick::TYPE_JOYSTICK));
     }
     return list;
+}
+
+std::unique_ptr<gxJoystick> openJoystick(gxInputSystem* system, int deviceIndex) {
+    SDL_Joystick* js = SDL_JoystickOpen(deviceIndex);
+    if (!js) {
+        return nullptr;
+    }
+    const bool gamepad = SDL_JoystickGetDeviceType(deviceIndex) == SDL_JOYSTICK_TYPE_GAMECONTROLLER ||
+                         SDL_IsGameController(deviceIndex);
+    auto port = std::make_unique<gxJoystick::Port>();
+    port->joystick = js;
+    return std::make_unique<gxJoystick>(system, std::move(port),
+                                        gamepad ? gxJoystick::TYPE_GAMEPAD : gxJoystick::TYPE_JOYSTICK);
+}
+
+int joystickInstance(const gxJoystick& joystick) {
+    return joystick.port() && joystick.port()->joystick ? SDL_JoystickInstanceID(joystick.port()->joystick) : -1;
 }
 
 void closeJoystickSupport() {

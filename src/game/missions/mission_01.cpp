@@ -1,10 +1,29 @@
-// Mission 1: stand-in until its script is written.
+// Mission 1 "Apocoalypse Then": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission1() {}
+namespace {
 
-void mission1_runtime() {}
+// The cast: backdrop 1, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 1, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "Destroy all remaining Voziro And establish a perimeter.",
+    "The UFS Verozer must survive.",
+};
+
+}  // namespace
+
+void setup_mission1() {
+    standinsetup(cast, briefing);
+}
+
+void mission1_runtime() { standinruntime(briefing); }
 
 }  // namespace game

@@ -1,10 +1,29 @@
-// Mission 2: stand-in until its script is written.
+// Mission 2 "Rendezvous": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission2() {}
+namespace {
 
-void mission2_runtime() {}
+// The cast: backdrop 2, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 2, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "Mars survivors remain.",
+    "Rendezvous with remaining forces and report their status.",
+};
+
+}  // namespace
+
+void setup_mission2() {
+    standinsetup(cast, briefing);
+}
+
+void mission2_runtime() { standinruntime(briefing); }
 
 }  // namespace game

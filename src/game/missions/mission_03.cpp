@@ -1,10 +1,30 @@
-// Mission 3: stand-in until its script is written.
+// Mission 3 "Bomber Battle": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission3() {}
+namespace {
 
-void mission3_runtime() {}
+// The cast: backdrop 3, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 3, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "Gamma Wing has intercepted a group of Voziro bombers.",
+    "They have no fighter escort. Take advantage of this.",
+    "Aid Gamma Wing and destroy all bombers.",
+};
+
+}  // namespace
+
+void setup_mission3() {
+    standinsetup(cast, briefing);
+}
+
+void mission3_runtime() { standinruntime(briefing); }
 
 }  // namespace game

@@ -1,10 +1,30 @@
-// Mission 5: stand-in until its script is written.
+// Mission 5 "Break Through": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission5() {}
+namespace {
 
-void mission5_runtime() {}
+// The cast: backdrop 5, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 5, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "These Voziro blockades must be eliminated.",
+    "UFS Predator will give support.",
+    "Engage only one group at a time. Avoid spatial mines.",
+};
+
+}  // namespace
+
+void setup_mission5() {
+    standinsetup(cast, briefing);
+}
+
+void mission5_runtime() { standinruntime(briefing); }
 
 }  // namespace game

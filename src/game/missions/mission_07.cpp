@@ -1,10 +1,29 @@
-// Mission 7: stand-in until its script is written.
+// Mission 7 "Rescue Force": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission7() {}
+namespace {
 
-void mission7_runtime() {}
+// The cast: backdrop 2, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 2, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "United Fleet Moon forces are under heavy attack.",
+    "Protect them until HMS Conqueror arrives.",
+};
+
+}  // namespace
+
+void setup_mission7() {
+    standinsetup(cast, briefing);
+}
+
+void mission7_runtime() { standinruntime(briefing); }
 
 }  // namespace game

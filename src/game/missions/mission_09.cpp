@@ -1,10 +1,30 @@
-// Mission 9: stand-in until its script is written.
+// Mission 9 "Escort": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission9() {}
+namespace {
 
-void mission9_runtime() {}
+// The cast: backdrop 4, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 4, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "Our convoy on route to Apocalypse Outpost is under attack.",
+    "Eliminate threat and protect convoy from further attacks.",
+    "At least two convoy ships must survive.",
+};
+
+}  // namespace
+
+void setup_mission9() {
+    standinsetup(cast, briefing);
+}
+
+void mission9_runtime() { standinruntime(briefing); }
 
 }  // namespace game

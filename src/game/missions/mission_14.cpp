@@ -1,10 +1,30 @@
-// Mission 14: stand-in until its script is written.
+// Mission 14 "Massive Attack": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission14() {}
+namespace {
 
-void mission14_runtime() {}
+// The cast: backdrop 4, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 4, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "There are reports strange sensor readings.",
+    "Commence patrol in case of Voziro attack.",
+};
+
+}  // namespace
+
+void setup_mission14() {
+    standinsetup(cast, briefing);
+    endplaymission = 42;  // the cut-scene that follows a win
+}
+
+void mission14_runtime() { standinruntime(briefing); }
 
 }  // namespace game

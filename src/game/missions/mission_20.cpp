@@ -1,10 +1,29 @@
-// Mission 20: stand-in until its script is written.
+// Mission 20 "Solid Defense": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission20() {}
+namespace {
 
-void mission20_runtime() {}
+// The cast: backdrop 5, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 5, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "The Voziro will attempt to destroy the captured factory.",
+    "HMS Battalion will aid in protecting it.",
+};
+
+}  // namespace
+
+void setup_mission20() {
+    standinsetup(cast, briefing);
+}
+
+void mission20_runtime() { standinruntime(briefing); }
 
 }  // namespace game

@@ -1,10 +1,31 @@
-// Mission 21: stand-in until its script is written.
+// Mission 21 "Rushed Escape": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission21() {}
+namespace {
 
-void mission21_runtime() {}
+// The cast: backdrop 1, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 1, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "We must escape this sector with recovered Voziro tactical data.",
+    "Our convoy is under attack. Engage the Voziro.",
+    "At least convoy two ships must survive.",
+};
+
+}  // namespace
+
+void setup_mission21() {
+    standinsetup(cast, briefing);
+    endplaymission = 43;  // the cut-scene that follows a win
+}
+
+void mission21_runtime() { standinruntime(briefing); }
 
 }  // namespace game

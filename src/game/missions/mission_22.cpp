@@ -1,10 +1,30 @@
-// Mission 22: stand-in until its script is written.
+// Mission 22 "Interception": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission22() {}
+namespace {
 
-void mission22_runtime() {}
+// The cast: backdrop 2, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 2, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "50 Voziro suicide bombes on route to attack our fleet.",
+    "Stop the suicide bombers. No more than 5 may survive.",
+    "Bombers are highly explosive, avoid collisions.",
+};
+
+}  // namespace
+
+void setup_mission22() {
+    standinsetup(cast, briefing);
+}
+
+void mission22_runtime() { standinruntime(briefing); }
 
 }  // namespace game

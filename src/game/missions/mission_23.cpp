@@ -1,10 +1,29 @@
-// Mission 23: stand-in until its script is written.
+// Mission 23 "Dual Destruction": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission23() {}
+namespace {
 
-void mission23_runtime() {}
+// The cast: backdrop 3, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 3, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "Voziro Capital ships have arrived.",
+    "Engage and destroy them with support from HMS Cannon",
+};
+
+}  // namespace
+
+void setup_mission23() {
+    standinsetup(cast, briefing);
+}
+
+void mission23_runtime() { standinruntime(briefing); }
 
 }  // namespace game

@@ -1,10 +1,30 @@
-// Mission 24: stand-in until its script is written.
+// Mission 24 "Under Pressure": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission24() {}
+namespace {
 
-void mission24_runtime() {}
+// The cast: backdrop 4, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 4, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "A single Voziro Crusier is being resupplied",
+    "Supporting Voziro forces will arrive shortly in 3 minutes",
+    "Destroy the Cruisier before they arrive.",
+};
+
+}  // namespace
+
+void setup_mission24() {
+    standinsetup(cast, briefing);
+}
+
+void mission24_runtime() { standinruntime(briefing); }
 
 }  // namespace game

@@ -1,10 +1,29 @@
-// Mission 27: stand-in until its script is written.
+// Mission 27 "Distress Signal": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission27() {}
+namespace {
 
-void mission27_runtime() {}
+// The cast: backdrop 2, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 2, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "Receiving a UF distress signal from inside this nebula.",
+    "Locate source of the distress signal.",
+};
+
+}  // namespace
+
+void setup_mission27() {
+    standinsetup(cast, briefing);
+}
+
+void mission27_runtime() { standinruntime(briefing); }
 
 }  // namespace game

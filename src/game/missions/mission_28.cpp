@@ -1,10 +1,29 @@
-// Mission 28: stand-in until its script is written.
+// Mission 28 "Protect Oblivion": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission28() {}
+namespace {
 
-void mission28_runtime() {}
+// The cast: backdrop 3, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 3, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "Long range sensors indicate Voziro attack imminent.",
+    "The UFS Oblivion must survive.",
+};
+
+}  // namespace
+
+void setup_mission28() {
+    standinsetup(cast, briefing);
+}
+
+void mission28_runtime() { standinruntime(briefing); }
 
 }  // namespace game

@@ -1,10 +1,30 @@
-// Mission 33: stand-in until its script is written.
+// Mission 33 "Supply Depo": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission33() {}
+namespace {
 
-void mission33_runtime() {}
+// The cast: backdrop 3, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 3, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "This Voziro depot contains most of their new fleet's resources.",
+    "They are guarded by a number of Advanced Fighters.",
+    "All 9 cargo containers must be destroyed",
+};
+
+}  // namespace
+
+void setup_mission33() {
+    standinsetup(cast, briefing);
+}
+
+void mission33_runtime() { standinruntime(briefing); }
 
 }  // namespace game

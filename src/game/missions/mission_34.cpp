@@ -1,10 +1,30 @@
-// Mission 34: stand-in until its script is written.
+// Mission 34 "No Carriers Please": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission34() {}
+namespace {
 
-void mission34_runtime() {}
+// The cast: backdrop 4, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 4, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "These Voziro Carriers pose a serious threat to our fleet.",
+    "They are en-route to mass with the main Voziro fleet.",
+    "All Carriers must be destroyed.",
+};
+
+}  // namespace
+
+void setup_mission34() {
+    standinsetup(cast, briefing);
+}
+
+void mission34_runtime() { standinruntime(briefing); }
 
 }  // namespace game

@@ -1,10 +1,28 @@
-// Mission 36: stand-in until its script is written.
+// Mission 36 "Vengeance": stand-in. The player's ship waits parked through an intro that narrates the briefing
+// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+#include <initializer_list>
+
+#include "game/flow.h"
 #include "game/missions.h"
+#include "game/missions/standin.h"
 
 namespace game {
 
-void setup_mission36() {}
+namespace {
 
-void mission36_runtime() {}
+// The cast: backdrop 1, mission music, the player parked below the centre of the field.
+constexpr standincast cast{.backdrop = 1, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+
+const std::initializer_list<const char*> briefing = {
+    "HYPERSPACE SYSTEMS MALFUNCTION",
+};
+
+}  // namespace
+
+void setup_mission36() {
+    standinsetup(cast, briefing);
+}
+
+void mission36_runtime() { standinruntime(briefing); }
 
 }  // namespace game
