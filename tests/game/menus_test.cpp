@@ -232,6 +232,31 @@ TEST_F(Menus, ArrowKeysSteerThePointerWithGrowingForce) {
     EXPECT_FLOAT_EQ(keyforcex, 0);
 }
 
+// Attract mode: with the backdrop's ship present and no pointer movement for 600 ticks the main menu
+// gives the screen to the battle; the next movement brings it back at once.
+TEST_F(Menus, IdleMainMenuMakesWayForTheBackdropUntilThePointerMoves) {
+    playernum = 1;
+    changemenu(2);
+    ASSERT_TRUE(waitready(2));
+    pointat(600, 20);
+    frame();
+    auto panelshown = []() {
+        zk::ClsColor(0, 0, 0);
+        zk::Cls();
+        zk::RenderWorld();
+        return (zk::ReadPixel(220, 350, zk::BackBuffer()) & 0xff) > 100;  // inside the panel, clear of items
+    };
+    EXPECT_TRUE(panelshown());
+    frames(590);
+    EXPECT_TRUE(panelshown());
+    frames(15);
+    EXPECT_FALSE(panelshown());
+    pointat(590, 20);
+    frame();
+    EXPECT_TRUE(panelshown());
+    playernum = 0;
+}
+
 TEST_F(Menus, ShopRowsShowPricesMaxAndUnavailable) {
     writewav("buy.wav");
     sndbuy = zk::LoadSound("buy.wav");
