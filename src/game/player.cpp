@@ -215,23 +215,13 @@ void domouseaim(ship& s, actortype& a, int) {
     }
 }
 
+// Towed ships are numbered 1, 2, 3 in the order of their slots, so each trails at its own distance.
 void doplayerrescuehandling() {
-    int order[maxactors + 1];
     int n = 0;
-    for (int slot = 1; slot <= 3; ++slot) {
-        for (int j = 1; j <= maxactors; ++j) {
-            if (ships[j].towslot == slot) {
-                order[++n] = j;
-            }
-        }
-    }
     for (int j = 1; j <= maxactors; ++j) {
-        if (ships[j].towslot > 3) {
-            order[++n] = j;
+        if (ships[j].towslot > 0) {
+            ships[j].towslot = std::min(++n, 3);
         }
-    }
-    for (int k = 1; k <= n; ++k) {
-        ships[order[k]].towslot = std::min(k, 3);
     }
     player.tows = std::min(n, 3);
 }
