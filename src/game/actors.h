@@ -209,6 +209,7 @@ inline playertype player;
 inline playersetuptype playersetup;
 inline int kills = 0;
 inline int hitstaken = 0;
+inline int thrusterchannel = 0;  // channel of the looping thruster sound (0 = none); menus stop it
 inline int currentfactioninplay[11];
 inline int totalfactioncreated[11];
 inline int totalfactiondead[11];

@@ -835,10 +835,6 @@ void np_freerotatepoly(int p, float angle, int update) {
 
 namespace {
 
-bool strictlyinside(float x, float y, const np_poly& box, float bx, float by) {
-    return x > box.minx + bx && x < box.maxx + bx && y > box.miny + by && y < box.maxy + by;
-}
-
 // Parametric test of segments p1→p2 and q1→q2; collinear parallel segments count as crossing.
 bool segmentscross(float p1x, float p1y, float p2x, float p2y, float q1x, float q1y, float q2x, float q2y) {
     const float dx1 = p2x - p1x, dy1 = p2y - p1y, dx2 = q2x - q1x, dy2 = q2y - q1y;
@@ -860,14 +856,11 @@ int np_polyoverlap(int p1, float x1, float y1, int p2, float x2, float y2, int b
     if (a == nullptr || b == nullptr) {
         return 0;
     }
-    if (boxtest != 0) {
-        const bool corner = strictlyinside(b->minx + x2, b->miny + y2, *a, x1, y1) ||
-                            strictlyinside(b->maxx + x2, b->miny + y2, *a, x1, y1) ||
-                            strictlyinside(b->minx + x2, b->maxy + y2, *a, x1, y1) ||
-                            strictlyinside(b->maxx + x2, b->maxy + y2, *a, x1, y1);
-        if (!corner) {
-            return 0;
-        }
+    // The box pre-test asks whether the two boxes overlap at all. (Asking only whether a corner of the
+    // second box lies inside the first would miss outlines that cross like a plus sign.)
+    if (boxtest != 0 && (b->minx + x2 >= a->maxx + x1 || b->maxx + x2 <= a->minx + x1 || b->miny + y2 >= a->maxy + y1 ||
+                         b->maxy + y2 <= a->miny + y1)) {
+        return 0;
     }
     for (int i = 0; i + 1 < a->count; ++i) {
         for (int j = 0; j + 1 < b->count; ++j) {

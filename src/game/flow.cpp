@@ -20,13 +20,7 @@
 #include "game/savefiles.h"
 #include "game/sprite_layers.h"
 #include "game/weapons.h"
-#if __has_include("zk/app.h")
 #include "zk/app.h"
-#else
-namespace zk {
-inline bool HasFocus() { return true; }
-}  // namespace zk
-#endif
 #include "zk/audio.h"
 #include "zk/basic.h"
 #include "zk/graphics.h"
@@ -295,6 +289,7 @@ void gameloop() {
         }
         // Focus pause: nothing advances while another window is active.
         if (!zk::HasFocus()) {
+            focuspaused = 1;
             if (musicchannel != 0 && zk::ChannelPlaying(musicchannel)) {
                 zk::PauseChannel(musicchannel);
             }
@@ -304,6 +299,7 @@ void gameloop() {
             if (musicchannel != 0 && musicon == 1) {
                 zk::ResumeChannel(musicchannel);
             }
+            focuspaused = 0;
             // The pause is not game time.
             previousms = zk::MilliSecs();
         }
@@ -346,21 +342,21 @@ void framelimitinit(float fps) {
 
 void setspeedfactor() {
     const float targetms = fl.millisecs / fl.targetfps;
-    int now = zk::MilliSecs();
-    // A frame never runs shorter than the clamp's floor: wait out the rest, so that a fast machine
-    // without vsync does not run the game faster than real time.
-    const float floorms = targetms * minspeedfactor;
-    if (static_cast<float>(now - previousms) < floorms) {
-        zk::Delay(static_cast<int>(std::ceil(floorms - static_cast<float>(now - previousms))));
-        now = zk::MilliSecs();
-    }
-    float speed = static_cast<float>(now - previousms) / targetms;
-    speed = std::fmin(maxspeedfactor, std::fmax(minspeedfactor, speed));
+    const int now = zk::MilliSecs();
+    const float measured = static_cast<float>(now - previousms);
+    const float speed = std::fmin(maxspeedfactor, std::fmax(minspeedfactor, measured / targetms));
     fl.speedfactor = speed;
     fl.fps = fl.targetfps / speed;
     fl.previous = fl.now;
     fl.now = static_cast<float>(now);
     previousms = now;
+    // A frame never runs shorter than the clamp's floor: wait out the rest, so that a fast machine
+    // without vsync does not run the game faster than real time. The next frame is measured from here.
+    const float floorms = targetms * minspeedfactor;
+    if (measured < floorms) {
+        zk::Delay(static_cast<int>(std::ceil(floorms - measured)));
+        previousms = zk::MilliSecs();
+    }
 
     if (skippingintro > 0 && playerexists()) {
         if (actors[player.actor].parked == 1 && currentmenu == 0) {

@@ -76,6 +76,7 @@ inline int musicon = 1;
 inline int musics[11] = {};
 inline int musicchannel = 0;
 inline int currentmusic = 0;  // number of the track playing, 0 = none
+inline int focuspaused = 0;   // 1 while the game waits for the window to be active again
 
 // The game's sound table (`loadsounds`); weapon and bonus sounds live with the weapons.
 inline int sndbuy, victoryending, defeatending, sndspeed, sndthruster, sndcantafford, sndmessage;

@@ -18,7 +18,8 @@ struct upgrade {
 
 inline upgrade upgrades[8 + 1];
 
-inline int levelnum = 0;  // the mission chosen on the map
+inline int levelnum = 0;       // the mission chosen on the map
+inline int lastmenusound = 0;  // the sound the last shop event played (buy or refusal), for tests
 inline float leveltime = 0;
 
 // Fills every menu record, the shop items, the map marker positions and the roman numerals.

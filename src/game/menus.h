@@ -75,7 +75,7 @@ inline int menutextureflags[100 + 1] = {};
 inline int menupaneltexture = 0;
 inline int menupointertexture = 0;
 
-inline float autoborderwidth = 30.0f;
+inline float autoborderwidth = 30.0f;  // thickness and tile size of the automatic menu frame
 
 inline int currentmenu = 0;        // 0: no menu, the game is being played
 inline int currentmouseover = 0;   // item under the pointer, 0 = none

@@ -1,22 +1,703 @@
-// Scripted play: parser, interpreter on the frame hook, state fields and exit codes.
+// Scripted play: parses a play script (one step per line, `#` comments, quoted texts as one word), then
+// acts it out from the engine's frame hook: input goes in as real window events, waits poll the game's
+// state, checks compare its fields. A failed step prints "playscript:LINE: expected ..., got ...", saves
+// the frame as "playscript-fail.bmp" and ends the game with exit code 3.
 #include "game/playscript.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <system_error>
+
+#include "game/actors.h"
+#include "game/flow.h"
+#include "game/gui.h"
+#include "game/hud.h"
+#include "game/menus.h"
+#include "game/savefiles.h"
+#include "zk/app.h"
+#include "zk/audio.h"
+#include "zk/basic.h"
+#include "zk/graphics.h"
 
 namespace game {
 
-bool parseplayscript(std::string_view, std::vector<playstep>& steps, std::string& error) {
-    steps.clear();
-    error.clear();
+namespace {
+
+constexpr int defaultbudget = 600;  // frames a wait may take before it fails
+constexpr const char* failshot = "playscript-fail.bmp";
+
+// [SECTION] Words, numbers and keys
+
+bool parseint(const std::string& s, int& v) {
+    if (s.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    const long n = std::strtol(s.c_str(), &end, 10);
+    if (*end != '\0' || n < -1000000000L || n > 1000000000L) {
+        return false;
+    }
+    v = static_cast<int>(n);
     return true;
 }
-void startplayscript() {}
-void beginplayscript(std::vector<playstep>) {}
-void playscriptframe() {}
-bool playscriptactive() { return false; }
-int playscriptend(bool) { return 0; }
-std::string playfield(std::string_view, bool& known) {
+
+bool parsefloat(const std::string& s, double& v) {
+    if (s.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return *end == '\0';
+}
+
+// Scan code of a key name or number; 0 when unknown.
+int keycode(const std::string& name) {
+    int n = 0;
+    if (parseint(name, n)) {
+        return n >= 1 && n <= 255 ? n : 0;
+    }
+    static const std::map<std::string, int> names = {
+        {"Space", 57}, {"Enter", 28}, {"Escape", 1}, {"Backspace", 14}, {"Left", 203}, {"Right", 205},
+        {"Up", 200},   {"Down", 208},
+    };
+    if (const auto it = names.find(name); it != names.end()) {
+        return it->second;
+    }
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
+        static const int letters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                        49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+        return letters[name[0] - 'A'];
+    }
+    return 0;
+}
+
+// Scan code that types a character (letters unshifted); 0 when the character has no key.
+int charcode(char c) {
+    if (c >= 'a' && c <= 'z') {
+        c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (c >= 'A' && c <= 'Z') {
+        return keycode(std::string(1, c));
+    }
+    if (c >= '1' && c <= '9') {
+        return 2 + (c - '1');
+    }
+    switch (c) {
+        case '0': return 11;
+        case ' ': return 57;
+        case '-': return 12;
+        case '.': return 52;
+        case ',': return 51;
+        default: return 0;
+    }
+}
+
+bool isop(const std::string& op) {
+    return op == "=" || op == "!=" || op == "<" || op == "<=" || op == ">" || op == ">=";
+}
+
+// Splits a line into words; a double-quoted text is one word. A `#` outside quotes starts a comment.
+bool splitwords(const std::string& line, std::vector<std::string>& words, std::string& error) {
+    words.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            const size_t close = line.find('"', i + 1);
+            if (close == std::string::npos) {
+                error = "unterminated quoted text";
+                return false;
+            }
+            words.push_back(line.substr(i + 1, close - i - 1));
+            i = close + 1;
+        } else {
+            size_t j = i;
+            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') {
+                ++j;
+            }
+            words.push_back(line.substr(i, j - i));
+            i = j;
+        }
+    }
+    return true;
+}
+
+// Checks one step's words; returns "" when valid, else the reason.
+std::string checkstep(const playstep& s) {
+    const auto& a = s.args;
+    const size_t n = a.size();
+    int i = 0;
+    double f = 0.0;
+    auto isint = [&](size_t k) { return k < n && parseint(a[k], i); };
+    auto isnum = [&](size_t k) { return k < n && parsefloat(a[k], f); };
+    auto budgetok = [&](size_t k) { return n <= k || (isint(k) && i > 0); };
+    const std::string& v = s.verb;
+    if (v == "frames") {
+        return n == 1 && isint(0) && i >= 0 ? "" : "frames needs a count";
+    }
+    if (v == "menu" || v == "mission") {
+        return (n == 1 || n == 2) && isint(0) && budgetok(1) ? "" : v + " needs a number and an optional budget";
+    }
+    if (v == "until") {
+        return (n == 3 || n == 4) && isop(a[1]) && budgetok(3) ? "" : "until needs FIELD OP VALUE [BUDGET]";
+    }
+    if (v == "expect") {
+        if (n >= 1 && a[0] == "item") {
+            return n == 4 && isint(1) && isint(2) ? "" : "expect item needs MENU ITEM \"TEXT\"";
+        }
+        if (n >= 1 && a[0] == "itemstate") {
+            return n == 4 && isint(1) && isint(2) && (a[3] == "enabled" || a[3] == "disabled" || a[3] == "hidden")
+                       ? ""
+                       : "expect itemstate needs MENU ITEM enabled|disabled|hidden";
+        }
+        if (n >= 1 && a[0] == "file") {
+            return n == 3 && isint(2) && i >= 0 ? "" : "expect file needs NAME SIZE";
+        }
+        return n == 3 && isop(a[1]) ? "" : "expect needs FIELD OP VALUE";
+    }
+    if (v == "move") {
+        return n == 2 && isnum(0) && isnum(1) ? "" : "move needs X Y";
+    }
+    if (v == "click") {
+        return n == 3 && isnum(0) && isnum(1) && isint(2) ? "" : "click needs X Y ITEM";
+    }
+    if (v == "press" || v == "release") {
+        return n == 1 && isint(0) && (i == 1 || i == 2) ? "" : v + " needs mouse button 1 or 2";
+    }
+    if (v == "key") {
+        return n == 1 && keycode(a[0]) != 0 ? "" : "key needs a key name or scan code";
+    }
+    if (v == "hold") {
+        if (n < 2 || !isint(n - 1) || i < 1) {
+            return "hold needs keys and a frame count";
+        }
+        for (size_t k = 0; k + 1 < n; ++k) {
+            if (keycode(a[k]) == 0) {
+                return "unknown key " + a[k];
+            }
+        }
+        return "";
+    }
+    if (v == "type") {
+        if (n != 1) {
+            return "type needs one text";
+        }
+        for (const char c : a[0]) {
+            if (charcode(c) == 0) {
+                return std::string("no key types '") + c + "'";
+            }
+        }
+        return "";
+    }
+    if (v == "joy") {
+        double x = 0.0;
+        return n == 2 && parsefloat(a[0], x) && isnum(1) && x >= -1.0 && x <= 1.0 && f >= -1.0 && f <= 1.0
+                   ? ""
+                   : "joy needs X Y in -1 ... 1";
+    }
+    if (v == "joybutton") {
+        return n == 1 && isint(0) && i >= 1 && i <= 16 ? "" : "joybutton needs a button 1 ... 16";
+    }
+    if (v == "win" || v == "close" || v == "state") {
+        return n == 0 ? "" : v + " takes no arguments";
+    }
+    if (v == "skip") {
+        return n <= 1 && budgetok(0) ? "" : "skip takes an optional budget";
+    }
+    if (v == "focus") {
+        return n == 1 && (a[0] == "lost" || a[0] == "gained") ? "" : "focus needs lost or gained";
+    }
+    if (v == "shot") {
+        return n == 1 ? "" : "shot needs a file name";
+    }
+    return "unknown verb " + v;
+}
+
+// [SECTION] Interpreter state
+
+struct interpreter {
+    std::vector<playstep> steps;
+    size_t current = 0;  // index of the step running
+    int phase = 0;       // progress inside the step
+    int waited = 0;      // hook calls spent in the step's current wait
+    int ticks = 0;       // hook calls since the script started
+    int skippedmission = 0;
+    bool active = false;
+    bool failed = false;
+    bool stepstarted = false;
+};
+
+interpreter script;
+
+void printline(const std::string& text, FILE* to) {
+    std::fputs(text.c_str(), to);
+    std::fputc('\n', to);
+    std::fflush(to);
+}
+
+// Ends the game after a failed step: message, picture of the frame, exit code 3.
+[[noreturn]] void fail(const playstep& s, const std::string& expected, const std::string& got) {
+    script.failed = true;
+    printline("playscript:" + std::to_string(s.line) + ": expected " + expected + ", got " + got, stderr);
+    zk::SaveFrame(failshot);
+    zk::End();
+    std::abort();  // End never returns
+}
+
+// Compares a field's text with a value: numerically when both are numbers.
+bool compare(const std::string& left, const std::string& op, const std::string& right) {
+    double a = 0.0;
+    double b = 0.0;
+    int c = 0;
+    if (parsefloat(left, a) && parsefloat(right, b)) {
+        c = a < b ? -1 : (a > b ? 1 : 0);
+    } else {
+        c = left.compare(right);
+        c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (op == "=") {
+        return c == 0;
+    }
+    if (op == "!=") {
+        return c != 0;
+    }
+    if (op == "<") {
+        return c < 0;
+    }
+    if (op == "<=") {
+        return c <= 0;
+    }
+    if (op == ">") {
+        return c > 0;
+    }
+    return c >= 0;
+}
+
+std::string fieldof(const playstep& s, const std::string& name) {
+    bool known = false;
+    std::string value = playfield(name, known);
+    if (!known) {
+        fail(s, "a field name", "\"" + name + "\"");
+    }
+    return value;
+}
+
+int budgetof(const playstep& s, size_t k) {
+    int b = defaultbudget;
+    if (k < s.args.size()) {
+        parseint(s.args[k], b);
+    }
+    return b;
+}
+
+// Waits for a condition within a budget; true once it holds.
+bool waitfor(const playstep& s, bool holds, int budget, const std::string& expected, const std::string& got) {
+    if (holds) {
+        return true;
+    }
+    if (++script.waited > budget) {
+        fail(s, expected + " within " + std::to_string(budget) + " frames", got);
+    }
+    return false;
+}
+
+int virtualx(const std::string& x) { return static_cast<int>(gui_reprojectedx(std::strtof(x.c_str(), nullptr))); }
+int virtualy(const std::string& y) { return static_cast<int>(gui_reprojectedy(std::strtof(y.c_str(), nullptr))); }
+
+bool menuready(int m) {
+    if (fadingout != 0 || menubuttonheld() || currentmenu != m) {
+        return false;
+    }
+    return m == 0 || menuisready();
+}
+
+bool missionready(int m) {
+    return currentmission == m && fadingout == 0 && blackoutalpha <= 0.0f && endmissiontime == 0.0f;
+}
+
+std::string menustate() {
+    return "menu " + std::to_string(currentmenu) + (menuisready() ? " ready" : " not ready") +
+           (fadingout ? ", fading" : "") + (menubuttonheld() ? ", button held" : "");
+}
+
+// Runs the current step for this hook call; true when it is done and the next may start at once.
+bool runstep(const playstep& s) {
+    const auto& a = s.args;
+    const std::string& v = s.verb;
+    int n = 0;
+    if (v == "frames") {
+        parseint(a[0], n);
+        return script.phase++ >= n;
+    }
+    if (v == "menu") {
+        parseint(a[0], n);
+        return waitfor(s, menuready(n), budgetof(s, 1), "menu " + a[0] + " ready", menustate());
+    }
+    if (v == "mission") {
+        parseint(a[0], n);
+        return waitfor(s, missionready(n), budgetof(s, 1), "mission " + a[0] + " running",
+                       "mission " + std::to_string(currentmission) + (fadingout ? " fading" : ""));
+    }
+    if (v == "until") {
+        const std::string value = fieldof(s, a[0]);
+        return waitfor(s, compare(value, a[1], a[2]), budgetof(s, 3), a[0] + " " + a[1] + " " + a[2], value);
+    }
+    if (v == "expect") {
+        if (a[0] == "item") {
+            int m = 0;
+            parseint(a[1], m);
+            parseint(a[2], n);
+            const std::string text = menuitemtext(m, n);
+            if (text != a[3]) {
+                fail(s, "item " + a[1] + " " + a[2] + " \"" + a[3] + "\"", "\"" + text + "\"");
+            }
+        } else if (a[0] == "itemstate") {
+            int m = 0;
+            parseint(a[1], m);
+            parseint(a[2], n);
+            const std::string state = menuitemstatename(menuitemstate(m, n));
+            if (state != a[3]) {
+                fail(s, "item " + a[1] + " " + a[2] + " " + a[3], state);
+            }
+        } else if (a[0] == "file") {
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(a[1], ec);
+            const std::string got = ec ? "no file" : std::to_string(size) + " bytes";
+            if (got != a[2] + " bytes") {
+                fail(s, a[1] + " of " + a[2] + " bytes", got);
+            }
+        } else {
+            const std::string value = fieldof(s, a[0]);
+            if (!compare(value, a[1], a[2])) {
+                fail(s, a[0] + " " + a[1] + " " + a[2], value);
+            }
+        }
+        return true;
+    }
+    if (v == "move") {
+        zk::PushMouseMove(virtualx(a[0]), virtualy(a[1]));
+        return true;
+    }
+    if (v == "click") {
+        parseint(a[2], n);
+        switch (script.phase) {
+            case 0:
+                zk::PushMouseMove(virtualx(a[0]), virtualy(a[1]));
+                script.phase = 1;
+                return false;
+            case 1:
+                if (!waitfor(s, menuitemunderpointer() == n, defaultbudget, "item " + a[2] + " under the pointer",
+                             "item " + std::to_string(menuitemunderpointer()))) {
+                    return false;
+                }
+                zk::PushMouseButton(1, true);
+                script.phase = 2;
+                return false;
+            default:
+                zk::PushMouseButton(1, false);
+                return true;
+        }
+    }
+    if (v == "press" || v == "release") {
+        parseint(a[0], n);
+        zk::PushMouseButton(n, v == "press");
+        return true;
+    }
+    if (v == "key" || v == "joybutton") {
+        parseint(a[0], n);
+        const int code = v == "key" ? keycode(a[0]) : n;
+        const bool down = script.phase == 0;
+        if (v == "key") {
+            zk::PushKey(code, down);
+        } else {
+            zk::PushJoyButton(code, down);
+        }
+        return script.phase++ > 0;
+    }
+    if (v == "hold") {
+        parseint(a.back(), n);
+        if (script.phase == 0 || script.phase == n) {
+            for (size_t k = 0; k + 1 < a.size(); ++k) {
+                zk::PushKey(keycode(a[k]), script.phase == 0);
+            }
+        }
+        return script.phase++ >= n;
+    }
+    if (v == "type") {
+        // One character per two frames: down, then up.
+        const size_t index = static_cast<size_t>(script.phase / 2);
+        if (index >= a[0].size()) {
+            return true;
+        }
+        zk::PushKey(charcode(a[0][index]), script.phase % 2 == 0);
+        ++script.phase;
+        return false;
+    }
+    if (v == "joy") {
+        zk::SetVirtualJoystick(std::strtof(a[0].c_str(), nullptr), std::strtof(a[1].c_str(), nullptr));
+        return true;
+    }
+    if (v == "win") {
+        // Space, Enter and A held together for two frames.
+        const int keys[3] = {57, 28, 30};
+        if (script.phase == 0 || script.phase == 2) {
+            for (const int k : keys) {
+                zk::PushKey(k, script.phase == 0);
+            }
+        }
+        return script.phase++ >= 2;
+    }
+    if (v == "skip") {
+        const int budget = budgetof(s, 0);
+        switch (script.phase) {
+            case 0:
+                if (!waitfor(s, skiptext > 0, budget, "the skip hint", "skiptext " + std::to_string(skiptext))) {
+                    return false;
+                }
+                script.skippedmission = missioncutscene == 1 ? currentmission : 0;
+                zk::PushKey(57, true);
+                script.phase = 1;
+                script.waited = 0;
+                return false;
+            case 1:
+                zk::PushKey(57, false);
+                script.phase = 2;
+                return false;
+            default: {
+                const bool finished = skippingintro == 0 && fadingout == 0 && skiptext == 0 &&
+                                      (script.skippedmission == 0 || currentmission != script.skippedmission);
+                return waitfor(s, finished, budget, "the skip to finish",
+                               "mission " + std::to_string(currentmission) + " skipping " +
+                                   std::to_string(skippingintro));
+            }
+        }
+    }
+    if (v == "focus") {
+        zk::PushFocus(a[0] == "gained");
+        return true;
+    }
+    if (v == "close") {
+        zk::PushClose();
+        return true;
+    }
+    if (v == "state") {
+        printline(playstate(), stdout);
+        return true;
+    }
+    if (v == "shot") {
+        if (!zk::SaveFrame(a[0])) {
+            fail(s, "the frame saved as " + a[0], "no file");
+        }
+        return true;
+    }
+    return true;
+}
+
+void framehook() { playscriptframe(); }
+
+}  // namespace
+
+// [SECTION] Parsing
+
+bool parseplayscript(std::string_view text, std::vector<playstep>& steps, std::string& error) {
+    steps.clear();
+    error.clear();
+    std::istringstream in{std::string(text)};
+    std::string line;
+    int number = 0;
+    std::vector<std::string> words;
+    while (std::getline(in, line)) {
+        ++number;
+        std::string reason;
+        if (!splitwords(line, words, reason)) {
+            error = "playscript:" + std::to_string(number) + ": " + reason;
+            return false;
+        }
+        if (words.empty()) {
+            continue;
+        }
+        playstep s{number, words[0], std::vector<std::string>(words.begin() + 1, words.end())};
+        reason = checkstep(s);
+        if (!reason.empty()) {
+            error = "playscript:" + std::to_string(number) + ": " + reason;
+            return false;
+        }
+        steps.push_back(std::move(s));
+    }
+    return true;
+}
+
+// [SECTION] Running
+
+void startplayscript() {
+    const char* path = std::getenv("ZK_PLAYSCRIPT");
+    if (path == nullptr || *path == '\0') {
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        printline(std::string("playscript: cannot read ") + path, stderr);
+        std::fflush(stdout);
+        std::_Exit(playexitmalformed);
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<playstep> steps;
+    std::string error;
+    if (!parseplayscript(text.str(), steps, error)) {
+        printline(error, stderr);
+        std::fflush(stdout);
+        std::_Exit(playexitmalformed);
+    }
+    beginplayscript(std::move(steps));
+}
+
+void beginplayscript(std::vector<playstep> steps) {
+    script = interpreter{};
+    script.steps = std::move(steps);
+    script.active = true;
+    zk::SetFrameHook(&framehook);
+}
+
+bool playscriptactive() { return script.active; }
+
+void playscriptframe() {
+    if (!script.active || script.failed) {
+        return;
+    }
+    if (++script.ticks > playmaxframes) {
+        const playstep last{script.current < script.steps.size() ? script.steps[script.current].line : 0, "", {}};
+        fail(last, "the script to end within " + std::to_string(playmaxframes) + " frames", "more");
+    }
+    while (script.current < script.steps.size()) {
+        script.stepstarted = true;
+        if (!runstep(script.steps[script.current])) {
+            return;
+        }
+        ++script.current;
+        script.phase = 0;
+        script.waited = 0;
+        script.stepstarted = false;
+    }
+    // Every step done: the game ends as after EXIT GAME.
+    zk::End();
+}
+
+int playscriptend(bool runtimeerror) {
+    if (!script.active) {
+        return 0;
+    }
+    script.active = false;
+    zk::SetFrameHook(nullptr);
+    if (script.failed) {
+        return playexitfailed;
+    }
+    if (runtimeerror) {
+        return playexitruntimeerror;
+    }
+    // The game ended: fine when the script was done or its last step (close, EXIT GAME) ended it.
+    const size_t left = script.steps.size() - std::min(script.current, script.steps.size());
+    if (left == 0 || (left == 1 && script.stepstarted)) {
+        return playexitok;
+    }
+    return playexitstepsleft;
+}
+
+// [SECTION] State fields
+
+std::string playfield(std::string_view name, bool& known) {
+    known = true;
+    const profile& p = profiles[currentprofile >= 0 && currentprofile <= 10 ? currentprofile : 0];
+    const bool hasplayer = player.actor >= 1 && player.actor <= maxactors;
+    auto f = [](float v) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(v));
+        return std::string(buffer);
+    };
+    auto i = [](int v) { return std::to_string(v); };
+    const std::string key(name);
+    if (key == "frame") return i(zk::FrameCount());
+    if (key == "ms") return i(zk::MilliSecs());
+    if (key == "speedfactor") return f(fl.speedfactor);
+    if (key == "fps") return f(fl.fps);
+    if (key == "menu") return i(currentmenu);
+    if (key == "over") return i(menuitemunderpointer());
+    if (key == "fading") return i(fadingout);
+    if (key == "blackout") return f(blackoutalpha);
+    if (key == "mission") return i(currentmission);
+    if (key == "missionpart") return i(missionpart);
+    if (key == "missiontime") return f(missiontime);
+    if (key == "endmissiontime") return f(endmissiontime);
+    if (key == "missionwin") return i(missionwin);
+    if (key == "cutscene") return i(missioncutscene);
+    if (key == "skiptext") return i(skiptext);
+    if (key == "skipping") return i(skippingintro);
+    if (key == "music") return i(musicchannel != 0 && zk::ChannelPlaying(musicchannel) ? currentmusic : 0);
+    if (key == "musicpaused") return i(musicchannel != 0 && (musicon == 0 || focuspaused == 1) ? 1 : 0);
+    if (key == "soundon") return i(soundon);
+    if (key == "title") return gui_getstring(gui_mission);
+    if (key == "status") return gui_getstring(gui_gamestatustext);
+    if (key == "profile") return i(currentprofile);
+    if (key == "profile.name") return p.name;
+    if (key == "profile.furthest") return i(p.furthest);
+    if (key == "profile.cash") return i(p.cash);
+    if (key == "profile.skill") return i(p.skill);
+    if (key == "profile.music") return i(p.music);
+    if (key == "profile.sound") return i(p.sound);
+    if (key == "profile.primary") return i(p.primary);
+    if (key == "profile.secondary") return i(p.secondary);
+    if (key.rfind("profile.level", 0) == 0 && key.size() == 14 && key[13] >= '1' && key[13] <= '8') {
+        profile copy = p;
+        return i(profilelevel(copy, key[13] - '0'));
+    }
+    if (key == "player.cash") return i(player.cash);
+    if (key == "player.score") return i(player.score);
+    if (key == "player.kills") return i(kills);
+    if (key == "player.hitstaken") return i(hitstaken);
+    if (key == "player.kind") return i(player.kind);
+    if (key == "player.tows") return i(player.tows);
+    if (key == "player.hull") return f(hasplayer ? ships[player.actor].hull : 0.0f);
+    if (key == "player.shield") return f(hasplayer ? ships[player.actor].shield : 0.0f);
+    if (key == "actors") {
+        int live = 0;
+        for (int k = 1; k <= maxactors; ++k) {
+            live += actors[k].inuse != 0 ? 1 : 0;
+        }
+        return i(live);
+    }
     known = false;
     return "";
 }
-std::string playstate() { return ""; }
+
+std::string playstate() {
+    static const char* const fields[] = {
+        "frame",          "ms",           "speedfactor",      "fps",           "menu",           "over",
+        "fading",         "blackout",     "mission",          "missionpart",   "missiontime",    "endmissiontime",
+        "missionwin",     "cutscene",     "skiptext",         "skipping",      "music",          "musicpaused",
+        "soundon",        "title",        "status",           "profile",       "profile.name",   "profile.furthest",
+        "profile.cash",   "profile.skill", "profile.music",   "profile.sound", "profile.level1", "profile.level2",
+        "profile.level3", "profile.level4", "profile.level5", "profile.level6", "profile.level7", "profile.level8",
+        "profile.primary", "profile.secondary", "player.cash", "player.score", "player.kills", "player.hitstaken",
+        "player.kind",    "player.tows",  "player.hull",      "player.shield", "actors",
+    };
+    std::string line;
+    for (const char* name : fields) {
+        bool known = false;
+        std::string value = playfield(name, known);
+        if (value.find(' ') != std::string::npos || value.empty()) {
+            value = "\"" + value + "\"";
+        }
+        line += (line.empty() ? "" : " ") + std::string(name) + "=" + value;
+    }
+    return line;
+}
 
 }  // namespace game

@@ -29,8 +29,6 @@ float headingy(float h) { return std::cos(h * degrees); }
 bool validactor(int i) { return i >= 1 && i <= maxactors; }
 bool validmount(int m) { return m >= 1 && m <= 10; }
 
-// Turret pictures: 1 UF gun, 2 Voziro gun, 3 UF beam, 4 Voziro beam.
-int turrettex[5];
 constexpr const char* turretfiles[5] = {nullptr, "gfx/ships/UFTurret.bmp", "gfx/ships/VoziroTurret.bmp",
                                         "gfx/ships/UFBeamTurret.bmp", "gfx/ships/VoziroBeamTurret.bmp"};
 
@@ -308,8 +306,8 @@ void loadweaponshots() {
     defineweaponshots();
     definemounts();
     for (int n = 1; n <= 4; ++n) {
-        if (turrettex[n] == 0) {
-            turrettex[n] = zk::LoadTexture(turretfiles[n], 4);
+        if (turrettextures[n] == 0) {
+            turrettextures[n] = zk::LoadTexture(turretfiles[n], 4);
         }
     }
 }
@@ -344,8 +342,8 @@ void setupactormounts(int i, int type) {
         if (w.shotkind > 0 && w.turretpicture > 0) {
             const int picture = std::clamp(w.turretpicture + (a.faction != 1 ? 1 : 0), 1, 4);
             w.turret = zk::CreateSprite();
-            if (turrettex[picture] != 0) {
-                zk::EntityTexture(w.turret, turrettex[picture]);
+            if (turrettextures[picture] != 0) {
+                zk::EntityTexture(w.turret, turrettextures[picture]);
             }
             zk::ScaleSprite(w.turret, w.turretscale, w.turretscale);
             zk::EntityOrder(w.turret, w.turretabove != 0 ? 3 * i - 1 : 3 * i + 1);

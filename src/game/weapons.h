@@ -111,8 +111,9 @@ inline weaponmount actortypemounts[101][11];        // mount layout of each unit
 // The live mounts of the units, actor fields 73 … 106 of actors(1 … 40): actormounts[actor][1 … 10].
 // makeactor fills them with setupactormounts; setupweapons and makeplayer adjust the player's.
 inline weaponmount actormounts[41][11];
-inline int sndweapon[21];  // firing, charge and start sounds (loaded by loadsounds)
-inline int sndbonus[7];    // bonus collection sounds 1 … 6
+inline int turrettextures[5];  // 1 UF gun, 2 Voziro gun, 3 UF beam, 4 Voziro beam turret
+inline int sndweapon[21];      // firing, charge and start sounds (loaded by loadsounds)
+inline int sndbonus[7];        // bonus collection sounds 1 … 6
 
 // Results of findtarget.
 inline int foundtarget = 0;

@@ -1,0 +1,152 @@
+// Shots and mounts through the game's own routines: the field's edge, shot life, the heavy beam that
+// cannot hit the player's fighter, homing that keeps its target, repair beams, and the player's
+// alternating guns with double fire.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "weapons_fixture.h"
+
+using namespace game;
+
+namespace {
+
+constexpr int pulsecannon = 1, autorockets = 5, enemygun = 13, repairbeam = 14, enemyheavybeam = 17;
+
+int shotsinuse() {
+    int n = 0;
+    for (int s = 1; s <= maxweapons; ++s) {
+        n += weaponshots[s].inuse;
+    }
+    return n;
+}
+
+}  // namespace
+
+using WeaponsTest = WeaponsFixture;
+
+TEST_F(WeaponsTest, AShotOutsideTheFieldIsNotMade) {
+    EXPECT_EQ(makeweaponshot(2510, 0, 90, pulsecannon, 0, 0, 0), 0);
+    EXPECT_EQ(makeweaponshot(0, -2510, 90, pulsecannon, 0, 0, 0), 0);
+    EXPECT_EQ(shotsinuse(), 0);
+    EXPECT_NE(makeweaponshot(2490, 0, 90, pulsecannon, 0, 0, 0), 0);
+}
+
+TEST_F(WeaponsTest, AShotLeavingTheFieldIsRemovedAndItsQuadReleased) {
+    const int s = makeweaponshot(2495, 0, 90, pulsecannon, 0, 0, 0);  // heading 90: along +x at 15 per tick
+    ASSERT_NE(s, 0);
+    const int quad = weaponshots[s].sprite;
+    ASSERT_NE(findsprite(quad), nullptr);
+    EXPECT_EQ(findsprite(quad)->kept, 1);
+    doweaponshots();
+    EXPECT_EQ(weaponshots[s].inuse, 0);
+    EXPECT_EQ(findsprite(quad)->kept, 0);
+    EXPECT_LE(findsprite(quad)->life, 0);
+}
+
+TEST_F(WeaponsTest, APulseCannonShotFadesOutAfterSixtyTicks) {
+    const int s = makeweaponshot(-1000, 0, 90, pulsecannon, 0, 0, 0);
+    ASSERT_NE(s, 0);
+    int frames = 0;
+    while (weaponshots[s].inuse == 1 && frames < 200) {
+        weaponsframe();
+        ++frames;
+    }
+    EXPECT_GE(frames, 60);
+    EXPECT_LE(frames, 61);
+}
+
+TEST_F(WeaponsTest, TheEnemyHeavyBeamPassesThePlayersFighterButHitsACorvette) {
+    player.actor = 1;
+    placeunit(1, 0, 0, 1, 2, 23, 10, 9);        // the player's fighter
+    placeunit(2, 500, 0, 2, 1, 240, 100, 190);  // the enemy that fires
+    const int s = makeweaponshot(0, 0, 0, enemyheavybeam, 2, 1, 0);
+    ASSERT_NE(s, 0);
+    doweaponcollision(s);
+    EXPECT_EQ(actors[1].health, 5000);
+    EXPECT_EQ(weaponshots[s].inuse, 1);
+
+    placeunit(3, 0, 0, 1, 2, 100, 60, 50);  // a UF corvette in the beam's way
+    doweaponcollision(s);
+    EXPECT_FLOAT_EQ(actors[3].health, 5000 - 9);
+    EXPECT_EQ(actors[3].lasthitter, 2);
+    EXPECT_EQ(weaponshots[s].inuse, 0);
+}
+
+TEST_F(WeaponsTest, TheRepairBeamRaisesNominalHealthAboveItsMaximum) {
+    placeunit(1, 0, 0, 1, 3, 34, 17, 17);    // repair ship: hostile to faction 3 only
+    placeunit(2, 0, 100, 3, 1, 50, 30, 30);  // a faction-3 unit owns the beam, so faction 1 is its target
+    const int s = makeweaponshot(0, 0, 0, repairbeam, 2, 1, 0);
+    ASSERT_NE(s, 0);
+    doweaponcollision(s);
+    EXPECT_FLOAT_EQ(actors[1].health, 5040);
+}
+
+TEST_F(WeaponsTest, AHomingRocketKeepsItsTargetWhileItLives) {
+    placeunit(1, 0, -200, 1, 2, 23, 10, 9);  // the player's side fires
+    placeunit(2, 0, 200, 2, 1, 18, 10, 8);   // first target, straight ahead
+    const int s = makeweaponshot(0, 0, 0, autorockets, 1, 4, 0);
+    ASSERT_NE(s, 0);
+    for (int n = 0; n < 8; ++n) {  // past the five launch ticks
+        doweaponshots();
+    }
+    ASSERT_EQ(weaponshots[s].homingtarget, 2);
+    placeunit(3, weaponshots[s].x + 30, weaponshots[s].y, 2, 1, 18, 10, 8);  // a closer one appears
+    doweaponshots();
+    EXPECT_EQ(weaponshots[s].homingtarget, 2);
+    actors[2].inuse = 0;  // the first target is gone: the rocket takes the next
+    doweaponshots();
+    EXPECT_EQ(weaponshots[s].homingtarget, 3);
+}
+
+TEST_F(WeaponsTest, ThePlayersSideGunsAlternateAndDoubleFireAddsTheCentreGun) {
+    player.actor = 1;
+    player.gunstate = 2;
+    scriptautopilot = 1;  // both buttons held
+    actortype& a = placeunit(1, 0, 0, 1, 2, 23, 10, 9);
+    a.type = 1;
+    setupactormounts(1, 1);
+    for (int m = 1; m <= 3; ++m) {
+        actormounts[1][m].shotkind = pulsecannon;
+    }
+    for (int m = 4; m <= 7; ++m) {
+        actormounts[1][m].shotkind = 0;
+    }
+    int fired[11] = {};
+    auto run = [&](int frames) {
+        for (int n = 0; n < frames; ++n) {
+            doplayerfirecontrol(1);
+            a.firing = ships[1].fire;
+            doactorweapons(1);
+            for (int s = 1; s <= maxweapons; ++s) {
+                if (weaponshots[s].inuse == 1 && weaponshots[s].age == 0) {
+                    fired[weaponshots[s].ownermount] += 1;
+                }
+            }
+            doweaponshots();
+        }
+    };
+    run(120);
+    EXPECT_EQ(fired[1], 0);
+    EXPECT_GT(fired[2], 2);
+    EXPECT_GT(fired[3], 2);
+    EXPECT_LE(std::abs(fired[2] - fired[3]), 1);
+
+    std::fill(std::begin(fired), std::end(fired), 0);
+    player.doublefire = 1800;
+    run(120);
+    EXPECT_GT(fired[1], 2);
+    EXPECT_EQ(fired[1], fired[2] + fired[3]);
+    scriptautopilot = 0;
+}
+
+TEST_F(WeaponsTest, FiveHundredShotsInFlightMakeTheNextOverwriteSlotOne) {
+    // The blue bolts have 400 quads, the red ones 300: together enough for every slot.
+    for (int n = 0; n < maxweapons; ++n) {
+        ASSERT_NE(makeweaponshot(-1000, 0, 90, n < 400 ? pulsecannon : enemygun, 0, 0, 0), 0) << n;
+    }
+    EXPECT_EQ(makeweaponshot(-1000, 10, 90, enemygun, 0, 0, 0), 1);
+    EXPECT_FLOAT_EQ(weaponshots[1].y, 10);
+    EXPECT_EQ(shotsinuse(), maxweapons);
+}
