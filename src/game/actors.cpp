@@ -453,27 +453,23 @@ void stopactors() {
 
 void loadactorgraphics() {
     for (int n = 1; n <= maxunittypes; ++n) {
-        if (!actorgraphicpath[n].empty() && actorgraphics[n] == 0) {
+        if (!actorgraphicpath[n].empty()) {
             actorgraphics[n] = zk::LoadTexture(actorgraphicpath[n], 4);
         }
     }
     for (int n = 1; n <= 10; ++n) {
-        if (thrustertextures[n] == 0) {
-            thrustertextures[n] = zk::LoadTexture("gfx/ships/thruster" + std::to_string(n) + ".jpg", 1);
-        }
+        thrustertextures[n] = zk::LoadTexture("gfx/ships/thruster" + std::to_string(n) + ".jpg", 1);
     }
 }
 
-void loadspawnanim() {
-    if (hatchtextures[1] == 0) {
-        hatchtextures[1] = zk::LoadAnimTexture("gfx/ships/UFCarrierHatch.bmp", 4, 64, 64, 0, 4);
-    }
-}
+void loadspawnanim() { hatchtextures[1] = zk::LoadAnimTexture("gfx/ships/UFCarrierHatch.bmp", 4, 64, 64, 0, 4); }
 
+// Called once per display (start-up); the slots keep these sprites for the whole run.
 void loadshipsprites() {
     for (int i = 1; i <= maxactors; ++i) {
         ship& s = ships[i];
-        if (s.healthbar == 0) {
+        s = ship{};
+        {
             s.healthbarback = zk::CreateSprite();
             zk::HandleSprite(s.healthbarback, -1, 0);
             zk::EntityColor(s.healthbarback, 0, 0, 0);
@@ -1072,7 +1068,8 @@ void doshipdamage(ship& s, actortype& a, int i) {
                          r / 2.0f + 5.0f, 10, 0.3f, -0.01f, 0.2f, 0.2f, 90, 0, 0);
         }
     }
-    if (a.health != 5000) {
+    // A destroyed ship takes no more damage: its health stays 0 through the death sequence.
+    if (a.health != 5000 && s.hull > 0) {
         if (isp && a.health < 5000) {
             hitstaken++;
         }

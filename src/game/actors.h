@@ -271,5 +271,7 @@ int findshiptarget(ship& s, actortype& a, int i);
 void doplayership(ship& s, actortype& a, int i);
 void doplayerrescuehandling();
 void domouseaim(ship& s, actortype& a, int i);
+// Stops the thruster sound and lets go of the mouse buttons the autopilot holds (turning it off, ending play).
+void resetplayercontrols();
 
 }  // namespace game

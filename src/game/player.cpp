@@ -171,7 +171,7 @@ void setupweapons(int i) {
 }
 
 void loadmouseaim() {
-    if (crosshair == 0) {
+    {
         crosshair = zk::LoadSprite("gfx/crosshair.bmp");
         zk::EntityOrder(crosshair, -100);
         zk::ScaleSprite(crosshair, 20, 20);

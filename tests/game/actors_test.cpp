@@ -305,15 +305,6 @@ TEST_F(Units, FourthShipIsNotTakenInTow) {
     EXPECT_EQ(ships[shuttles[1]].towslot, 0);
 }
 
-TEST_F(Units, FullSlotTableStopsTheProgramUnlessForced) {
-    for (int n = 0; n < maxactors; ++n) {
-        makeship(0, 0, 0, 2);
-    }
-    EXPECT_RUNTIME_ERROR(makeship(0, 0, 0, 2), "All actors reserved!");
-    EXPECT_EQ(makeship(0, 0, 0, 3, 1), 1) << "force takes slot 1";
-    EXPECT_EQ(actors[1].type, 3);
-}
-
 TEST_F(Units, PlayerShipTakesTheShopLevels) {
     playersetup.primary = 2;
     playersetup.secondary = 3;
@@ -434,6 +425,49 @@ TEST_F(Units, BackdropBattleRunsWithoutLeaks) {
     EXPECT_GE(live, 5);
     EXPECT_LE(sprites.size(), quads + 200) << "the quad pool reuses its quads";
     EXPECT_TRUE(actors[playernum].parked);
+}
+
+}  // namespace
+
+namespace {
+
+// The scripted-play autopilot steers the player's ship through the real mouse and wins a duel.
+TEST_F(Units, AutopilotHuntsDownAnEnemyFighter) {
+    playersetup.primary = 1;
+    playersetup.secondary = 1;
+    playersetup.skill = 2;
+    const int p = makeplayer(0, -300, 0, 0);
+    actors[p].age = 1000;
+    const int e = unit(2, 200, 200, 180);
+    ships[e].hull = ships[e].maxhull = 10;  // one good hit
+    ships[e].shield = ships[e].maxshield = 0;
+    scriptautopilot = 1;
+    scriptinvulnerable = 1;
+    for (int frame = 0; frame < 1200 && actors[e].inuse; ++frame) {
+        doactors();
+        docamera();
+        doweaponshots();
+        doexplosions();
+        zk::Flip(0);
+    }
+    scriptautopilot = 0;
+    resetplayercontrols();
+    zk::Flip(0);
+    EXPECT_FALSE(actors[e].inuse) << "the enemy fighter was destroyed";
+    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(player.score, 25);
+    EXPECT_GT(ships[p].hull, 0);
+    EXPECT_FLOAT_EQ(ships[e].hull, 0) << "no damage counted after destruction";
+}
+
+// Declared last: the runtime error asks the suite's host to end, so no frame may be flipped after it.
+TEST_F(Units, FullSlotTableStopsTheProgramUnlessForced) {
+    for (int n = 0; n < maxactors; ++n) {
+        makeship(0, 0, 0, 2);
+    }
+    EXPECT_RUNTIME_ERROR(makeship(0, 0, 0, 2), "All actors reserved!");
+    EXPECT_EQ(makeship(0, 0, 0, 3, 1), 1) << "force takes slot 1";
+    EXPECT_EQ(actors[1].type, 3);
 }
 
 }  // namespace
