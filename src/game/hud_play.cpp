@@ -139,7 +139,8 @@ void doplayerreadouts() {
     }
     const float v = lifebarvalue / 100;
     gui_setvalue(gui_lifebar, v);
-    colour(gui_damageindicator, static_cast<int>(255 - 170 * v), static_cast<int>(85 + 170 * v), 85);
+    const float light = std::clamp(v, 0.0f, 1.0f);  // a hull above its maximum stays green
+    colour(gui_damageindicator, static_cast<int>(255 - 170 * light), static_cast<int>(85 + 170 * light), 85);
 }
 
 }  // namespace

@@ -110,9 +110,9 @@ void placeunitblips(bool hidden, bool onlyplayer) {
         }
         const bool shown = !hidden && (i == playernum || !onlyplayer);
         setblip(i, xtoradar(a.x), ytoradar(a.y), size, size, red, green, blue, alpha, texture, shown);
+        // Turned like the unit's sprite, which is turned by -heading about z.
         if (const int entity = gui_getobjectentity(gui_radarblips[i])) {
-            const float roll = a.sprite != 0 ? zk::EntityRoll(a.sprite, 1) : -a.heading;
-            zk::RotateEntity(entity, 0, 0, roll, 1);
+            zk::RotateEntity(entity, 0, 0, -a.heading, 1);
         }
     }
 }

@@ -177,12 +177,19 @@ std::string hostWindowNumber(const gxHost* host) {
 
 // SDL_PollEvent ends a pass at a marker placed when the pass began, so a request posted while
 // handling an event (the close prompt's end request, for one) is fetched here before returning.
+// While suspended the pump blocks; with a frame hook set it wakes every 100 ms to run the hook, so
+// a script can end a suspension it caused.
 bool gxHost::pumpMessages() {
     const Uint32 base = privateEventBase.load();
     for (;;) {
         SDL_Event ev;
         if (suspended_ && running_) {
-            if (!SDL_WaitEvent(&ev)) {
+            if (frameHook != nullptr && !frameHookRunning) {
+                if (!SDL_WaitEventTimeout(&ev, 100)) {
+                    hostRunFrameHook();
+                    continue;
+                }
+            } else if (!SDL_WaitEvent(&ev)) {
                 return running_;
             }
         } else if (!SDL_PollEvent(&ev) && SDL_PeepEvents(&ev, 1, SDL_GETEVENT, base, base + 2) != 1) {

@@ -20,7 +20,7 @@ constexpr int VIRTUAL_BUTTONS = 16;
 
 SDL_Joystick* virtualJoystick = nullptr;
 bool holdsSubsystem = false;
-std::string savedBackgroundHint;   // the hint's value before the virtual joystick set it
+std::string savedBackgroundHint;  // the hint's value before the virtual joystick set it
 bool hadBackgroundHint = false;
 
 SDL_Joystick* attachVirtual() {

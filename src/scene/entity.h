@@ -66,6 +66,9 @@ public:
     void setVisible(bool on) { visible_ = on; }   // children keep their own flags
     void setEnabled(bool on) { enabled_ = on; }
     int handle() const { return handle_; }        // 0 until the scene registers the entity
+    // Entities made earlier have smaller serials (copies count as made when copied); RenderWorld
+    // draws cameras and ordered models of equal order by it.
+    uint64_t creationSerial() const { return serial_; }
     void setHandle(int handle) { handle_ = handle; }
 
     // [SECTION] Transforms (entity_transform.cpp)
@@ -122,6 +125,7 @@ private:
     uint8_t visible_ = 1;
     uint8_t enabled_ = 1;
     int handle_ = 0;
+    uint64_t serial_ = ++serialCounter_;
     std::string name_;
 
     uint32_t dirty_ = LOCAL_STALE | WORLD_STALE;
@@ -133,4 +137,5 @@ private:
 
     static Entity* rootFirst_;
     static Entity* rootLast_;
+    static inline uint64_t serialCounter_ = 0;
 };

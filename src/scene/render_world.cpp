@@ -1,6 +1,8 @@
-// The world renderer: the render lists of one RenderWorld (lights, the camera heap, mirrors,
-// listeners, plain and ordered models), each camera's frame and passes, the transparent heap, and
-// the drawing of the models' render queues through the device.
+// The world renderer: the render lists of one RenderWorld (lights, cameras, mirrors, listeners,
+// plain and ordered models), each camera's frame and passes, the transparent heap, and the drawing
+// of the models' render queues through the device. Cameras and ordered models are sorted largest
+// order first, equal orders in creation order, so that a camera made later (a GUI camera that does
+// not clear) draws over one of the same order made earlier.
 #include "scene/render_world.h"
 
 #include <algorithm>
@@ -47,11 +49,11 @@ private:
     gxRenderDevice* device_ = nullptr;
     std::vector<Object*> objects_;
     std::vector<gxLight*> lights_;
-    std::vector<Camera*> cameras_;  // heap: largest render order on top
+    std::vector<Camera*> cameras_;  // largest render order first, equal orders in creation order
     std::vector<Mirror*> mirrors_;
     std::vector<Listener*> listeners_;
     std::vector<Model*> models_;        // order 0, in collection order
-    std::vector<Model*> ordered_;       // heap by order while collecting, then largest order first
+    std::vector<Model*> ordered_;       // largest order first, equal orders in creation order
     std::vector<Waiting> transparent_;  // heap: farthest on top
     std::vector<RenderQueues> queues_;  // one set per model rendered in the current pass
     int queuesUsed_ = 0;
@@ -59,7 +61,13 @@ private:
     int tris_ = 0;
 };
 
-bool byOrder(const Object* a, const Object* b) { return a->renderOrder() < b->renderOrder(); }
+// Largest order first; equal orders by creation.
+bool drawsFirst(const Object* a, const Object* b) {
+    if (a->renderOrder() != b->renderOrder()) {
+        return a->renderOrder() > b->renderOrder();
+    }
+    return a->creationSerial() < b->creationSerial();
+}
 
 bool nearer(const Waiting& a, const Waiting& b) { return a.distance < b.distance; }
 
@@ -90,7 +98,6 @@ void WorldRenderer::collect(Scene& scene, float tween) {
             }
         } else if (Camera* camera = obj->getCamera()) {
             cameras_.push_back(camera);
-            std::push_heap(cameras_.begin(), cameras_.end(), byOrder);
         } else if (Mirror* mirror = obj->getMirror()) {
             mirrors_.push_back(mirror);
         } else if (Listener* listener = obj->getListener()) {
@@ -100,15 +107,11 @@ void WorldRenderer::collect(Scene& scene, float tween) {
                 models_.push_back(model);
             } else {
                 ordered_.push_back(model);
-                std::push_heap(ordered_.begin(), ordered_.end(), byOrder);
             }
         }
     }
-    // Popping the heap leaves the list in ascending order at the front; reversed, largest first.
-    for (auto end = ordered_.end(); end != ordered_.begin(); --end) {
-        std::pop_heap(ordered_.begin(), end, byOrder);
-    }
-    std::reverse(ordered_.begin(), ordered_.end());
+    std::sort(cameras_.begin(), cameras_.end(), drawsFirst);
+    std::sort(ordered_.begin(), ordered_.end(), drawsFirst);
 }
 
 void WorldRenderer::render(Scene& scene, float tween) {
@@ -117,10 +120,8 @@ void WorldRenderer::render(Scene& scene, float tween) {
     if (device_ != nullptr) {
         const uint32_t before = device_->triangleTotal();
         device_->beginScene(lights_.data(), static_cast<int>(lights_.size()));
-        while (!cameras_.empty()) {
-            std::pop_heap(cameras_.begin(), cameras_.end(), byOrder);
-            Camera& camera = *cameras_.back();
-            cameras_.pop_back();
+        for (Camera* c : cameras_) {
+            Camera& camera = *c;
             if (camera.projMode() == Camera::PROJ_NONE) {
                 continue;
             }

@@ -1,7 +1,9 @@
 // The world renderer: RenderWorld draws every visible entity once per active camera (and once more
-// per mirror) into the device's target, in passes: ordered models in front (order > 0, no depth),
-// normal opaque models, the transparent models sorted farthest first (depth tested, not written),
-// then ordered models on top (order < 0). Also the render statistics TrisRendered and Stats3D.
+// per mirror) into the device's target, cameras largest order first and equal orders in creation
+// order, in passes: ordered models in front (order > 0, no depth), normal opaque models, the
+// transparent models sorted farthest first (depth tested, not written), then ordered models on top
+// (order < 0); ordered models of equal order in creation order. Also the render statistics
+// TrisRendered and Stats3D.
 #pragma once
 
 class Scene;

@@ -1,6 +1,8 @@
 // The engine services of zk/app.h as a program uses them: the frame hook at Flip and at the wait
 // steps of Delay and WaitTimer, the virtual clock behind MilliSecs, pushed events reaching the
 // input commands through the pump, the focus state, and the frame saved as a 24-bit BMP.
+#include "zk/app.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +14,6 @@
 
 #include "commands/command_group.h"
 #include "support/host_fixture.h"
-#include "zk/app.h"
 #include "zk/zk.h"
 
 namespace {
@@ -29,11 +30,13 @@ protected:
         ASSERT_TRUE(basicCreate());
         ASSERT_TRUE(graphicsCreate());
         ASSERT_TRUE(inputCreate());
+        zarnik3dCreate();
         zk::Graphics(64, 48, 32, 2);
         hookCalls = 0;
     }
     void TearDown() override {
         zk::SetFrameHook(nullptr);
+        zarnik3dDestroy();
         inputDestroy();
         graphicsDestroy();
         basicDestroy();
@@ -67,11 +70,11 @@ TEST_F(App, HookRunsPerFlipAndWaitStepOnTheVirtualClock) {
     EXPECT_EQ(hookCalls, 2);
     EXPECT_EQ(zk::FrameCount(), 2);
     EXPECT_EQ(zk::MilliSecs(), 100040);
-    zk::Delay(5000);   // one step, no wait
+    zk::Delay(5000);  // one step, no wait
     EXPECT_EQ(hookCalls, 3);
     EXPECT_EQ(zk::FrameCount(), 2);
     EXPECT_EQ(zk::MilliSecs(), 105040);
-    const int timer = zk::CreateTimer(50);   // every 20 ms from 105040
+    const int timer = zk::CreateTimer(50);  // every 20 ms from 105040
     EXPECT_EQ(zk::WaitTimer(timer), 1);
     EXPECT_EQ(zk::MilliSecs(), 105060);
     zk::Flip(0);
@@ -100,7 +103,7 @@ TEST_F(App, PushedEventsReachTheInputCommandsAndAHookCanEndAPause) {
     EXPECT_EQ(zk::MouseX(), 40);
     EXPECT_EQ(zk::MouseY(), 30);
     EXPECT_EQ(zk::MouseDown(2), 1);
-    int port = 0;   // the virtual joystick comes after any real one
+    int port = 0;  // the virtual joystick comes after any real one
     while (zk::JoyType(port + 1) != 0) {
         ++port;
     }
@@ -130,17 +133,25 @@ TEST_F(App, FocusFollowsTheWindowsFocusEvents) {
 TEST_F(App, SaveFrameWritesTheFrameShown) {
     const auto dir = std::filesystem::temp_directory_path() / ("zk_app_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    for (int mode : {2, 1}) {
-        zk::Graphics(640, 480, 32, mode);
-        zk::SetBuffer(zk::BackBuffer());
-        zk::ClsColor(255, 0, 0);
-        zk::Cls();
+    // A window, full screen, and a window with a camera clearing it (as the game draws).
+    for (int mode : {2, 1, 3}) {
+        if (mode == 3) {
+            zk::Graphics3D(640, 480, 32, 2);
+            zk::SetBuffer(zk::BackBuffer());
+            zk::CameraClsColor(zk::CreateCamera(), 255, 0, 0);
+            zk::RenderWorld();
+        } else {
+            zk::Graphics(640, 480, 32, mode);
+            zk::SetBuffer(zk::BackBuffer());
+            zk::ClsColor(255, 0, 0);
+            zk::Cls();
+        }
         zk::Color(0, 0, 255);
         zk::Rect(10, 20, 5, 5, 1);
         zk::Flip(0);
         if (mode == 1) {
             zk::ClsColor(0, 255, 0);
-            zk::Cls();   // the next frame, not shown yet
+            zk::Cls();  // the next frame, not shown yet
         }
         const auto file = dir / ("frame" + std::to_string(mode) + ".bmp");
         ASSERT_TRUE(zk::SaveFrame(file.string())) << "mode " << mode;

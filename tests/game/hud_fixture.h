@@ -97,12 +97,36 @@ private:
         game::gui_showgroup(1);
         body_();
         game::gui_destroy();
+        leavegame();
     }
+
+    // Leaves no handle of this run's display behind for the next test: fades, brushes, font, textures.
+    static void leavegame() {
+        using namespace game;
+        resetgame();
+        soundon = 1;
+        brushmain = brushgreen = font_main = 0;
+        for (int& texture : radartextures) {
+            texture = 0;
+        }
+        gui_current_group = gui_current_brush = gui_current_font = 0;
+        gui_font_height = 16;
+    }
+
+    // A folder removed when the test program ends.
+    struct TempDir {
+        std::string path = makeTempDir();
+        ~TempDir() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
 
     // Two font pages of solid white 8 x 8 cells, written once per test run.
     static std::string fontbase() {
+        static const TempDir folder;
         static const std::string base = [] {
-            const std::string dir = makeTempDir();
+            const std::string& dir = folder.path;
             for (const char* page : {"01", "02"}) {
                 const int image = zk::CreateImage(64, 64);
                 zk::SetBuffer(zk::ImageBuffer(image));

@@ -27,9 +27,7 @@ struct RecordingInput : gxInputEvents {
 
 // Records the virtual clock at each call.
 std::vector<uint32_t> hookTimes;
-void recordingHook() {
-    hookTimes.push_back(hostMillis());
-}
+void recordingHook() { hookTimes.push_back(hostMillis()); }
 
 class ScriptedPlay : public HostFixture {
 protected:
@@ -64,26 +62,25 @@ TEST_F(ScriptedPlay, FocusStartsGainedAndFollowsTheLastFocusEvent) {
 
 TEST_F(ScriptedPlay, PushedKeysButtonsAndCloseTakeThePumpsPath) {
     host->pushKey(30, true);
-    host->pushKey(157, true);    // right Ctrl, an extended key
-    host->pushKey(0, true);      // no key: nothing pushed
+    host->pushKey(157, true);  // right Ctrl, an extended key
+    host->pushKey(0, true);    // no key: nothing pushed
     host->pushKey(30, false);
     host->pushMouseButton(2, true);
-    host->pushMouseButton(4, true);   // not a button
+    host->pushMouseButton(4, true);  // not a button
     host->pushMouseButton(2, false);
     EXPECT_TRUE(host->pumpMessages());
-    EXPECT_EQ(input.events,
-              (std::vector<std::string>{"down 30", "down 157", "up 30", "button 2 down", "button 2 up"}));
-    host->setTitle("Game", "Really quit?");   // headless, the prompt's answer is OK
+    EXPECT_EQ(input.events, (std::vector<std::string>{"down 30", "down 157", "up 30", "button 2 down", "button 2 up"}));
+    host->setTitle("Game", "Really quit?");  // headless, the prompt's answer is OK
     host->pushClose();
     EXPECT_FALSE(host->pumpMessages());
 }
 
 TEST_F(ScriptedPlay, ClockStepComesFromTheEnvironment) {
     const struct {
-        const char* value;   // null: unset
+        const char* value;  // null: unset
         bool isVirtual;
         int step;
-    } cases[] = {{nullptr, false, 0}, {"16", true, 16}, {"0", true, 0}, {"-1", false, 0},
+    } cases[] = {{nullptr, false, 0}, {"16", true, 16}, {"0", true, 0},           {"-1", false, 0},
                  {"16ms", false, 0},  {"", false, 0},   {"99999999999", false, 0}};
     for (const auto& c : cases) {
         if (c.value) {
@@ -111,11 +108,11 @@ TEST_F(ScriptedPlay, VirtualClockMovesOnlyByFramesAndDelays) {
     EXPECT_EQ(hostMillis(), VIRTUAL_CLOCK_START + 32);
     EXPECT_EQ(host->frameCount(), 2u);
     const uint32_t realStart = hostRealMillis();
-    EXPECT_TRUE(host->programDelay(60000));   // one step, no wait
+    EXPECT_TRUE(host->programDelay(60000));  // one step, no wait
     EXPECT_LT(hostRealMillis() - realStart, 30000u);
-    EXPECT_TRUE(host->programDelay(0));       // no time, no step
-    EXPECT_EQ(hookTimes, (std::vector<uint32_t>{VIRTUAL_CLOCK_START + 16, VIRTUAL_CLOCK_START + 32,
-                                                VIRTUAL_CLOCK_START + 60032}));
+    EXPECT_TRUE(host->programDelay(0));  // no time, no step
+    EXPECT_EQ(hookTimes,
+              (std::vector<uint32_t>{VIRTUAL_CLOCK_START + 16, VIRTUAL_CLOCK_START + 32, VIRTUAL_CLOCK_START + 60032}));
     gxHost::setFrameHook(nullptr);
     host->frameStep();
     EXPECT_EQ(hookTimes.size(), 3u);
@@ -137,21 +134,21 @@ TEST_F(ScriptedPlay, AHookThatFlipsDoesNotRunAgainInside) {
 TEST_F(ScriptedPlay, VirtualTimerWaitsByMovingTheClockToItsNextTick) {
     hostClockStart(10);
     gxHost::setFrameHook([] { hookTimes.push_back(hostMillis()); });
-    gxTickTimer* timer = host->createTimer(60);   // a period of 16 ms
+    gxTickTimer* timer = host->createTimer(60);  // a period of 16 ms
     EXPECT_EQ(host->waitTimer(timer), 1);
     EXPECT_EQ(hostMillis(), VIRTUAL_CLOCK_START + 16);
-    host->frameStep();                             // 26: no tick pending yet
+    host->frameStep();  // 26: no tick pending yet
     EXPECT_EQ(host->waitTimer(timer), 1);
     EXPECT_EQ(hostMillis(), VIRTUAL_CLOCK_START + 32);
     for (int i = 0; i < 5; ++i) {
-        host->frameStep();                         // 82: ticks at 48, 64 and 80 passed
+        host->frameStep();  // 82: ticks at 48, 64 and 80 passed
     }
-    EXPECT_EQ(host->waitTimer(timer), 3);          // returns at once, no step
+    EXPECT_EQ(host->waitTimer(timer), 3);  // returns at once, no step
     EXPECT_EQ(hostMillis(), VIRTUAL_CLOCK_START + 82);
-    EXPECT_EQ(hookTimes, (std::vector<uint32_t>{VIRTUAL_CLOCK_START + 16, VIRTUAL_CLOCK_START + 26,
-                                                VIRTUAL_CLOCK_START + 32, VIRTUAL_CLOCK_START + 42,
-                                                VIRTUAL_CLOCK_START + 52, VIRTUAL_CLOCK_START + 62,
-                                                VIRTUAL_CLOCK_START + 72, VIRTUAL_CLOCK_START + 82}));
+    EXPECT_EQ(hookTimes,
+              (std::vector<uint32_t>{VIRTUAL_CLOCK_START + 16, VIRTUAL_CLOCK_START + 26, VIRTUAL_CLOCK_START + 32,
+                                     VIRTUAL_CLOCK_START + 42, VIRTUAL_CLOCK_START + 52, VIRTUAL_CLOCK_START + 62,
+                                     VIRTUAL_CLOCK_START + 72, VIRTUAL_CLOCK_START + 82}));
     host->freeTimer(timer);
 }
 
@@ -166,6 +163,24 @@ TEST_F(ScriptedPlay, RealDelayRunsTheHookAtItsWaitStepsAndTheHookCanEndIt) {
     EXPECT_FALSE(host->programDelay(60000)) << "the close pushed by the hook ends the delay";
     EXPECT_LT(hostRealMillis() - realStart, 30000u);
     EXPECT_EQ(hookTimes.size(), 1u);
+}
+
+TEST_F(ScriptedPlay, HookRunsWhileSuspendedAndCanEndTheSuspension) {
+    static gxHost* self = nullptr;
+    self = host;
+    gxHostAccess::displayKind(host) = DISPLAY_FULLSCREEN;
+    gxHost::setFrameHook([] {
+        hookTimes.push_back(0);
+        self->pushFocus(true);
+    });
+    host->pushFocus(false);   // suspends in full screen; the hook's focus gain resumes
+    EXPECT_TRUE(host->pumpMessages());
+    EXPECT_FALSE(host->suspended());
+    EXPECT_TRUE(host->hasFocus());
+    EXPECT_EQ(hookTimes.size(), 1u);
+    EXPECT_EQ(debugger.stops, 1);
+    EXPECT_EQ(debugger.runs, 1);
+    gxHostAccess::displayKind(host) = DISPLAY_NONE;
 }
 
 }  // namespace

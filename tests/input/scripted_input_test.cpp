@@ -73,7 +73,7 @@ TEST_F(ScriptedInput, PointerMapsThroughTheFullScreenLetterbox) {
     // The display shows as 960 x 720 from x = 160: 1.2 window pixels per display pixel.
     const struct {
         int wx, wy, x, y;
-    } cases[] = {{160, 0, 0, 0},       {640, 360, 400, 300}, {1119, 719, 799, 599}, {100, 500, 0, 416},
+    } cases[] = {{160, 0, 0, 0},      {640, 360, 400, 300}, {1119, 719, 799, 599}, {100, 500, 0, 416},
                  {1200, 30, 799, 25}, {161, 1, 0, 0},       {162, 2, 1, 1}};
     for (const auto& c : cases) {
         windowMouseAt(c.wx, c.wy);
@@ -81,8 +81,8 @@ TEST_F(ScriptedInput, PointerMapsThroughTheFullScreenLetterbox) {
         EXPECT_EQ(call("%MouseY"), c.y) << c.wx << "," << c.wy;
     }
     // Pushed moves name display pixels and land on them exactly.
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{400, 300}, std::pair{799, 599},
-                               std::pair{333, 17}}) {
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, std::pair{1, 1}, std::pair{400, 300}, std::pair{799, 599}, std::pair{333, 17}}) {
         host->pushMouseMove(x, y);
         host->pumpMessages();
         EXPECT_EQ(call("%MouseX"), x);

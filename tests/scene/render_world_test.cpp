@@ -234,6 +234,49 @@ TEST_F(RenderFixture, NegativeOrdersDrawMinusOneFirst) {
     EXPECT_TRUE(colourNear(pixel(200, 150), 0x0000FF));
 }
 
+// Cameras of equal order draw in creation order, whatever the hierarchy: the third camera, a child
+// of the first, still draws last.
+TEST_F(RenderFixture, EqualCameraOrdersDrawInCreationOrder) {
+    const int first = CreateCamera();
+    CameraClsColor(first, 255, 0, 0);
+    const int second = CreateCamera();
+    CameraViewport(second, 100, 0, 300, 300);
+    CameraClsColor(second, 0, 255, 0);
+    const int third = CreateCamera();
+    CameraViewport(third, 250, 0, 150, 300);
+    CameraClsColor(third, 0, 0, 255);
+    EntityParent(third, first);
+    RenderWorld();
+    EXPECT_TRUE(colourNear(pixel(50, 150), 0xFF0000));
+    EXPECT_TRUE(colourNear(pixel(175, 150), 0x00FF00));
+    EXPECT_TRUE(colourNear(pixel(325, 150), 0x0000FF));
+}
+
+// Ordered models of equal order draw in creation order, in front (order 1) and on top (order -1),
+// whatever the hierarchy: three nested cubes made largest first each show inside the previous one,
+// also the last, a child of the first.
+TEST_F(RenderFixture, EqualModelOrdersDrawInCreationOrder) {
+    CreateCamera();
+    for (int order : {1, -1}) {
+        std::vector<int> cubes;
+        const std::pair<uint32_t, float> made[] = {{0xFF0000, 1.5f}, {0x00FF00, 1.0f}, {0x0000FF, 0.5f}};
+        for (const auto& [rgb, scale] : made) {
+            cubes.push_back(flatCube(rgb, 0, 0, 5));
+            ScaleEntity(cubes.back(), scale, scale, scale);
+            EntityOrder(cubes.back(), order);
+        }
+        EntityParent(cubes[2], cubes[0]);
+        RenderWorld();
+        // Front faces: red x 114..286, green 150..250, blue 178..222.
+        EXPECT_TRUE(colourNear(pixel(130, 150), 0xFF0000)) << order;
+        EXPECT_TRUE(colourNear(pixel(165, 150), 0x00FF00)) << order;
+        EXPECT_TRUE(colourNear(pixel(200, 150), 0x0000FF)) << order;
+        for (auto it = cubes.rbegin(); it != cubes.rend(); ++it) {
+            FreeEntity(*it);
+        }
+    }
+}
+
 // [SECTION] Alpha, auto-fade and tweening
 struct AlphaCase {
     const char* name;
