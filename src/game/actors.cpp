@@ -201,6 +201,10 @@ int makeactor(float x, float y, float h, int k, int force, int reserved) {
             return 0;
         }
         slot = 1;
+        if (player.actor == 1) {
+            player.actor = 0;  // the player's ship is overwritten: there is none any more
+            playernum = 0;
+        }
         if (actors[1].inuse) {
             if (ships[1].towslot > 0) {
                 player.tows = std::max(0, player.tows - 1);
