@@ -15,7 +15,9 @@
 #include "game/camera.h"
 #include "game/effects.h"
 #include "game/flow.h"
+#include "game/hud.h"
 #include "game/mission_helpers.h"
+#include "game/ngui.h"
 #include "game/sprite_layers.h"
 #include "game/weapons.h"
 #include "host/host.h"
@@ -71,6 +73,8 @@ protected:
         zk::Graphics3D(800, 600, 32, 2);
         loadmaths();
         loadcamera();
+        initialize_ngui();
+        loadhud();
         loadbonuses();
         loadactors();
         loadships();
@@ -120,6 +124,8 @@ protected:
         cameramain.x = cameramain.y = 0;
         cameramain.mode = 0;
         currentmission = 1;
+        endmissiontime = 0;
+        missioncutscene = 0;
         player = playertype{};
         playersetup = playersetuptype{};
         playernum = 0;
@@ -330,6 +336,25 @@ TEST_F(Units, PlayerShipTakesTheShopLevels) {
     stopactors();
     const int frigate = makeplayer(0, 0, 0, 1);
     EXPECT_EQ(actors[frigate].type, 45);
+}
+
+TEST_F(Units, PlayerDeathEndsTheMissionLost) {
+    const int p = makeplayer(0, 0, 0, 0);
+    actors[p].age = 1000;
+    ships[p].shield = 0;
+    ships[p].hull = 40;
+    actors[p].health = 5000 - 45;
+    doactors();
+    EXPECT_EQ(player.state, 1) << "the hull broke: dying";
+    EXPECT_FLOAT_EQ(ships[p].hull, 0);
+    for (int frame = 0; frame < 200 && actors[p].inuse; ++frame) {
+        doactors();
+    }
+    EXPECT_FALSE(actors[p].inuse);
+    EXPECT_EQ(player.state, 2);
+    EXPECT_EQ(missionwin, 0);
+    EXPECT_GT(endmissiontime, 0) << "the end countdown runs";
+    EXPECT_EQ(hitstaken, 1) << "the death sequence counts no further hits";
 }
 
 TEST_F(Units, KillByThePlayerPaysPointsAndCash) {
