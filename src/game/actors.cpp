@@ -877,6 +877,7 @@ void doshipmovement(ship& s, actortype& a, int i) {
     s.stun = std::max(0.0f, s.stun - sf());
     if (s.stun > 0) {
         s.thrusting = 0;
+        s.thrust = 0;  // the player's ship sets its thrust directly: a stun stops that too
     }
     for (int n = 1; n <= 4; ++n) {
         if (a.thrusters[n]) {
