@@ -451,6 +451,7 @@ void stopactors() {
         totalfactiondead[f] = 0;
     }
     player.actor = 0;
+    autopilottarget = 0;
 }
 
 // [SECTION] Load-time set-up

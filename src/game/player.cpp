@@ -247,7 +247,8 @@ void doplayership(ship& s, actortype& a, int i) {
         setautopilotbutton(1, false);
         setautopilotbutton(2, false);
     } else if (s.warptimer <= 0) {
-        if (scriptautopilot) {
+        // The autopilot lets go of the buttons once the mission ends, before the statistics menu opens.
+        if (scriptautopilot && endmissiontime == 0) {
             doautopilot(s, a, i);
         } else {
             setautopilotbutton(1, false);
