@@ -26,6 +26,7 @@ struct header {
     std::vector<std::pair<std::string, std::string>> seeds;
     std::vector<std::string> stderrtexts;
     std::vector<std::string> stdouttexts;
+    std::vector<std::string> files;
 };
 
 bool startswith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
@@ -48,6 +49,8 @@ header readheader(const std::string& script) {
             h.stderrtexts.push_back(line.substr(10));
         } else if (startswith(line, "# stdout: ")) {
             h.stdouttexts.push_back(line.substr(10));
+        } else if (startswith(line, "# file: ")) {
+            h.files.push_back(line.substr(8));
         }
     }
     return h;
@@ -100,6 +103,12 @@ int main(int argc, char** argv) {
     for (const std::string& text : h.stdouttexts) {
         if (r.out.find(text) == std::string::npos) {
             std::fprintf(stderr, "game_playrunner: standard output lacks \"%s\"\n", text.c_str());
+            ok = false;
+        }
+    }
+    for (const std::string& name : h.files) {
+        if (!fs::exists(folder / name)) {
+            std::fprintf(stderr, "game_playrunner: the run left no %s\n", name.c_str());
             ok = false;
         }
     }
