@@ -16,7 +16,6 @@ namespace game {
 namespace {
 
 int aimline = 0;          // the aim line sprite (player field 2 keeps its handle too)
-int thrusterchannel = 0;  // looping thruster sound while the ship thrusts
 int autopilotbuttons[3];  // mouse buttons the autopilot holds down
 
 float skillfactor(int skill) {
