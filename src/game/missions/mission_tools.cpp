@@ -11,9 +11,9 @@ namespace game {
 
 namespace {
 
-constexpr int pointtarget = 1000;      // ship field 44: flying to a point
-constexpr float holdcourse = 120.0f;   // ticks the battle AI keeps a point target before it looks again
-constexpr float lookahead = 600.0f;    // a convoy ship aims this far ahead on its lane
+constexpr int pointtarget = 1000;     // ship field 44: flying to a point
+constexpr float holdcourse = 120.0f;  // ticks the battle AI keeps a point target before it looks again
+constexpr float lookahead = 600.0f;   // a convoy ship aims this far ahead on its lane
 
 bool inrange(int i) { return i >= 1 && i <= maxactors; }
 
@@ -92,10 +92,10 @@ int doconvoy(convoy& c) {
             warpout(k.unit);
             continue;
         }
+        // A halted convoy holds still (engines stopped); a moving one flies its lanes.
+        ships[k.unit].stationary = c.moving ? 0 : 1;
         if (c.moving) {
             flyto(k.unit, x + lookahead * static_cast<float>(c.direction), k.lane);
-        } else {
-            flyto(k.unit, x, k.lane);
         }
     }
     return newlylost;

@@ -47,7 +47,7 @@ struct convoy {
     int count = 0;
     float goalx = 0;    // the line to pass
     int direction = 0;  // -1 heading left (pass x < goalx), 1 heading right (pass x > goalx)
-    int moving = 0;     // 1 while the convoy flies its lines; 0 holds every ship where it is
+    int moving = 0;     // 1 while the convoy flies its lanes; 0 holds every ship still where it is
 };
 
 // Adds a ship to the convoy (its lane is its current y).
