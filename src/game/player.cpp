@@ -85,6 +85,7 @@ int makeplayer(float x, float y, float h, int kind) {
     player.halodirection = 1;
     player.state = 0;
     player.tows = 0;
+    autopilothomex = autopilothomey = 0;
     player.aimline = aimline;
     kills = 0;
     hitstaken = 0;
