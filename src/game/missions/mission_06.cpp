@@ -9,6 +9,7 @@
 #include "game/hud.h"
 #include "game/mission_helpers.h"
 #include "game/missions.h"
+#include "game/missions/mission_script.h"
 #include "game/missions/mission_tools.h"
 #include "game/sprite_layers.h"
 
@@ -163,7 +164,7 @@ void mission6_runtime() {
             break;
         case launch:
             if (missiontime > introline) {
-                arriveplayer();
+                unparkwarp(playernum);
                 supply.moving = 1;
                 speechmessage("UFS Hermes", "Convoy is moving out. Stay close, Verozer, this alley is never quiet.");
                 gotostep(convoyrun);
@@ -196,7 +197,7 @@ void mission6_runtime() {
             }
             break;
         case lastleg:
-            if (convoydone(supply) && supply.count - convoylost(supply) >= transportsneeded) {
+            if (convoythrough(supply, transportsneeded)) {
                 speechmessage("Convoy Lead", "All remaining transports are through. Thanks for the escort, Verozer!");
                 endmission(1);
                 gotostep(won);
@@ -212,11 +213,10 @@ void mission6_runtime() {
             break;
     }
     // The convoy may reach the line before the last wave: the last leg closes the mission then.
-    if (missionpart >= convoyrun && missionpart < lastleg && convoydone(supply) &&
-        supply.count - convoylost(supply) >= transportsneeded) {
+    if (missionpart >= convoyrun && missionpart < lastleg && convoythrough(supply, transportsneeded)) {
         gotostep(lastleg);
     }
-    if (shiplost(ufship1) && ufship1 != 0) {
+    if (unitlost(ufship1) && ufship1 != 0) {
         speechmessage("Convoy Lead", "The Hermes is gone! Verozer, you're all we have left!");
         ufship1 = 0;
     }

@@ -8,6 +8,7 @@
 #include "game/hud.h"
 #include "game/mission_helpers.h"
 #include "game/missions.h"
+#include "game/missions/mission_script.h"
 #include "game/missions/mission_tools.h"
 #include "game/sprite_layers.h"
 
@@ -135,7 +136,7 @@ void mission7_runtime() {
             break;
         case engage:
             if (missiontime > introline) {
-                arriveplayer();
+                unparkwarp(playernum);
                 spawner1->left = harassers.count;
                 makeradarping((harassers.x1 + harassers.x2) / 2, (harassers.y1 + harassers.y2) / 2);
                 speechmessage("UFS Artemis", "Verozer, glad you're here. Keep them off the station!");
@@ -162,7 +163,7 @@ void mission7_runtime() {
             break;
         case reinforce:
             if (missiontime > conquerordelay) {
-                arrive(ufship4);
+                unparkwarp(ufship4);
                 spawner2->left = lastwave.count;
                 makeradarping(conqueror.x, conqueror.y);
                 makeradarping((lastwave.x1 + lastwave.x2) / 2, (lastwave.y1 + lastwave.y2) / 2);
@@ -181,11 +182,11 @@ void mission7_runtime() {
             break;
     }
     if (missionpart < won) {
-        if (shiplost(ufship2)) {
+        if (unitlost(ufship2)) {
             speechmessage("Moon Station Copernicus", "We lost the UFS Artemis!");
             endmission(0);
             gotostep(lost);
-        } else if (shiplost(ufship3)) {
+        } else if (unitlost(ufship3)) {
             speechmessage("UFS Artemis", "We lost Moon Station Copernicus!");
             endmission(0);
             gotostep(lost);

@@ -10,6 +10,7 @@
 #include "game/hud.h"
 #include "game/mission_helpers.h"
 #include "game/missions.h"
+#include "game/missions/mission_script.h"
 #include "game/missions/mission_tools.h"
 #include "game/sprite_layers.h"
 #include "zk/zarnik3d.h"
@@ -91,14 +92,14 @@ int aliveshuttles() {
 
 // Docks towed shuttles inside the safe zone, counts the lost ones; speaks for both.
 void doshuttles() {
-    const float hx = shipalive(ufship1) ? actors[ufship1].x : haven.x;
-    const float hy = shipalive(ufship1) ? actors[ufship1].y : haven.y;
+    const float hx = unitalive(ufship1) ? actors[ufship1].x : haven.x;
+    const float hy = unitalive(ufship1) ? actors[ufship1].y : haven.y;
     for (int k = 1; k <= shuttlecount; ++k) {
         const int i = rescueship[k];
         if (shuttledone[k] != 0) {
             continue;
         }
-        if (shiplost(i)) {
+        if (unitlost(i)) {
             shuttledone[k] = 2;
             if (missionpart < won) {
                 speechmessage("UFS Haven", "We lost a shuttle!");
@@ -145,8 +146,6 @@ void setup_mission8() {
     }
     aliverescues = shuttlecount;
     rescued = 0;
-    autopilothomex = haven.x;
-    autopilothomey = haven.y;
 
     setenemies(voziro1, {friend2, friend1});
     setenemies(voziro2, {friend2});
@@ -157,6 +156,8 @@ void setup_mission8() {
 
     playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     actors[playernum].parked = 1;
+    autopilothomex = haven.x;  // the autopilot brings its tows to the Haven
+    autopilothomey = haven.y;
 
     cameramain.x = haven.x;
     cameramain.y = haven.y;
@@ -189,7 +190,7 @@ void mission8_runtime() {
             break;
         case start:
             if (missiontime > introline) {
-                arriveplayer();
+                unparkwarp(playernum);
                 speechmessage(
                     "UFS Haven",
                     "Fly into a shuttle to lock your tractor beam on. Three at a time, then bring them here.");

@@ -9,6 +9,7 @@
 #include "game/hud.h"
 #include "game/mission_helpers.h"
 #include "game/missions.h"
+#include "game/missions/mission_script.h"
 #include "game/missions/mission_tools.h"
 #include "game/sprite_layers.h"
 
@@ -160,8 +161,8 @@ void mission9_runtime() {
             break;
         case arrival:
             if (missiontime > introline) {
-                arriveplayer();
-                arrive(ufship1);
+                unparkwarp(playernum);
+                unparkwarp(ufship1);
                 speechmessage("Convoy Lead", "Help! We're dead in space and they're picking us apart!");
                 startmusic(3);
                 gotostep(firstattack);
@@ -194,7 +195,7 @@ void mission9_runtime() {
             }
             break;
         case lastleg:
-            if (convoydone(outpostconvoy) && outpostconvoy.count - convoylost(outpostconvoy) >= shipsneeded) {
+            if (convoythrough(outpostconvoy, shipsneeded)) {
                 speechmessage("Apocalypse Outpost", "Convoy received. Good work, Verozer.");
                 endmission(1);
                 gotostep(won);
@@ -209,11 +210,10 @@ void mission9_runtime() {
         default:
             break;
     }
-    if (missionpart >= moveout && missionpart < lastleg && convoydone(outpostconvoy) &&
-        outpostconvoy.count - convoylost(outpostconvoy) >= shipsneeded) {
+    if (missionpart >= moveout && missionpart < lastleg && convoythrough(outpostconvoy, shipsneeded)) {
         gotostep(lastleg);
     }
-    if (ufship1 != 0 && shiplost(ufship1)) {
+    if (ufship1 != 0 && unitlost(ufship1)) {
         speechmessage("Convoy Lead", "The Ajax is down! Verozer, stay with us!");
         ufship1 = 0;
     }

@@ -8,6 +8,7 @@
 #include "game/hud.h"
 #include "game/mission_helpers.h"
 #include "game/missions.h"
+#include "game/missions/mission_script.h"
 #include "game/missions/mission_tools.h"
 #include "game/sprite_layers.h"
 
@@ -135,8 +136,8 @@ void mission10_runtime() {
             break;
         case arrival:
             if (missiontime > introline) {
-                arriveplayer();
-                arrive(ufship2);
+                unparkwarp(playernum);
+                unparkwarp(ufship2);
                 speechmessage("UFS Predator", "Predator in position. Verozer, take station near the outpost.");
                 gotostep(fighters);
             }
@@ -199,7 +200,7 @@ void mission10_runtime() {
         default:
             break;
     }
-    if (missionpart < won && shiplost(ufship1)) {
+    if (missionpart < won && unitlost(ufship1)) {
         speechmessage("UFS Predator", "We lost Apocalypse Outpost!");
         endmission(0);
         gotostep(lost);

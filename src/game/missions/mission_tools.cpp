@@ -1,8 +1,6 @@
-// Shared pieces of the mission scripts: script steps, unit state tests, arrivals, preferred enemies and
-// the convoy with its flight lines.
+// Shared mission-script rules: unit lost or alive, lines of the field, parking, warp arrivals and the
+// player's parked ship for an intro.
 #include "game/missions/mission_tools.h"
-
-#include <cmath>
 
 #include "game/actors.h"
 #include "game/flow.h"
@@ -11,112 +9,54 @@ namespace game {
 
 namespace {
 
-constexpr int pointtarget = 1000;     // ship field 44: flying to a point
-constexpr float holdcourse = 120.0f;  // ticks the battle AI keeps a point target before it looks again
-constexpr float lookahead = 600.0f;   // a convoy ship aims this far ahead on its lane
-
-bool inrange(int i) { return i >= 1 && i <= maxactors; }
+bool validslot(int i) { return i >= 1 && i <= maxactors; }
 
 }  // namespace
 
-void gotostep(int p) {
-    missionpart = p;
-    missiontime = 0.0f;
+bool unitlost(int i) {
+    if (!validslot(i)) {
+        return false;
+    }
+    return ships[i].hull <= 0 || ships[i].active == 0 || actors[i].inuse == 0;
 }
 
-bool shipalive(int i) { return inrange(i) && actors[i].inuse && ships[i].active && ships[i].hull >= 1; }
+bool unitalive(int i) { return validslot(i) && !unitlost(i); }
 
-bool shiplost(int i) { return !inrange(i) || ships[i].hull < 1; }
+bool passedleft(int i, float x) { return unitalive(i) && actors[i].x < x; }
 
-void arrive(int i) {
-    if (!inrange(i) || !actors[i].inuse) {
-        return;
-    }
-    actors[i].parked = 0;
-    warpin(i);
-}
+bool passedright(int i, float x) { return unitalive(i) && actors[i].x > x; }
 
-void arriveplayer() { arrive(playernum); }
-
-void setenemies(missiongroup* group, std::initializer_list<missiongroup*> enemies) {
-    if (group == nullptr || group == &blankmission) {
-        return;
-    }
-    int p = 1;
-    for (missiongroup* g : enemies) {
-        if (p > 5) {
-            break;
-        }
-        group->enemies[p++] = g;
+void parkunit(int i) {
+    if (validslot(i)) {
+        actors[i].parked = 1;
     }
 }
 
-void flyto(int i, float x, float y) {
-    if (!shipalive(i) || ships[i].warptimer > 0) {
-        return;
+void unparkunit(int i) {
+    if (validslot(i)) {
+        actors[i].parked = 0;
     }
-    ship& s = ships[i];
-    s.target = pointtarget;
-    s.pointx = x;
-    s.pointy = y;
-    s.retarget = holdcourse;
 }
 
-// [SECTION] Convoys
-
-void addconvoyship(convoy& c, int unit) {
-    if (c.count >= maxconvoyships || !inrange(unit)) {
-        return;
+void unparkwarp(int i) {
+    if (unitalive(i)) {
+        actors[i].parked = 0;
+        warpin(i);
     }
-    convoyship& k = c.ships[++c.count];
-    k = convoyship{};
-    k.unit = unit;
-    k.lane = actors[unit].y;
 }
 
-int doconvoy(convoy& c) {
-    int newlylost = 0;
-    for (int n = 1; n <= c.count; ++n) {
-        convoyship& k = c.ships[n];
-        if (k.escaped || k.lost) {
-            continue;
-        }
-        if (shiplost(k.unit)) {
-            k.lost = 1;
-            ++newlylost;
-            continue;
-        }
-        const float x = actors[k.unit].x;
-        if ((c.direction < 0 && x < c.goalx) || (c.direction > 0 && x > c.goalx)) {
-            k.escaped = 1;
-            warpout(k.unit);
-            continue;
-        }
-        // A halted convoy holds still (engines stopped); a moving one flies its lanes.
-        ships[k.unit].stationary = c.moving ? 0 : 1;
-        if (c.moving) {
-            flyto(k.unit, x + lookahead * static_cast<float>(c.direction), k.lane);
-        }
+int warpship(float x, float y, float heading, int k, missiongroup* group) {
+    const int i = makeship2(x, y, heading, k, group, 0, 0, 0);
+    if (i != 0) {
+        warpin(i);
     }
-    return newlylost;
+    return i;
 }
 
-int convoylost(const convoy& c) {
-    int n = 0;
-    for (int k = 1; k <= c.count; ++k) {
-        n += c.ships[k].lost;
-    }
-    return n;
+int makeparkedplayer(float x, float y, float heading) {
+    playernum = makeplayer(x, y, heading, 0);
+    parkunit(playernum);
+    return playernum;
 }
-
-int convoyescaped(const convoy& c) {
-    int n = 0;
-    for (int k = 1; k <= c.count; ++k) {
-        n += c.ships[k].escaped;
-    }
-    return n;
-}
-
-bool convoydone(const convoy& c) { return convoylost(c) + convoyescaped(c) == c.count; }
 
 }  // namespace game
