@@ -105,6 +105,7 @@ void setup_mission9() {
     outpostconvoy.direction = 1;
     for (int n = 0; n < 4; ++n) {
         const int i = makeship2(convoyships[n].x, convoyships[n].y, east, convoytypes[n], friend2, 0, 1, 0);
+        ships[i].invulnerable = 1;  // the attack is only shown until the player arrives
         addconvoyship(outpostconvoy, i);
     }
 
@@ -163,6 +164,9 @@ void mission9_runtime() {
             if (missiontime > introline) {
                 unparkwarp(playernum);
                 unparkwarp(ufship1);
+                for (int n = 1; n <= outpostconvoy.count; ++n) {
+                    ships[outpostconvoy.ships[n].unit].invulnerable = 0;
+                }
                 speechmessage("Convoy Lead", "Help! We're dead in space and they're picking us apart!");
                 startmusic(3);
                 gotostep(firstattack);
