@@ -305,6 +305,10 @@ void mission8() {
     skipto(3);
     check(autopilothomex == actors[ufship1].x && autopilothomey == actors[ufship1].y,
           "the autopilot brings tows to the Haven");
+    // The player's ship takes tows once the camera is back on it.
+    for (int n = 0; n < 600 && cameramain.mode != 0; ++n) {
+        frame();
+    }
 
     // Into tow by flying into it; at most three in tow.
     for (int k = 1; k <= 4; ++k) {
