@@ -156,8 +156,7 @@ void setup_mission8() {
 
     playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     actors[playernum].parked = 1;
-    autopilothomex = haven.x;  // the autopilot brings its tows to the Haven
-    autopilothomey = haven.y;
+    autopilottarget = ufship1;  // the autopilot brings its tows to the Haven
 
     cameramain.x = haven.x;
     cameramain.y = haven.y;
