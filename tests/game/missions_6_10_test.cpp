@@ -303,8 +303,7 @@ void mission8() {
     }
     checkeq(actors[ufship1].type, 28, "the carrier UFS Haven");
     skipto(3);
-    check(autopilothomex == actors[ufship1].x && autopilothomey == actors[ufship1].y,
-          "the autopilot brings tows to the Haven");
+    checkeq(autopilottarget, ufship1, "the autopilot brings tows to the Haven");
     // The player's ship takes tows once the camera is back on it.
     for (int n = 0; n < 600 && cameramain.mode != 0; ++n) {
         frame();
@@ -450,10 +449,28 @@ void autopilot(int mission, float budget) {
     scriptautopilot = 1;
     scriptinvulnerable = 1;
     float ticks = 0;
+    size_t told = 0;
     while (endmissiontime == 0 && ticks < budget) {
         frame(3);
         zk::Flip(0);
         ticks += 3;
+        if (std::getenv("ZK_AUTOPILOT_TRACE") && static_cast<int>(ticks) % 300 == 0) {
+            std::printf("trace: %.0f step %d player (%.0f, %.0f) tows %d rescued %d alive %d cam %d\n", ticks,
+                        missionpart, actors[playernum].x, actors[playernum].y, player.tows, rescued, aliverescues,
+                        cameramain.mode);
+            std::printf("trace: mouse %d %d v %.2f %.2f thrust %d hull %.0f health %.0f stun %.0f warp %.0f\n",
+                        zk::MouseX(), zk::MouseY(), ships[playernum].vx, ships[playernum].vy,
+                        ships[playernum].thrusting, ships[playernum].hull, actors[playernum].health,
+                        ships[playernum].stun, ships[playernum].warptimer);
+            to3d(static_cast<float>(zk::MouseX()), static_cast<float>(zk::MouseY()), 0, 0);
+            std::printf("trace: cursor (%.0f, %.0f) camera (%.0f, %.0f) hw %.1f hh %.1f sw %.0f state %d parked %d\n",
+                        x3d, y3d, cameramain.x, cameramain.y, screenmapping.halfwidth, screenmapping.halfheight,
+                        screenmapping.screenwidth, player.state, actors[playernum].parked);
+        }
+        for (; told < lines.size(); ++told) {
+            std::printf("autopilot: mission %d at %5.0f ticks, step %d: %s\n", mission, ticks, missionpart,
+                        lines[told].c_str());
+        }
     }
     scriptautopilot = 0;
     scriptinvulnerable = 0;

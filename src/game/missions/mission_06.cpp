@@ -216,6 +216,9 @@ void mission6_runtime() {
     if (missionpart >= convoyrun && missionpart < lastleg && convoythrough(supply, transportsneeded)) {
         gotostep(lastleg);
     }
+    // A player's priority once bombers are in: the bomber nearest the convoy (the autopilot's objective).
+    const int lead = supply.ships[1].unit;
+    autopilottarget = nearestmember(voziro2, actors[lead].x, actors[lead].y);
     if (unitlost(ufship1) && ufship1 != 0) {
         speechmessage("Convoy Lead", "The Hermes is gone! Verozer, you're all we have left!");
         ufship1 = 0;

@@ -20,7 +20,7 @@ namespace {
 // [SECTION] Cast
 
 // Unit types of the cast.
-constexpr int uffrigate = 23, uftransport = 21;
+constexpr int uffrigate = 23, uffighter = 3, uftransport = 21;
 constexpr int vozirofighter = 2, vozirobomber = 10, vozirobeamship = 39, vozirodestroyer = 22;
 
 constexpr float east = 90.0f;  // heading of a ship flying towards +x
@@ -37,6 +37,7 @@ constexpr placement attackers[] = {{-700, -350}, {-800, 350}, {-1300, 450}, {-13
 // The player and the UFS Ajax (ufship1) arrive from the left edge.
 constexpr placement playerstart{-2100, -200};
 constexpr placement ajax{-2150, 250};
+constexpr placement ajaxwing[] = {{-2250, 450}, {-2250, 50}};  // two UFFighters with the Ajax
 
 constexpr float goalline = 2600.0f;  // a convoy ship past this x has made it
 constexpr int shipsneeded = 2;       // at least two must survive
@@ -49,7 +50,7 @@ struct wave {
     float interval;
     int maxalive, count;
 };
-constexpr wave bomberwave{900, -1200, 1700, 1200, -90, vozirobomber, 90, 5, 8};       // ahead of the convoy
+constexpr wave bomberwave{1400, -1200, 2200, 1200, -90, vozirobomber, 120, 3, 6};     // ahead of the convoy
 constexpr wave fighterwave{-2300, -1800, -1500, 1800, 90, vozirofighter, 80, 5, 10};  // behind it
 constexpr placement destroyer{-2200, -1400};                                          // voziroship2 closes from behind
 
@@ -78,6 +79,7 @@ enum step {
 };
 
 convoy outpostconvoy;
+int ajaxfighters[2];
 
 void convoyshiplost(int lostnow) {
     if (lostnow <= 0 || missionpart >= won) {
@@ -117,6 +119,10 @@ void setup_mission9() {
 
     ufship1 = makeship2(ajax.x, ajax.y, east, uffrigate, friend1, 0, 1, 0);
     actors[ufship1].parked = 1;
+    for (int n = 0; n < 2; ++n) {
+        ajaxfighters[n] = makeship2(ajaxwing[n].x, ajaxwing[n].y, east, uffighter, friend1, 0, 0, 0);
+        actors[ajaxfighters[n]].parked = 1;
+    }
     wp1 = makewaypoint(convoyships[0].x, convoyships[0].y, escortradius, escortradius, outpostconvoy.ships[1].unit);
     setenemies(friend1, {voziro1, voziro2, voziro3});
 
@@ -164,6 +170,9 @@ void mission9_runtime() {
             if (missiontime > introline) {
                 unparkwarp(playernum);
                 unparkwarp(ufship1);
+                for (const int f : ajaxfighters) {
+                    unparkwarp(f);
+                }
                 for (int n = 1; n <= outpostconvoy.count; ++n) {
                     ships[outpostconvoy.ships[n].unit].invulnerable = 0;
                 }
@@ -217,6 +226,9 @@ void mission9_runtime() {
     if (missionpart >= moveout && missionpart < lastleg && convoythrough(outpostconvoy, shipsneeded)) {
         gotostep(lastleg);
     }
+    // A player's priority once bombers are in: the bomber nearest the convoy (the autopilot's objective).
+    const int lead = outpostconvoy.ships[1].unit;
+    autopilottarget = nearestmember(voziro2, actors[lead].x, actors[lead].y);
     if (ufship1 != 0 && unitlost(ufship1)) {
         speechmessage("Convoy Lead", "The Ajax is down! Verozer, stay with us!");
         ufship1 = 0;

@@ -33,6 +33,22 @@ void setenemies(missiongroup* group, std::initializer_list<missiongroup*> enemie
     }
 }
 
+int nearestmember(const missiongroup* group, float x, float y) {
+    int nearest = 0;
+    float best = 0;
+    for (int i = 1; i <= maxactors; ++i) {
+        if (!unitalive(i) || ships[i].group != group || actors[i].parked) {
+            continue;
+        }
+        const float dx = actors[i].x - x, dy = actors[i].y - y;
+        if (nearest == 0 || dx * dx + dy * dy < best) {
+            nearest = i;
+            best = dx * dx + dy * dy;
+        }
+    }
+    return nearest;
+}
+
 void flyto(int i, float x, float y) {
     if (!unitalive(i) || ships[i].warptimer > 0) {
         return;

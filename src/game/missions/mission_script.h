@@ -15,6 +15,9 @@ void gotostep(int p);
 // The group's preferred enemy groups, first choice first (up to five).
 void setenemies(missiongroup* group, std::initializer_list<missiongroup*> enemies);
 
+// The active unit of the group nearest to (x, y), or 0 when the group has none.
+int nearestmember(const missiongroup* group, float x, float y);
+
 // Holds a unit on a course to (x, y) this frame: a point target that the battle AI keeps (call every frame).
 void flyto(int i, float x, float y);
 
