@@ -28,9 +28,11 @@ constexpr int vozirofighter = 2, vozirobomber = 10;
 struct placement {
     float x, y, heading;
 };
-constexpr placement haven{-1700, -1500, 45};  // ufship1: the carrier UFS Haven, the safe place
-constexpr placement havenescort[] = {{-1350, -1400, 45}, {-1600, -1150, 45}};  // UFFighters
-constexpr placement playerstart{-1250, -1000, 45};
+constexpr placement haven{-1300, -1100, 45};  // ufship1: the carrier UFS Haven, the safe place
+constexpr placement playerstart{-850, -650, 45};
+// A patrol of UFFighters (friend3) guarding the shuttles' field.
+constexpr placement patrol[] = {{-300, 300, 45}, {300, 700, 45}, {800, 200, 45}, {0, 1200, 45}};
+constexpr float fieldx = 300, fieldy = 600, fieldhalf = 1300;  // the patrol's area over the shuttles
 
 // The shuttles, scattered through the debris field up and to the right of the carrier.
 constexpr int shuttlecount = 15;
@@ -49,8 +51,8 @@ struct wave {
     float interval;
     int maxalive, count;
 };
-constexpr wave fighterwave{800, 1800, 2300, 2300, -135, vozirofighter, 120, 4, 14};  // spawner1 from step 3
-constexpr wave bomberwave{1900, -800, 2300, 1200, -90, vozirobomber, 150, 3, 6};     // spawner2 from step 4
+constexpr wave fighterwave{800, 1800, 2300, 2300, -135, vozirofighter, 150, 3, 10};  // spawner1 from step 3
+constexpr wave bomberwave{1900, -800, 2300, 1200, -90, vozirobomber, 200, 2, 4};     // spawner2 from step 4
 
 // Backdrop: violet nebula, wreckage drifting in the shuttles' field, a planet beyond.
 constexpr int skybox = 2;
@@ -126,17 +128,21 @@ void doshuttles() {
 }  // namespace
 
 void setup_mission8() {
-    friend1 = makemissiongroup();  // the Haven and its fighters
+    friend1 = makemissiongroup();  // the Haven (and the fighters it launches)
     friend2 = makemissiongroup();  // the shuttles
+    friend3 = makemissiongroup();  // the patrol over the shuttles' field
     voziro1 = makemissiongroup();  // fighters
     voziro2 = makemissiongroup();  // bombers
 
     ufship1 = makeship2(haven.x, haven.y, haven.heading, ufcarrier, friend1, 0, 1, 0);
     ships[ufship1].stationary = 1;  // the Haven holds station so the shuttles know where to go
-    for (const placement& e : havenescort) {
-        makeship2(e.x, e.y, e.heading, uffighter, friend1, 0, 0, 0);
-    }
     setenemies(friend1, {voziro1, voziro2});
+    for (const placement& e : patrol) {
+        makeship2(e.x, e.y, e.heading, uffighter, friend3, 0, 0, 0);
+    }
+    wp1 = makewaypoint(fieldx, fieldy, fieldhalf, fieldhalf, 0);
+    friend3->area = wp1;
+    setenemies(friend3, {voziro2, voziro1});
     for (int k = 1; k <= shuttlecount; ++k) {
         const placement& p = shuttles[k - 1];
         rescueship[k] = makeship2(p.x, p.y, p.heading, ufshuttle, friend2, 0, 1, 0);
@@ -147,7 +153,7 @@ void setup_mission8() {
     aliverescues = shuttlecount;
     rescued = 0;
 
-    setenemies(voziro1, {friend2, friend1});
+    setenemies(voziro1, {friend3, friend2, friend1});
     setenemies(voziro2, {friend2});
     spawner1 = makespawner(fighterwave.x1, fighterwave.y1, fighterwave.x2, fighterwave.y2, voziro1, fighterwave.type,
                            fighterwave.interval, fighterwave.heading, 1, fighterwave.maxalive, 0);
