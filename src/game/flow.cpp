@@ -511,6 +511,7 @@ void cleargame() {
     }
     clearradarpings();
     missioncutscene = 0;
+    demoship = 0;  // the menu backdrop's drifting camera target; a mission's camera follows the player
     gascloudoff();
     for (int i = 1; i <= 3; ++i) {
         bonusflashers[i] = bonusflasher{};
