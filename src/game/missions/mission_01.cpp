@@ -68,11 +68,12 @@ void setup_mission1() {
     wp1 = makewaypoint(stragglersx, stragglersy, stragglershalfw, stragglershalfh, 0);
     voziro1->area = wp1;
     for (int n = 0; n < stragglers; ++n) {
-        const float x = stragglersx - stragglershalfw + (2 * stragglershalfw) * static_cast<float>(n) / (stragglers - 1);
+        const float x =
+            stragglersx - stragglershalfw + (2 * stragglershalfw) * static_cast<float>(n) / (stragglers - 1);
         makeship2(x, stragglersy, 180, vozirofighter, voziro1, 0, 0, 0);
     }
-    spawner1 = makespawner(flankx1, flanky1, flankx2, flanky2, voziro2, vozirofighter, flankinterval, 90, 1,
-                           flankmaxalive, 0);
+    spawner1 =
+        makespawner(flankx1, flanky1, flankx2, flanky2, voziro2, vozirofighter, flankinterval, 90, 1, flankmaxalive, 0);
 
     cameramain.x = playerx;
     cameramain.y = playery;

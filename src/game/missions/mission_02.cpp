@@ -59,8 +59,8 @@ void setup_mission2() {
     cameramain.x = 0;
     cameramain.y = 0;
     movecamera(0, 1000, 1);
-    spawner1 = makespawner(spawnx1, spawny1, spawnx2, spawny2, voziro1, vozirofighter, spawninterval, 0, 1,
-                           spawnmaxalive, 0);
+    spawner1 =
+        makespawner(spawnx1, spawny1, spawnx2, spawny2, voziro1, vozirofighter, spawninterval, 0, 1, spawnmaxalive, 0);
     narrationmessage("Mars survivors remain.");
     makebkgobject(planetpicture, planetx, planety, planetz, planetsize, planetsize);
     startmusic(musicintro);

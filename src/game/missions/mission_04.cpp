@@ -74,8 +74,8 @@ void setup_mission4() {
         const float y = screengapy * (static_cast<float>(n) - (screenfighters - 1) / 2.0f);
         makeship2(transportx + screenoffsetx, y, fleeheading, vozirofighter, voziro2, 0, 0, 0);
     }
-    spawner1 = makespawner(screen2x1, screen2y1, screen2x2, screen2y2, voziro2, vozirofighter, screen2interval,
-                           90, 1, screen2maxalive, 0);
+    spawner1 = makespawner(screen2x1, screen2y1, screen2x2, screen2y2, voziro2, vozirofighter, screen2interval, 90, 1,
+                           screen2maxalive, 0);
 
     makeparkedplayer(playerx, playery, playerheading);
     ufship1 = makeship2(wingmanx, wingmany, playerheading, uffighter, friend1, 0, 0, 0);

@@ -30,18 +30,18 @@ struct blockade {
 };
 // From the bottom up: voziro1 ... voziro4.
 constexpr blockade blockades[4] = {
-    {0, -900, 500, 250, 5, 0},                  // a fighter line
-    {-500, 250, 500, 300, 5, vozirocorvette},   // fighters round a corvette, on the left
-    {500, 1300, 500, 300, 6, vozirocorvette},   // the same on the right
-    {0, 2150, 600, 250, 6, 0},                  // the last line, a destroyer warps in at step 5
+    {0, -900, 500, 250, 5, 0},                 // a fighter line
+    {-500, 250, 500, 300, 5, vozirocorvette},  // fighters round a corvette, on the left
+    {500, 1300, 500, 300, 6, vozirocorvette},  // the same on the right
+    {0, 2150, 600, 250, 6, 0},                 // the last line, a destroyer warps in at step 5
 };
 constexpr float fightergap = 140;
 // Spatial mines between the blockades (in no group: they only ram what touches them).
 constexpr float mines[][2] = {
-    {-900, -1500}, {-300, -1450}, {350, -1550}, {900, -1400},  // before the first line
-    {300, -350},   {800, -200},   {-1100, -300},               // around the corvette on the left
-    {-300, 800},   {-900, 850},   {1100, 700},  {100, 650},    // the middle band
-    {-600, 1700},  {700, 1750},   {-100, 1800},                // before the last line
+    {-900, -1500}, {-300, -1450}, {350, -1550},  {900, -1400},  // before the first line
+    {300, -350},   {800, -200},   {-1100, -300},                // around the corvette on the left
+    {-300, 800},   {-900, 850},   {1100, 700},   {100, 650},    // the middle band
+    {-600, 1700},  {700, 1750},   {-100, 1800},                 // before the last line
 };
 // The ambush of step 4: six fighters warp in behind, three at a time.
 constexpr float ambushx1 = -900, ambushy1 = -1600, ambushx2 = 900, ambushy2 = -1300;

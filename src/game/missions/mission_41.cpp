@@ -70,7 +70,8 @@ void mission41_runtime() {
     switch (missionpart) {
         case 0:
             if (missiontime > 300) {
-                speechmessage("Fleet Command", "All remaining ships, hold the line above the Earth. Nothing gets through!");
+                speechmessage("Fleet Command",
+                              "All remaining ships, hold the line above the Earth. Nothing gets through!");
                 nextstep(1);
             }
             break;
