@@ -209,6 +209,9 @@ std::string checkstep(const playstep& s) {
     if (v == "win" || v == "close" || v == "state") {
         return n == 0 ? "" : v + " takes no arguments";
     }
+    if (v == "autopilot" || v == "invulnerable") {
+        return n == 1 && (a[0] == "on" || a[0] == "off") ? "" : v + " needs on or off";
+    }
     if (v == "skip") {
         return n <= 1 && budgetok(0) ? "" : "skip takes an optional budget";
     }
@@ -441,6 +444,14 @@ bool runstep(const playstep& s) {
         ++script.phase;
         return false;
     }
+    if (v == "autopilot") {
+        scriptautopilot = a[0] == "on" ? 1 : 0;
+        return true;
+    }
+    if (v == "invulnerable") {
+        scriptinvulnerable = a[0] == "on" ? 1 : 0;
+        return true;
+    }
     if (v == "joy") {
         zk::SetVirtualJoystick(std::strtof(a[0].c_str(), nullptr), std::strtof(a[1].c_str(), nullptr));
         return true;
@@ -472,8 +483,11 @@ bool runstep(const playstep& s) {
                 script.phase = 2;
                 return false;
             default: {
-                const bool finished = skippingintro == 0 && fadingout == 0 && skiptext == 0 &&
-                                      (script.skippedmission == 0 || currentmission != script.skippedmission);
+                // A skipped cut-scene is over once another mission runs; that mission (the one a cut-scene
+                // leads to) may show its own skip hint at once.
+                const bool finished = skippingintro == 0 && fadingout == 0 &&
+                                      (script.skippedmission == 0 ? skiptext == 0
+                                                                  : currentmission != script.skippedmission);
                 return waitfor(s, finished, budget, "the skip to finish",
                                "mission " + std::to_string(currentmission) + " skipping " +
                                    std::to_string(skippingintro));
