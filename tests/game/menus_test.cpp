@@ -419,6 +419,30 @@ TEST_F(Menus, StatisticsOfferRetryOnlyAfterALoss) {
     kills = hitstaken = tempcash = 0;
 }
 
+TEST_F(Menus, LeavingTheOptionsShowsTheRestartNoticeOnlyAfterAModeChange) {
+    for (const int presses : {0, 1, 8}) {
+        SCOPED_TRACE(presses);
+        loadresmode = 4;
+        changemenu(2, -1, 0);
+        menuevent("options");
+        EXPECT_EQ(currentmenu, 6);
+        for (int i = 0; i < presses; ++i) {
+            menuevent("screenbutton");
+        }
+        menuevent("optionsback");
+        if (presses % 8 == 0) {
+            EXPECT_EQ(currentmenu, 2);  // back round to the same mode: nothing to restart for
+            EXPECT_EQ(loadresmode, 4);
+        } else {
+            EXPECT_EQ(currentmenu, 30);
+            EXPECT_EQ(loadresmode, 5);
+            EXPECT_EQ(std::filesystem::file_size("res.dat"), 4u);
+            menuevent("reschangecontinue");
+            EXPECT_EQ(currentmenu, 2);
+        }
+    }
+}
+
 TEST_F(Menus, PlayerSlotsShowNamesAndGuardTheCurrentProfile) {
     profiles[3].name = "BOB";
     changemenu(4);
