@@ -1,4 +1,4 @@
-// Mission 3 "Bomber Battle": Gamma Wing and its carrier corvette, the UFS Hydra, have caught Voziro bombers
+// Mission 3 "Bomber Battle": Gamma Wing and its frigate, the UFS Hydra, have caught Voziro bombers
 // flying without escort. Three bomber waves come at the Hydra: a pack ahead, a stream from the right and,
 // at step 12, heavy bombers warping in from above. Won when that last wave (voziro3) is destroyed at
 // step 12; lost when the Hydra (ufship1) is destroyed.
@@ -15,9 +15,10 @@ namespace game {
 namespace {
 
 // [SECTION] Cast
-constexpr int uffighter = 3, ufcorvette = 4, vozirobomber = 10, voziroheavybomber = 35;
+constexpr int uffighter = 3, uffrigate = 23, vozirobomber = 10, voziroheavybomber = 35;
 
-// The UFS Hydra (ufship1), Gamma Wing's corvette, in the lower middle of the field.
+// The UFS Hydra (ufship1), Gamma Wing's frigate, in the lower middle of the field. A frigate, not a corvette:
+// with a corvette's shield and hull the three bomber waves sank it even with the player fighting them.
 constexpr float hydrax = 0, hydray = -1000;
 // Gamma Wing: four fighters around the Hydra, inside its area.
 constexpr float gammaoffsets[4][2] = {{-250, 150}, {250, 150}, {-250, -150}, {250, -150}};
@@ -53,7 +54,7 @@ void setup_mission3() {
     voziro2 = makemissiongroup();
     voziro3 = makemissiongroup();
 
-    ufship1 = makeship2(hydrax, hydray, 0, ufcorvette, friend1, 0, 1, 0);
+    ufship1 = makeship2(hydrax, hydray, 0, uffrigate, friend1, 0, 1, 0);
     wp1 = makewaypoint(hydrax, hydray, hydraareahalf, hydraareahalf, ufship1);
     friend1->area = wp1;
     for (const auto& offset : gammaoffsets) {
