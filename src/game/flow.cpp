@@ -423,6 +423,7 @@ void startmission(int m) {
     endmissiontime = 0.0f;
     missionwin = 0;
     playernum = 0;
+    autopilottarget = 0;  // a mission names its own objective for the scripted autopilot
     for (int i = 1; i <= 20; ++i) {
         voziro[i] = &blankmission;
         friendly[i] = &blankmission;

@@ -215,6 +215,9 @@ std::string checkstep(const playstep& s) {
     if (v == "win" || v == "close" || v == "state") {
         return n == 0 ? "" : v + " takes no arguments";
     }
+    if (v == "autopilot" || v == "invulnerable") {
+        return n == 1 && (a[0] == "on" || a[0] == "off") ? "" : v + " needs on or off";
+    }
     if (v == "skip") {
         return n <= 1 && budgetok(0) ? "" : "skip takes an optional budget";
     }
