@@ -132,7 +132,8 @@ void mission34_runtime() {
         case start:  // the player joins; the carriers set course north
             if (missiontime > introline) {
                 releaseplayer();
-                speechmessage("UFS Resolute", "Carriers heading north, Verozer. They must not reach the edge of the sector.");
+                speechmessage("UFS Resolute",
+                              "Carriers heading north, Verozer. They must not reach the edge of the sector.");
                 gostep(escortswarp);
             }
             break;
@@ -161,7 +162,8 @@ void mission34_runtime() {
             carriersleft = left;
             if (destroyercalled == 0 && missiontime > destroyerdelay) {
                 destroyercalled = 1;
-                voziroship2 = warpship(latedestroyer.x, latedestroyer.y, latedestroyer.heading, vozirodestroyer, voziro3);
+                voziroship2 =
+                    warpship(latedestroyer.x, latedestroyer.y, latedestroyer.heading, vozirodestroyer, voziro3);
                 makeradarping(latedestroyer.x, latedestroyer.y);
                 speechmessage("UFS Resolute", "A Voziro destroyer has come to cover them!");
             }

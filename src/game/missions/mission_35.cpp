@@ -27,8 +27,8 @@ constexpr placement flagship{0, 1400, 180};  // voziroship1
 constexpr placement playerstart{0, -1600, 0};
 constexpr placement corvette{-400, -1900, 0};  // ufship1: UFS Tenacity, escorts the tech ships in
 constexpr placement wingmen[] = {{-250, -1700, 0}, {250, -1700, 0}};
-constexpr placement screenfighters[] = {{-300, 1000, 180}, {300, 1000, 180}, {-600, 1200, 180}, {600, 1200, 180},
-                                        {0, 900, 180},     {-150, 1100, 180}, {150, 1100, 180}, {0, 1800, 180}};
+constexpr placement screenfighters[] = {{-300, 1000, 180}, {300, 1000, 180},  {-600, 1200, 180}, {600, 1200, 180},
+                                        {0, 900, 180},     {-150, 1100, 180}, {150, 1100, 180},  {0, 1800, 180}};
 // The tech ships warp in beside the Flag Ship's engines (its stern faces north).
 constexpr placement techships[] = {{-180, 1650, 180}, {180, 1650, 180}};
 struct wave {
@@ -38,27 +38,27 @@ struct wave {
     int maxalive, count;
 };
 constexpr wave interceptors{-2200, 2000, 2200, 2300, 180, voziroadvanced, 160, 5, 14};  // step 8 start
-constexpr wave bombers{2000, -500, 2300, 1800, 270, vozirobomber, 220, 3, 8};             // step 8 at 2500
+constexpr wave bombers{2000, -500, 2300, 1800, 270, vozirobomber, 220, 3, 8};           // step 8 at 2500
 
 // Backdrop: the red-brown sky with the nebula's mist.
 constexpr int skybox = 3;
 
 // [SECTION] Steps and timings (ticks)
 constexpr float introline = 250, panticks = 150, backticks = 200;
-constexpr float disabletime = 6000;    // the tech ships' work
-constexpr float bomberstart = 2500;    // into step 8
-constexpr float halfwaypoint = 3000;   // a progress report
+constexpr float disabletime = 6000;   // the tech ships' work
+constexpr float bomberstart = 2500;   // into step 8
+constexpr float halfwaypoint = 3000;  // a progress report
 constexpr float finalreport = 5000;
 enum step {
-    intro1 = 0,       // pan to the Flag Ship
-    intro2 = 1,       // briefing line 3
-    intro3 = 2,       // briefing line 4, back to the player
-    start = 3,        // the player joins
-    screen = 4,       // clear the fighter screen
-    shields = 5,      // knock down the Flag Ship's shields
-    techwarp = 6,     // the tech ships warp in
-    techdock = 7,     // they settle against the hull
-    disable = 8,      // 6000 ticks of work under attack
+    intro1 = 0,    // pan to the Flag Ship
+    intro2 = 1,    // briefing line 3
+    intro3 = 2,    // briefing line 4, back to the player
+    start = 3,     // the player joins
+    screen = 4,    // clear the fighter screen
+    shields = 5,   // knock down the Flag Ship's shields
+    techwarp = 6,  // the tech ships warp in
+    techdock = 7,  // they settle against the hull
+    disable = 8,   // 6000 ticks of work under attack
     missionwon = 9,
     missionlost = 10
 };
@@ -191,7 +191,8 @@ void mission35_runtime() {
             break;
         case techdock:
             if (missiontime > introline) {
-                speechmessage("Tech Ship 1", "We are on its hull. Disabling the engines will take time. Keep them off us!");
+                speechmessage("Tech Ship 1",
+                              "We are on its hull. Disabling the engines will take time. Keep them off us!");
                 spawner1->left = interceptors.count;
                 makeradarping(0, interceptors.y1);
                 gostep(disable);

@@ -26,11 +26,11 @@ struct placement {
     float x, y, heading;
 };
 constexpr placement playerstart{0, 0, 0};
-constexpr placement scouts[] = {{-900, 900, 135}, {900, 900, 225}};              // step 3
-constexpr placement prototype{0, 1300, 180};                                      // step 3, leaves at step 4
-constexpr placement wingmen[] = {{-1200, -900, 45}, {1200, -900, 315}};          // step 4
-constexpr placement flag{0, 1600, 180};                                           // step 6
-constexpr float quarter = 0.25f;                                                  // the win: hull below this share
+constexpr placement scouts[] = {{-900, 900, 135}, {900, 900, 225}};      // step 3
+constexpr placement prototype{0, 1300, 180};                             // step 3, leaves at step 4
+constexpr placement wingmen[] = {{-1200, -900, 45}, {1200, -900, 315}};  // step 4
+constexpr placement flag{0, 1600, 180};                                  // step 6
+constexpr float quarter = 0.25f;                                         // the win: hull below this share
 constexpr float debrisfield[][3] = {{-500, 400, 900}, {700, -300, 1200}, {200, 900, 700}, {-900, -700, 1500}};
 
 // Backdrop: the dark blue sky, wreckage of a lost fleet drifting in the dead sector.
@@ -38,18 +38,18 @@ constexpr int skybox = 5;
 
 // [SECTION] Steps and timings (ticks)
 constexpr float firstline = 300, panticks = 150, backticks = 200, waitline = 250;
-constexpr float prototypestay = 700;   // the prototype watches this long
-constexpr float wingmendelay = 300;    // after the scouts are gone (or this long into step 4, at most 1500)
+constexpr float prototypestay = 700;  // the prototype watches this long
+constexpr float wingmendelay = 300;   // after the scouts are gone (or this long into step 4, at most 1500)
 constexpr float wingmenlatest = 1500;
 enum step {
-    malfunction = 0,  // the warning, the ship adrift
-    lookaround = 1,   // pan over the wreckage
-    start = 2,        // the player may act
-    scoutsarrive = 3, // two scouts and the prototype
-    wingarrive = 4,   // two heavy wingmen
-    flagcall = 5,     // the flag ship is announced
-    flagarrive = 6,   // it warps in
-    duel = 7,         // until its hull is below a quarter
+    malfunction = 0,   // the warning, the ship adrift
+    lookaround = 1,    // pan over the wreckage
+    start = 2,         // the player may act
+    scoutsarrive = 3,  // two scouts and the prototype
+    wingarrive = 4,    // two heavy wingmen
+    flagcall = 5,      // the flag ship is announced
+    flagarrive = 6,    // it warps in
+    duel = 7,          // until its hull is below a quarter
     missionwon = 8
 };
 

@@ -33,9 +33,9 @@ constexpr placement playerstart{-1200, -1150, 45};
 // The shuttles, scattered over the ambush site north-east of the carrier.
 constexpr int shuttlecount = 15;
 constexpr placement shuttles[shuttlecount] = {
-    {-300, 200, 20},  {100, -400, 200}, {500, 300, 300},  {900, 900, 45},    {-700, 900, 120},
-    {300, 1300, 250}, {1300, 300, 30},  {1700, 1100, 160}, {1000, 1800, 270}, {-200, 1800, 60},
-    {1500, -500, 330}, {2000, 500, 100}, {600, 2100, 220}, {-1000, 1600, 15}, {1900, 1900, 290},
+    {-300, 200, 20},   {100, -400, 200}, {500, 300, 300},   {900, 900, 45},    {-700, 900, 120},
+    {300, 1300, 250},  {1300, 300, 30},  {1700, 1100, 160}, {1000, 1800, 270}, {-200, 1800, 60},
+    {1500, -500, 330}, {2000, 500, 100}, {600, 2100, 220},  {-1000, 1600, 15}, {1900, 1900, 290},
 };
 constexpr int shuttlesneeded = 10;  // at least 10 must survive
 constexpr float safezone = 450;     // a towed shuttle this close to the carrier docks
@@ -130,7 +130,7 @@ void setup_mission37() {
 
     ufship1 = makeship2(sanctuary.x, sanctuary.y, sanctuary.heading, ufcarrier, friend1, 0, 1, 0);
     if (validunit(ufship1)) {
-        ships[ufship1].stationary = 1;  // it holds station so the shuttles know where to go
+        ships[ufship1].stationary = 1;    // it holds station so the shuttles know where to go
         ships[ufship1].invulnerable = 1;  // the rescue is about the shuttles, not the carrier
     }
     for (const placement& e : escort) {

@@ -30,24 +30,22 @@ constexpr placement playerstart{0, -1500, 0, 0};
 constexpr placement fleet[] = {
     {-700, -1900, 0, ufdreadnaught},   // ufship1: UFS Avenger
     {700, -1900, 0, ufbattlecruiser},  // ufship2
-    {-1300, -1500, 0, ufdestroyer},
-    {1300, -1500, 0, ufdestroyer},
-    {-300, -1300, 0, uffighter},
-    {300, -1300, 0, uffighter},
+    {-1300, -1500, 0, ufdestroyer},   {1300, -1500, 0, ufdestroyer},
+    {-300, -1300, 0, uffighter},      {300, -1300, 0, uffighter},
 };
-constexpr placement vanguard[] = {  // already on the field, far north
-    {-600, 1700, 180, vozirodestroyer},
-    {600, 1700, 180, vozirodestroyer},
-    {0, 1500, 180, vozirofighter},
-    {-300, 1400, 180, vozirofighter},
-    {300, 1400, 180, vozirofighter},
+constexpr placement vanguard[] = {
+    // already on the field, far north
+    {-600, 1700, 180, vozirodestroyer}, {600, 1700, 180, vozirodestroyer}, {0, 1500, 180, vozirofighter},
+    {-300, 1400, 180, vozirofighter},   {300, 1400, 180, vozirofighter},
 };
-constexpr placement capitalwave[] = {  // step 4, from the west
+constexpr placement capitalwave[] = {
+    // step 4, from the west
     {-2000, 600, 90, vozirobattlecruiser},
     {-2000, -200, 90, vozirofrigate},
     {-1800, 1200, 90, vozirofrigate},
 };
-constexpr placement flagwave[] = {  // step 5, from the north
+constexpr placement flagwave[] = {
+    // step 5, from the north
     {0, 2100, 180, voziroflagship},  // voziroship1
     {-800, 2000, 180, vozirobattleship},
     {800, 2000, 180, voziroadvanced},

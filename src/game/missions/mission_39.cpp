@@ -30,7 +30,8 @@ constexpr placement playerstart{0, -500, 90, 0};
 constexpr placement marker1{1800, 400, 0, 0};    // the first patrol point, east
 constexpr placement marker2{-1600, 1500, 0, 0};  // the second, north-west, among old wrecks
 constexpr float markerreach = 450;               // the player "checks" a marker this close
-constexpr placement ambush[] = {                 // step 7: a ring around the Valiant
+constexpr placement ambush[] = {
+    // step 7: a ring around the Valiant
     {-900, 700, 135, vozirodestroyer}, {900, -700, 315, vozirodestroyer}, {-700, -800, 45, vozirofighter},
     {700, 800, 225, vozirofighter},    {0, 1000, 180, vozirofighter},     {0, -1000, 0, vozirofighter},
 };
@@ -40,21 +41,21 @@ struct wave {
     float interval;
     int maxalive, count;
 };
-constexpr wave bomberwave{-2300, -1500, -2000, 1500, 90, vozirobomber, 170, 4, 10};  // step 8
+constexpr wave bomberwave{-2300, -1500, -2000, 1500, 90, vozirobomber, 170, 4, 10};                      // step 8
 constexpr placement cruisers[] = {{2000, 1600, 225, vozirocruiser}, {2000, -1600, 315, vozirocruiser}};  // step 9
-constexpr placement carrier{0, 2200, 180, vozirocarrier};                                                 // step 12
-constexpr placement relief[] = {{-1900, -1900, 45, uffrigate}, {-1600, -2100, 45, ufdestroyer},
-                                {-2100, -1600, 45, ufdestroyer}};  // step 14
+constexpr placement carrier{0, 2200, 180, vozirocarrier};                                                // step 12
+constexpr placement relief[] = {
+    {-1900, -1900, 45, uffrigate}, {-1600, -2100, 45, ufdestroyer}, {-2100, -1600, 45, ufdestroyer}};  // step 14
 
 // Backdrop: the quiet blue sky, a ringed world and old wrecks around the second marker.
 constexpr int skybox = 1;
 
 // [SECTION] Steps and timings (ticks)
 constexpr float introline = 260, panticks = 150, backticks = 200;
-constexpr float patrolmax = 1800;   // a marker counts as checked after this long anyway
+constexpr float patrolmax = 1800;  // a marker counts as checked after this long anyway
 constexpr float quietpause = 400, calmpause = 500, warning = 150;
 constexpr float bomberlatest = 2000, cruiserdelay = 1200, breathe = 400, lastcontacts = 200, reliefdelay = 300;
-constexpr float finalticks = 500;   // step 15 runs this long: won
+constexpr float finalticks = 500;  // step 15 runs this long: won
 enum step {
     intro = 0,         // pan to the Valiant
     briefing2 = 1,     // back to the player

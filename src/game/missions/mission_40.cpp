@@ -25,7 +25,7 @@ struct placement {
 };
 constexpr placement playerstart{0, -1200, 0};
 constexpr placement flagarrival{0, 1200, 180};
-constexpr placement scouts[] = {{-1000, 600, 135}, {1000, 600, 225}};   // step 4
+constexpr placement scouts[] = {{-1000, 600, 135}, {1000, 600, 225}};    // step 4
 constexpr placement wingmen[] = {{-1400, -400, 90}, {1400, -400, 270}};  // step 5
 struct wave {
     float x1, y1, x2, y2, heading;
@@ -44,16 +44,16 @@ constexpr float earthx = 1400, earthy = -1800;
 constexpr float speechgap = 280, panticks = 150, backticks = 200;
 constexpr float scoutdelay = 700, wingmenlatest = 2000, shieldreport = 600, lastword = 300;
 enum step {
-    homebound = 0,   // the jump home
-    contact = 1,     // the Vengeance arrives
+    homebound = 0,  // the jump home
+    contact = 1,    // the Vengeance arrives
     backtoplayer = 2,
-    start = 3,       // the player may act
+    start = 3,  // the player may act
     scoutsarrive = 4,
     wingarrive = 5,
-    halfway = 6,     // until the Vengeance is below half hull
+    halfway = 6,  // until the Vengeance is below half hull
     failing = 7,
     finishit = 8,
-    kill = 9,        // until the Vengeance is destroyed
+    kill = 9,  // until the Vengeance is destroyed
     missionwon = 10
 };
 
@@ -62,7 +62,7 @@ int scoutunits[2];
 }  // namespace
 
 void setup_mission40() {
-    endplaymission = 46;  // the cut-scene that follows a win
+    endplaymission = 46;           // the cut-scene that follows a win
     voziro1 = makemissiongroup();  // the Vengeance
     voziro2 = makemissiongroup();  // its wing and fighters
     voziroship1 = 0;

@@ -24,11 +24,13 @@ struct placement {
 constexpr int ufdreadnaught = 25, ufbattlecruiser = 24, uffrigate = 23, vozirobattleship = 37;
 constexpr int vozirocruiser = 17, vozirodestroyer = 22, vozirofrigate = 34;
 constexpr placement playerstart{0, -1400, 0, 0};
-constexpr placement victors[] = {{-600, -900, 0, ufdreadnaught}, {600, -1000, 0, ufbattlecruiser},
-                                 {0, -700, 0, uffrigate}};
+constexpr placement victors[] = {
+    {-600, -900, 0, ufdreadnaught}, {600, -1000, 0, ufbattlecruiser}, {0, -700, 0, uffrigate}};
 // The fleeing Voziro, damaged, in the order they jump away.
-constexpr placement fleeing[] = {{-500, 700, 0, vozirocruiser},    {500, 900, 0, vozirobattleship},
-                                 {-1100, 1100, 0, vozirodestroyer}, {1000, 500, 0, vozirofrigate},
+constexpr placement fleeing[] = {{-500, 700, 0, vozirocruiser},
+                                 {500, 900, 0, vozirobattleship},
+                                 {-1100, 1100, 0, vozirodestroyer},
+                                 {1000, 500, 0, vozirofrigate},
                                  {0, 1300, 0, vozirodestroyer}};
 constexpr int fleeingcount = 5;
 constexpr float battered = 0.3f;  // the fleeing ships' hull share
@@ -48,8 +50,8 @@ const std::initializer_list<const char*> lines = {
 };
 
 int fleeingunits[fleeingcount];
-int lineshown = 0;   // narration lines shown so far
-int jumped = 0;      // fleeing ships gone so far
+int lineshown = 0;  // narration lines shown so far
+int jumped = 0;     // fleeing ships gone so far
 float jumptimer = 0;
 
 }  // namespace

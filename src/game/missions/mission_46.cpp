@@ -10,6 +10,7 @@
 #include "game/missions.h"
 #include "game/missions/final_act.h"
 #include "game/sprite_layers.h"
+#include "zk/math.h"
 
 namespace game {
 
@@ -18,7 +19,7 @@ namespace {
 using namespace finalact;
 
 // [SECTION] Cast
-constexpr int homewardfighter = 7;  // the player's fighter picture on a slow cruising engine
+constexpr int homewardfighter = 7;                             // the player's fighter picture on a slow cruising engine
 constexpr float startx = -1800, starty = -1800, heading = 45;  // it flies diagonally across the field
 constexpr float cruisespeed = 1.2f;                            // units per tick
 constexpr float parkedx = 0, parkedy = -2200;                  // the player's parked (hidden) ship
@@ -72,8 +73,8 @@ void mission46_runtime() {
     // The lone ship cruises on; the camera keeps up with it.
     if (unitalive(homeward)) {
         actortype& a = actors[homeward];
-        a.x = newxvalue(a.x, cruisespeed * fl.speedfactor, a.heading);
-        a.y = newyvalue(a.y, cruisespeed * fl.speedfactor, a.heading);
+        a.x += zk::Sin(a.heading) * cruisespeed * fl.speedfactor;  // along its nose
+        a.y += zk::Cos(a.heading) * cruisespeed * fl.speedfactor;
         ships[homeward].x = a.x;
         ships[homeward].y = a.y;
         cameratimer += fl.speedfactor;
