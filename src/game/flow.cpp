@@ -423,6 +423,7 @@ void startmission(int m) {
     endmissiontime = 0.0f;
     missionwin = 0;
     playernum = 0;
+    autopilottarget = 0;  // a mission names its own objective for the scripted autopilot
     for (int i = 1; i <= 20; ++i) {
         voziro[i] = &blankmission;
         friendly[i] = &blankmission;
@@ -511,6 +512,7 @@ void cleargame() {
     }
     clearradarpings();
     missioncutscene = 0;
+    demoship = 0;  // the menu backdrop's drifting camera target; a mission's camera follows the player
     gascloudoff();
     for (int i = 1; i <= 3; ++i) {
         bonusflashers[i] = bonusflasher{};

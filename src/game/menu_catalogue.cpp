@@ -526,6 +526,7 @@ void dospecialmenucode(int m) {
     if (currentmenu != 0) {
         if (thrusterchannel != 0) {
             zk::StopChannel(thrusterchannel);
+            thrusterchannel = 0;
         }
         soundon = 0;
     } else {

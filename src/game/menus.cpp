@@ -321,6 +321,12 @@ void changemenu(int n, float closedelay, float opendelay) {
         }
     }
 
+    // A menu that freezes the game stops the player's engine sound and lets go of held controls:
+    // the frozen frames would otherwise keep the thruster looping.
+    if (n > 0 && menus[n].freezegame != 0) {
+        resetplayercontrols();
+    }
+
     const bool overpopup = validmenu(currentmenu) && menus[currentmenu].popup;
     if (n > 0 && !overpopup) {
         menu& mn = menus[n];

@@ -16,7 +16,6 @@ namespace game {
 namespace {
 
 int aimline = 0;          // the aim line sprite (player field 2 keeps its handle too)
-int thrusterchannel = 0;  // looping thruster sound while the ship thrusts
 int autopilotbuttons[3];  // mouse buttons the autopilot holds down
 
 float skillfactor(int skill) {
@@ -373,6 +372,11 @@ void doautopilot(ship& s, actortype& a, int i) {
     if (hostile && d < 180) {
         ax = a.x + (gx - a.x) / std::max(d, 1.0f) * 90.0f;
         ay = a.y + (gy - a.y) / std::max(d, 1.0f) * 90.0f;
+    } else if (towing && d > 1) {
+        // The ship only thrusts with the cursor 100 units away: aim past a ship to tow, so it flies onto it.
+        const float reach = std::clamp(d + 60.0f, 120.0f, 300.0f);
+        ax = a.x + (gx - a.x) / d * reach;
+        ay = a.y + (gy - a.y) / d * reach;
     } else if (d > 1) {
         const float reach = std::min(d, 300.0f);
         ax = a.x + (gx - a.x) / d * reach;

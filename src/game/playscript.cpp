@@ -215,11 +215,17 @@ std::string checkstep(const playstep& s) {
     if (v == "win" || v == "close" || v == "state") {
         return n == 0 ? "" : v + " takes no arguments";
     }
+    if (v == "autopilot" || v == "invulnerable") {
+        return n == 1 && (a[0] == "on" || a[0] == "off") ? "" : v + " needs on or off";
+    }
     if (v == "skip") {
         return n <= 1 && budgetok(0) ? "" : "skip takes an optional budget";
     }
     if (v == "focus") {
         return n == 1 && (a[0] == "lost" || a[0] == "gained") ? "" : "focus needs lost or gained";
+    }
+    if (v == "autopilot" || v == "invulnerable") {
+        return n == 1 && (a[0] == "on" || a[0] == "off") ? "" : v + " needs on or off";
     }
     if (v == "shot") {
         return n == 1 ? "" : "shot needs a file name";
@@ -452,6 +458,17 @@ bool runstep(const playstep& s) {
         zk::PushKey(charcode(a[0][index]), script.phase % 2 == 0);
         ++script.phase;
         return false;
+    }
+    if (v == "autopilot") {
+        scriptautopilot = a[0] == "on" ? 1 : 0;
+        if (scriptautopilot == 0) {
+            resetplayercontrols();  // the autopilot's held buttons and the engine sound go with it
+        }
+        return true;
+    }
+    if (v == "invulnerable") {
+        scriptinvulnerable = a[0] == "on" ? 1 : 0;
+        return true;
     }
     if (v == "joy") {
         zk::SetVirtualJoystick(std::strtof(a[0].c_str(), nullptr), std::strtof(a[1].c_str(), nullptr));

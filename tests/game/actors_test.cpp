@@ -16,6 +16,8 @@
 #include "game/effects.h"
 #include "game/flow.h"
 #include "game/hud.h"
+#include "game/menu_catalogue.h"
+#include "game/menus.h"
 #include "game/mission_helpers.h"
 #include "game/ngui.h"
 #include "game/sprite_layers.h"
@@ -483,6 +485,34 @@ TEST_F(Units, AutopilotHuntsDownAnEnemyFighter) {
     EXPECT_EQ(player.score, 25);
     EXPECT_GT(ships[p].hull, 0);
     EXPECT_FLOAT_EQ(ships[e].hull, 0) << "no damage counted after destruction";
+}
+
+// The thruster loops on the channel the menus know, and a menu that freezes the game silences it.
+TEST_F(Units, FreezingMenuStopsTheThrusterSound) {
+    const int p = makeplayer(0, 0, 0, 0);
+    actors[p].age = 1000;
+    sndthruster = zk::LoadSound("sound/Thruster.ogg");
+    ASSERT_NE(sndthruster, 0);
+    zk::LoopSound(sndthruster);
+    soundon = 1;
+    zk::MoveMouse(790, 590);  // far from the ship: it thrusts towards the pointer
+    for (int frame = 0; frame < 5; ++frame) {
+        doactors();
+        docamera();
+        zk::Flip(0);
+    }
+    ASSERT_EQ(ships[p].thrusting, 1);
+    const int channel = thrusterchannel;
+    ASSERT_NE(channel, 0) << "the thruster plays on the shared channel";
+    EXPECT_TRUE(zk::ChannelPlaying(channel));
+    menudefinitions();
+    changemenu(1);  // the in-game menu freezes the game
+    EXPECT_FALSE(zk::ChannelPlaying(channel));
+    EXPECT_EQ(thrusterchannel, 0);
+    changemenu(0, -1, 0);
+    soundon = 0;
+    zk::FreeSound(sndthruster);
+    sndthruster = 0;
 }
 
 // Declared last: the runtime error asks the suite's host to end, so no frame may be flipped after it.

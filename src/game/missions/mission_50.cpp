@@ -1,24 +1,11 @@
-// Mission 50 (unnamed, unused by the campaign): stand-in. The player's ship waits parked through an intro that narrates
-// the briefing (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
-#include <initializer_list>
-
-#include "game/flow.h"
+// Mission 50: a number the campaign never uses. Its set-up and runtime routines exist so that the
+// dispatch by `currentmission` stays complete, and do nothing.
 #include "game/missions.h"
-#include "game/missions/standin.h"
 
 namespace game {
 
-namespace {
+void setup_mission50() {}
 
-// The cast: backdrop 5, mission music, the player parked below the centre of the field.
-constexpr standincast cast{.backdrop = 5, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
-
-const std::initializer_list<const char*> briefing = {};
-
-}  // namespace
-
-void setup_mission50() { standinsetup(cast, briefing); }
-
-void mission50_runtime() { standinruntime(briefing); }
+void mission50_runtime() {}
 
 }  // namespace game

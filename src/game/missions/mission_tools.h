@@ -1,0 +1,27 @@
+// Small rules the mission scripts share: whether a named unit is lost or still flying, a unit past a line
+// of the field, parking and un-parking units for an intro, ships that arrive by warp, and the player's
+// ship parked for the intro. Every routine takes any index and treats one outside 1 … maxactors as "none".
+#pragma once
+
+#include "game/mission_helpers.h"
+
+namespace game {
+
+// True once the named unit's hull has reached 0 (or its slot no longer holds a live ship); false for 0.
+bool unitlost(int i);
+// True while the unit is in play: in use, active and with hull left.
+bool unitalive(int i);
+// True when the live unit has crossed the vertical line x (to its left / to its right).
+bool passedleft(int i, float x);
+bool passedright(int i, float x);
+// Keeps a unit out of play until a later step / lets it act again.
+void parkunit(int i);
+void unparkunit(int i);
+// Un-parks a unit and brings it in by hyperspace at its place.
+void unparkwarp(int i);
+// A new unit of type k in the group arriving by warp at (x, y); its index or 0.
+int warpship(float x, float y, float heading, int k, missiongroup* group);
+// The player's ship at (x, y), parked for the intro; stored in playernum.
+int makeparkedplayer(float x, float y, float heading);
+
+}  // namespace game
