@@ -1,17 +1,67 @@
-// Mission 35 "Immobilise": stand-in. The player's ship waits parked through an intro that narrates the briefing
-// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
-#include <initializer_list>
-
+// Mission 35 "Immobilise": a Voziro Flag Ship holds station behind a fighter screen. The player clears the
+// fighters, knocks its shields down, then guards two tech ships while they sit against its hull and
+// disable its engines: 6000 ticks at step 8. A tech ship destroyed during that work loses the mission.
+// The Flag Ship cannot be destroyed here (its hull is held full): the point is to capture its engines.
+#include "game/actors.h"
+#include "game/camera.h"
 #include "game/flow.h"
+#include "game/hud.h"
+#include "game/mission_helpers.h"
 #include "game/missions.h"
-#include "game/missions/standin.h"
+#include "game/missions/final_act.h"
+#include "game/sprite_layers.h"
 
 namespace game {
 
 namespace {
 
-// The cast: backdrop 5, mission music, the player parked below the centre of the field.
-constexpr standincast cast{.backdrop = 5, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+using namespace finalact;
+
+// [SECTION] Cast
+constexpr int voziroflagship = 41, vozirofighter = 2, voziroadvanced = 19, vozirobomber = 35;
+constexpr int uffighter = 3, ufcorvette = 4, techshiptype = 21;  // UF_Transporter hulls fitted as tech ships
+struct placement {
+    float x, y, heading;
+};
+constexpr placement flagship{0, 1400, 180};  // voziroship1
+constexpr placement playerstart{0, -1600, 0};
+constexpr placement corvette{-400, -1900, 0};  // ufship1: UFS Tenacity, escorts the tech ships in
+constexpr placement wingmen[] = {{-250, -1700, 0}, {250, -1700, 0}};
+constexpr placement screenfighters[] = {{-300, 1000, 180}, {300, 1000, 180},  {-600, 1200, 180}, {600, 1200, 180},
+                                        {0, 900, 180},     {-150, 1100, 180}, {150, 1100, 180},  {0, 1800, 180}};
+// The tech ships warp in beside the Flag Ship's engines (its stern faces north).
+constexpr placement techships[] = {{-180, 1650, 180}, {180, 1650, 180}};
+struct wave {
+    float x1, y1, x2, y2, heading;
+    int type;
+    float interval;
+    int maxalive, count;
+};
+constexpr wave interceptors{-2200, 2000, 2200, 2300, 180, voziroadvanced, 160, 5, 14};  // step 8 start
+constexpr wave bombers{2000, -500, 2300, 1800, 270, vozirobomber, 220, 3, 8};           // step 8 at 2500
+
+// Backdrop: the red-brown sky with the nebula's mist.
+constexpr int skybox = 3;
+
+// [SECTION] Steps and timings (ticks)
+constexpr float introline = 250, panticks = 150, backticks = 200;
+constexpr float disabletime = 6000;   // the tech ships' work
+constexpr float bomberstart = 2500;   // into step 8
+constexpr float halfwaypoint = 3000;  // a progress report
+constexpr float finalreport = 5000;
+enum step {
+    intro1 = 0,    // pan to the Flag Ship
+    intro2 = 1,    // briefing line 3
+    intro3 = 2,    // briefing line 4, back to the player
+    start = 3,     // the player joins
+    screen = 4,    // clear the fighter screen
+    shields = 5,   // knock down the Flag Ship's shields
+    techwarp = 6,  // the tech ships warp in
+    techdock = 7,  // they settle against the hull
+    disable = 8,   // 6000 ticks of work under attack
+    missionwon = 9,
+    missionlost = 10
+};
 
 const std::initializer_list<const char*> briefing = {
     "We must stop this Voziro Flag Ship.",
@@ -20,10 +70,158 @@ const std::initializer_list<const char*> briefing = {
     "Do not allow the Tech ships to be destroyed.",
 };
 
+int techunits[2];
+int reports = 0;  // progress reports spoken during step 8
+
 }  // namespace
 
-void setup_mission35() { standinsetup(cast, briefing); }
+void setup_mission35() {
+    friend1 = makemissiongroup();  // the player's escort
+    friend2 = makemissiongroup();  // the tech ships
+    voziro1 = makemissiongroup();  // the Flag Ship
+    voziro2 = makemissiongroup();  // its fighter screen
+    voziro3 = makemissiongroup();  // interceptors sent during the work
+    voziro4 = makemissiongroup();  // bombers sent during the work
 
-void mission35_runtime() { standinruntime(briefing); }
+    voziroship1 = makeship2(flagship.x, flagship.y, flagship.heading, voziroflagship, voziro1, 0, 1, 0);
+    if (validunit(voziroship1)) {
+        ships[voziroship1].invulnerable = 1;  // its hull stays whole: only the shields can be beaten down
+        ships[voziroship1].stationary = 1;    // it holds station for its fleet
+    }
+    wp1 = makewaypoint(flagship.x, flagship.y, 700, 700, voziroship1);
+    voziro2->area = wp1;
+    for (const placement& f : screenfighters) {
+        makeship2(f.x, f.y, f.heading, vozirofighter, voziro2, 0, 0, 0);
+    }
+    preferenemies(voziro2, {friend1});
+
+    ufship1 = makeship2(corvette.x, corvette.y, corvette.heading, ufcorvette, friend1, 0, 1, 0);
+    for (const placement& w : wingmen) {
+        makeship2(w.x, w.y, w.heading, uffighter, friend1, 0, 0, 0);
+    }
+    preferenemies(friend1, {voziro2, voziro3, voziro4});
+    for (int k = 0; k < 2; ++k) {
+        const placement& t = techships[k];
+        techunits[k] = makeship2(t.x, t.y, t.heading, techshiptype, friend2, 0, 1, 0);
+        if (validunit(techunits[k])) {
+            actors[techunits[k]].parked = 1;  // they wait out of sight until the shields are down
+            ships[techunits[k]].stationary = 1;
+            ships[techunits[k]].passive = 1;
+        }
+    }
+    ufship2 = techunits[0];
+    ufship3 = techunits[1];
+    reports = 0;
+    spawner1 = makespawner(interceptors.x1, interceptors.y1, interceptors.x2, interceptors.y2, voziro3,
+                           interceptors.type, interceptors.interval, interceptors.heading, 1, interceptors.maxalive, 0);
+    spawner2 = makespawner(bombers.x1, bombers.y1, bombers.x2, bombers.y2, voziro4, bombers.type, bombers.interval,
+                           bombers.heading, 1, bombers.maxalive, 0);
+    preferenemies(voziro3, {friend2, friend1});
+    preferenemies(voziro4, {friend2, friend1});
+
+    parkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
+    cameramain.x = playerstart.x;
+    cameramain.y = playerstart.y;
+    narrationmessage(*briefing.begin());
+    changebkg(skybox);
+    gascloudon();
+    makebkgobject(13, 1200, 1800, 4500, 800, 800);  // a planet behind the Flag Ship
+    startmusic(2);
+}
+
+void mission35_runtime() {
+    const bool working = missionpart == disable;
+    if (working && (unitlost(techunits[0]) || unitlost(techunits[1]))) {
+        speechmessage("UFS Tenacity", "We lost a tech ship! The Flag Ship is getting away.");
+        gostep(missionlost);
+        endmission(0);
+        return;
+    }
+    switch (missionpart) {
+        case intro1:
+            if (missiontime > introline) {
+                movecamera(flagship.x, flagship.y, panticks);
+                makeradarping(flagship.x, flagship.y);
+                narrationmessage(lineat(briefing, 1));
+                gostep(intro2);
+            }
+            break;
+        case intro2:
+            if (missiontime > introline) {
+                narrationmessage(lineat(briefing, 2));
+                gostep(intro3);
+            }
+            break;
+        case intro3:
+            if (missiontime > introline) {
+                narrationmessage(lineat(briefing, 3));
+                movecameratoplayer(backticks);
+                gostep(start);
+            }
+            break;
+        case start:
+            if (missiontime > introline) {
+                releaseplayer();
+                speechmessage("UFS Tenacity", "Clear out that fighter screen, Verozer. We are right behind you.");
+                startmusic(3);
+                gostep(screen);
+            }
+            break;
+        case screen:
+            if (voziro2->destroyed == 1) {
+                speechmessage("UFS Tenacity", "Screen is down. Now hit the Flag Ship until its shields fail.");
+                autopilottarget = voziroship1;
+                gostep(shields);
+            }
+            break;
+        case shields:
+            if (unitalive(voziroship1) && ships[voziroship1].shield <= 0) {
+                speechmessage("UFS Tenacity", "Its shields are down! Tech ships, jump in now.");
+                gostep(techwarp);
+            }
+            break;
+        case techwarp:
+            unparkwarp(techunits[0]);
+            unparkwarp(techunits[1]);
+            makeradarping(flagship.x, flagship.y + 250);
+            wp2 = makewaypoint(flagship.x, flagship.y, 500, 500, voziroship1);
+            friend1->area = wp2;  // the escort falls back to guard the tech ships
+            autopilottarget = 0;
+            gostep(techdock);
+            break;
+        case techdock:
+            if (missiontime > introline) {
+                speechmessage("Tech Ship 1",
+                              "We are on its hull. Disabling the engines will take time. Keep them off us!");
+                spawner1->left = interceptors.count;
+                makeradarping(0, interceptors.y1);
+                gostep(disable);
+            }
+            break;
+        case disable:
+            if (reports == 0 && missiontime > bomberstart) {
+                reports = 1;
+                spawner2->left = bombers.count;
+                makeradarping(bombers.x1, (bombers.y1 + bombers.y2) / 2);
+                speechmessage("UFS Tenacity", "Voziro bombers from the east! They are going for the tech ships.");
+            } else if (reports == 1 && missiontime > halfwaypoint) {
+                reports = 2;
+                speechmessage("Tech Ship 2", "Halfway there. The main drive is offline.");
+            } else if (reports == 2 && missiontime > finalreport) {
+                reports = 3;
+                speechmessage("Tech Ship 1", "Nearly done. Just the manoeuvring thrusters left.");
+            }
+            if (missiontime > disabletime) {
+                spawner1->left = 0;
+                spawner2->left = 0;
+                speechmessage("Tech Ship 1", "Engines disabled. That Flag Ship is going nowhere.");
+                gostep(missionwon);
+                endmission(1);
+            }
+            break;
+        default:
+            break;
+    }
+}
 
 }  // namespace game

@@ -1,27 +1,165 @@
-// Mission 40 "Vengeance Returns": stand-in. The player's ship waits parked through an intro that narrates the briefing
-// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
-#include <initializer_list>
-
+// Mission 40 "Vengeance Returns": on the way home the player is caught alone by the KFS Vengeance (the
+// Voziro flagship of this fight, voziroship1), repaired since their last meeting. No narration: the story is
+// told by speeches alone, and the radar shows only the player's own blip. Won at step 9 when the Vengeance
+// is destroyed (its death is the big one, with the screen's white flash); cut-scene 46 follows.
+#include "game/actors.h"
+#include "game/camera.h"
 #include "game/flow.h"
+#include "game/hud.h"
+#include "game/mission_helpers.h"
 #include "game/missions.h"
-#include "game/missions/standin.h"
+#include "game/missions/final_act.h"
+#include "game/sprite_layers.h"
 
 namespace game {
 
 namespace {
 
-// The cast: backdrop 5, mission music, the player parked below the centre of the field.
-constexpr standincast cast{.backdrop = 5, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+using namespace finalact;
 
-const std::initializer_list<const char*> briefing = {};
+// [SECTION] Cast
+constexpr int vengeance = 43;  // the KFS Vengeance, voziroship1
+constexpr int vengeancescout = 49, vengeancewingA = 44, vengeancewingB = 48, vozirofighter = 2;
+struct placement {
+    float x, y, heading;
+};
+constexpr placement playerstart{0, -1200, 0};
+constexpr placement flagarrival{0, 1200, 180};
+constexpr placement scouts[] = {{-1000, 600, 135}, {1000, 600, 225}};    // step 4
+constexpr placement wingmen[] = {{-1400, -400, 90}, {1400, -400, 270}};  // step 5
+struct wave {
+    float x1, y1, x2, y2, heading;
+    int type;
+    float interval;
+    int maxalive, count;
+};
+constexpr wave fighterwave{-2200, 1800, 2200, 2300, 180, vozirofighter, 150, 4, 12};  // step 6
+constexpr float halfhull = 0.5f;  // the Vengeance calls its fighters below this share of its hull
+
+// Backdrop: the dark sky, the wreckage where the Earth was, far below.
+constexpr int skybox = 5;
+constexpr float earthx = 1400, earthy = -1800;
+
+// [SECTION] Steps and timings (ticks)
+constexpr float speechgap = 280, panticks = 150, backticks = 200;
+constexpr float scoutdelay = 700, wingmenlatest = 2000, shieldreport = 600, lastword = 300;
+enum step {
+    homebound = 0,  // the jump home
+    contact = 1,    // the Vengeance arrives
+    backtoplayer = 2,
+    start = 3,  // the player may act
+    scoutsarrive = 4,
+    wingarrive = 5,
+    halfway = 6,  // until the Vengeance is below half hull
+    failing = 7,
+    finishit = 8,
+    kill = 9,  // until the Vengeance is destroyed
+    missionwon = 10
+};
+
+int scoutunits[2];
 
 }  // namespace
 
 void setup_mission40() {
-    standinsetup(cast, briefing);
-    endplaymission = 46;  // the cut-scene that follows a win
+    endplaymission = 46;           // the cut-scene that follows a win
+    voziro1 = makemissiongroup();  // the Vengeance
+    voziro2 = makemissiongroup();  // its wing and fighters
+    voziroship1 = 0;
+    scoutunits[0] = scoutunits[1] = 0;
+    spawner1 = makespawner(fighterwave.x1, fighterwave.y1, fighterwave.x2, fighterwave.y2, voziro2, fighterwave.type,
+                           fighterwave.interval, fighterwave.heading, 1, fighterwave.maxalive, 0);
+
+    parkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
+    cameramain.x = playerstart.x;
+    cameramain.y = playerstart.y;
+    speechmessage("UFS Verozer", "Jump complete. Setting course for home.");
+    changebkg(skybox);
+    makeearthexplode(earthx, earthy, 1);  // what is left of the Earth, far off
+    startmusic(2);
 }
 
-void mission40_runtime() { standinruntime(briefing); }
+void mission40_runtime() {
+    switch (missionpart) {
+        case homebound:
+            if (missiontime > speechgap) {
+                speechmessage("Fleet Command", "Verozer, a single contact is following your jump trail.");
+                gostep(contact);
+            }
+            break;
+        case contact:
+            if (missiontime > speechgap) {
+                voziroship1 = warpship(flagarrival.x, flagarrival.y, flagarrival.heading, vengeance, voziro1);
+                autopilottarget = voziroship1;
+                movecamera(flagarrival.x, flagarrival.y, panticks);
+                speechmessage("KFS Vengeance", "Did you think I would let you fly home, Verozer?");
+                gostep(backtoplayer);
+            }
+            break;
+        case backtoplayer:
+            if (missiontime > speechgap) {
+                movecameratoplayer(backticks);
+                speechmessage("UFS Verozer", "The Vengeance. I should have finished you last time.");
+                gostep(start);
+            }
+            break;
+        case start:
+            if (missiontime > speechgap) {
+                releaseplayer();
+                speechmessage("Fleet Command", "Our nearest ships are hours away. You are on your own. Good luck.");
+                startmusic(3);
+                gostep(scoutsarrive);
+            }
+            break;
+        case scoutsarrive:
+            if (missiontime > scoutdelay) {
+                for (int k = 0; k < 2; ++k) {
+                    scoutunits[k] = warpship(scouts[k].x, scouts[k].y, scouts[k].heading, vengeancescout, voziro2);
+                }
+                speechmessage("KFS Vengeance", "My escorts will hold you for me.");
+                gostep(wingarrive);
+            }
+            break;
+        case wingarrive:
+            if (countalive(scoutunits) == 0 || missiontime > wingmenlatest) {
+                warpship(wingmen[0].x, wingmen[0].y, wingmen[0].heading, vengeancewingA, voziro2);
+                warpship(wingmen[1].x, wingmen[1].y, wingmen[1].heading, vengeancewingB, voziro2);
+                speechmessage("KFS Vengeance", "More of my wing, from both sides. There is no way out.");
+                gostep(halfway);
+            }
+            break;
+        case halfway:
+            if (unitalive(voziroship1) && ships[voziroship1].hull < halfhull * ships[voziroship1].maxhull) {
+                spawner1->left = fighterwave.count;
+                speechmessage("KFS Vengeance", "All fighters, to me! Destroy him!");
+                gostep(failing);
+            }
+            break;
+        case failing:
+            if (missiontime > shieldreport) {
+                speechmessage("UFS Verozer", "Its hull is breaking up. One more run.");
+                gostep(finishit);
+            }
+            break;
+        case finishit:
+            if (missiontime > lastword) {
+                speechmessage("Fleet Command", "Finish it, Verozer. For the Earth.");
+                gostep(kill);
+            }
+            break;
+        default:
+            break;
+    }
+    // The Vengeance can fall at any step once the player is free; the win is read at step 9.
+    if (missionpart >= start && missionpart < kill && unitlost(voziroship1)) {
+        gostep(kill);
+    }
+    if (missionpart == kill && unitlost(voziroship1)) {
+        spawner1->left = 0;
+        speechmessage("UFS Verozer", "The Vengeance is destroyed. It is over. Going home.");
+        gostep(missionwon);
+        endmission(1);
+    }
+}
 
 }  // namespace game

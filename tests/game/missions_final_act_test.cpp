@@ -1,0 +1,224 @@
+// Missions 34 to 40 and cut-scenes 45, 46, run in-process over the asset pack: each case starts a mission
+// through startmission, plays its intro at the skip speed and its fight at speed factor 3, forces the
+// condition its rules name (a carrier past the line, a tech ship killed, the Vengeance at a quarter hull...)
+// and reads the result: missionwin, the step, and the speech shown.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "commands/command_group.h"
+#include "game/actors.h"
+#include "game/camera.h"
+#include "game/flow.h"
+#include "game/gui.h"
+#include "game/hud.h"
+#include "game/menu_catalogue.h"
+#include "game/menus.h"
+#include "game/mission_helpers.h"
+#include "game/missions.h"
+#include "game/missions/final_act.h"
+#include "game/ngui.h"
+#include "game/savefiles.h"
+#include "game/weapons.h"
+#include "startup/runtime_entry.h"
+#include "support/host_fixture.h"
+#include "support/process.h"
+#include "zk/zk.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void playframes(int n, float speed = 3.0f) {
+    for (int k = 0; k < n; ++k) {
+        game::fl.speedfactor = speed;
+        game::playframe();
+    }
+}
+
+// Starts mission m and plays its intro (the player's ship parked) as a skip would, at most maxframes.
+void startandskip(int m, int maxframes = 400) {
+    using namespace game;
+    currentmenu = 0;  // a mission ended by an earlier case may have opened the statistics
+    startmission(m);
+    for (int k = 0; k < maxframes && playernum > 0 && actors[playernum].parked == 1 && endmissiontime == 0; ++k) {
+        playframes(1, 50.0f);
+    }
+}
+
+// Runs frames until the condition holds (at most maxframes); true when it held.
+bool playuntil(const std::function<bool()>& done, int maxframes) {
+    for (int k = 0; k < maxframes; ++k) {
+        if (done()) {
+            return true;
+        }
+        playframes(1);
+    }
+    return done();
+}
+
+// Kills unit i as a shot would: its hull to nothing and its nominal health below 5000.
+void killunit(int i) {
+    using namespace game;
+    if (i >= 1 && i <= maxactors && actors[i].inuse) {
+        ships[i].shield = 0;
+        ships[i].invulnerable = 0;
+        actors[i].health = 5000 - ships[i].hull - 1;
+    }
+}
+
+bool lost() { return game::endmissiontime != 0 && game::missionwin == 0; }
+bool won() { return game::endmissiontime != 0 && game::missionwin == 1; }
+
+class MissionsFinalAct : public HostFixture {
+protected:
+    void run(std::function<void()> body) {
+        body_ = std::move(body);
+        const fs::path pack = fs::path(ZK_BINARY_DIR) / "gamepack";
+        if (!fs::exists(pack / "gfx")) {
+            GTEST_SKIP() << "no asset pack (the game_assetpack test makes it)";
+        }
+        const fs::path folder = fs::path(makeTempDir());
+        for (const char* data : {"gfx", "sound", "music"}) {
+            fs::create_directory_symlink(pack / data, folder / data);
+        }
+        const fs::path before = fs::current_path();
+        fs::current_path(folder);
+        const char* error = runProgram(host, &MissionsFinalAct::entry, libraryGroups(), libraryGroupCount(), false);
+        EXPECT_EQ(error, nullptr) << error;
+        fs::current_path(before);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+private:
+    static inline std::function<void()> body_;
+
+    // The start-up of the game without its pauses, fades and menus: tables, window, camera, GUI and every
+    // loaded resource; then a player at skill 2 with a final-act equipment.
+    static void entry() {
+        using namespace game;
+        menudefinitions();
+        loadmissionnames();
+        zk::Graphics3D(800, 600, 0, 2);
+        zk::SetBuffer(zk::BackBuffer());
+        framelimitinit(60.0f);
+        gamesizex = gamesizey = 2500.0f;
+        soundon = 0;
+        loadmaths();
+        menutexturedefinitions();
+        defineweaponshots();
+        definemounts();
+        loadcamera();
+        initialize_ngui();
+        loadfullscreen();
+        loadmenu();
+        gui_hidegroup(1);
+        currentmenu = 0;
+        loadthings();
+        profiles[1] = profile{"LATE", 34, 1, 1, 1, 2, 2000, 1, 1, 3, 2, 3, 1, 3, 1, 1, 1};
+        currentprofile = 1;
+        scriptinvulnerable = 1;  // the player's ship sits through long fights without being the subject
+        body_();
+        scriptinvulnerable = 0;
+    }
+};
+
+// One start-up serves every case (the game's loaded resources live for the whole program run).
+TEST_F(MissionsFinalAct, LossRulesWinsAndCutScenes) {
+    run([] {
+        using namespace game;
+        {
+            SCOPED_TRACE("mission 34: a carrier past y 2500 loses; the carriers may fly to the edge");
+            startandskip(34);
+            ASSERT_GT(voziroship1, 0);
+            EXPECT_EQ(ships[voziroship1].edgeallowed, 1);
+            playframes(5);
+            EXPECT_FALSE(lost());
+            actors[voziroship1].y = ships[voziroship1].y = 2501;
+            EXPECT_TRUE(playuntil(lost, 5));
+            EXPECT_EQ(speechmessagetext, "A carrier has reached the rendezvous. We have failed!");
+        }
+        {
+            SCOPED_TRACE("mission 35: a tech ship lost at step 8 loses; 6000 ticks of step 8 win");
+            startandskip(35);
+            missionpart = 5;
+            ships[voziroship1].shield = 0;
+            ASSERT_TRUE(playuntil([] { return missionpart == 8; }, 400));
+            EXPECT_EQ(actors[ufship2].parked, 0);
+            killunit(ufship2);
+            EXPECT_TRUE(playuntil(lost, 10));
+            EXPECT_EQ(speechmessagetext, "We lost a tech ship! The Flag Ship is getting away.");
+            startandskip(35);
+            missionpart = 8;
+            missiontime = 5990;
+            EXPECT_TRUE(playuntil(won, 10));
+        }
+        {
+            SCOPED_TRACE("mission 36: won at step 7 once the Vengeance's hull is below a quarter");
+            startandskip(36);
+            missionpart = 6;
+            missiontime = 0;
+            ASSERT_TRUE(playuntil([] { return missionpart == 7; }, 400));
+            EXPECT_EQ(actors[voziroship1].type, 43);
+            ships[voziroship1].hull = ships[voziroship1].maxhull * 0.26f;
+            playframes(3);
+            EXPECT_FALSE(won());
+            ships[voziroship1].hull = ships[voziroship1].maxhull * 0.24f;
+            EXPECT_TRUE(playuntil(won, 3));
+        }
+        {
+            SCOPED_TRACE("mission 37: fewer than 10 shuttles alive loses");
+            startandskip(37);
+            for (int k = 1; k <= 5; ++k) {
+                killunit(rescueship[k]);
+            }
+            playframes(5);
+            EXPECT_FALSE(lost());
+            killunit(rescueship[6]);
+            EXPECT_TRUE(playuntil(lost, 10));
+            EXPECT_EQ(speechmessagetext, "Too many shuttles lost. Abort the rescue!");
+        }
+        {
+            SCOPED_TRACE("mission 38: the UFS Halo; cut-scene 45 follows");
+            startandskip(38);
+            EXPECT_EQ(player.kind, 1);
+            EXPECT_EQ(endplaymission, 45);
+        }
+        {
+            SCOPED_TRACE("mission 39: the Valiant lost loses; step 15 run 500 ticks wins");
+            startandskip(39);
+            killunit(ufship1);
+            EXPECT_TRUE(playuntil(lost, 10));
+            EXPECT_EQ(speechmessagetext, "The Valiant is gone! We lost the flagship!");
+            startandskip(39);
+            missionpart = 15;
+            missiontime = 490;
+            EXPECT_TRUE(playuntil(won, 10));
+        }
+        {
+            SCOPED_TRACE("mission 40: won at step 9 with the Vengeance's death; cut-scene 46 follows");
+            startandskip(40);
+            EXPECT_EQ(endplaymission, 46);
+            ASSERT_GT(voziroship1, 0);
+            killunit(voziroship1);
+            EXPECT_TRUE(playuntil(won, 10));
+            EXPECT_EQ(speechmessagetext, "The Vengeance is destroyed. It is over. Going home.");
+        }
+        for (int m : {45, 46}) {
+            SCOPED_TRACE("cut-scene " + std::to_string(m) + " runs its lines and ends");
+            currentmenu = 0;
+            startmission(m);
+            EXPECT_EQ(missioncutscene, 1);
+            EXPECT_EQ(actors[playernum].parked, 1);
+            EXPECT_TRUE(playuntil([] { return endmissiontime != 0; }, 3000));
+            EXPECT_EQ(missionwin, 0);
+        }
+    });
+}
+
+}  // namespace
