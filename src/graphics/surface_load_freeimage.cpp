@@ -4,6 +4,8 @@
 // surface of the canvas's format.
 #include <FreeImage.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +14,10 @@
 #include "graphics/surface.h"
 
 namespace {
+
+// The largest picture loaded: the limits of a surface.
+constexpr uint64_t MAX_PICTURE_SIDE = 32768;
+constexpr uint64_t MAX_PICTURE_BYTES = uint64_t{1} << 30;
 
 void reportFreeImage(FREE_IMAGE_FORMAT, const char* message) {
     std::fprintf(stderr, "graphics: FreeImage: %s\n", message);
@@ -77,6 +83,20 @@ std::unique_ptr<gxSurface> loadSurface(const std::string& file, int flags, gxDis
     }
     if (!FreeImage_FIFSupportsReading(fif)) {
         return nullptr;
+    }
+    // The header first, where the format allows: a picture larger than any surface may be is
+    // refused before its pixels are allocated (a few header bytes can claim gigabytes).
+    if (FreeImage_FIFSupportsNoPixels(fif)) {
+        FIBITMAP* header = FreeImage_Load(fif, file.c_str(), FIF_LOAD_NOPIXELS);
+        if (!header) {
+            return nullptr;
+        }
+        const uint64_t w = FreeImage_GetWidth(header), h = FreeImage_GetHeight(header);
+        const uint64_t bpp = std::max<uint64_t>(FreeImage_GetBPP(header), 32);
+        FreeImage_Unload(header);
+        if (w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE || w * h * bpp / 8 > MAX_PICTURE_BYTES) {
+            return nullptr;
+        }
     }
     FIBITMAP* dib = FreeImage_Load(fif, file.c_str(), 0);
     if (!dib) {

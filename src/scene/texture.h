@@ -44,7 +44,7 @@ public:
     // frames empty canvases of width × height; creation stops at the first canvas that cannot be made,
     // or once the frames have used MAX_TEXTURE_FRAME_BYTES (each charged at least 64 KB).
     static Texture create(int width, int height, int flags, int frames);
-    static constexpr int64_t MAX_TEXTURE_FRAME_BYTES = int64_t{256} << 20;
+    static constexpr int64_t MAX_TEXTURE_FRAME_BYTES = int64_t{64} << 20;
 
     // [SECTION] Queries (a handle to no texture answers 0, null or "")
     bool valid() const { return rec_ != nullptr; }

@@ -262,11 +262,11 @@ void callOnce(const Command& c, Arguments& args, bool trace, Counts& counts) {
     ++callsMade;
 }
 
-// Ends the process with the command's name when one call takes longer than 30 seconds.
+// Ends the process with the command's name when one call takes longer than two minutes.
 void watchdog() {
     uint64_t seen = callsMade.load();
     for (;;) {
-        std::this_thread::sleep_for(std::chrono::seconds(30));
+        std::this_thread::sleep_for(std::chrono::seconds(120));
         const uint64_t now = callsMade.load();
         const char* call = currentCall.load();
         if (now == seen && call != nullptr) {

@@ -1,4 +1,4 @@
-// Damaged model files kept as regression fixtures (tests/scene/fixtures, mostly found by fuzzing):
+// Damaged model and picture files kept as regression fixtures (tests/scene/fixtures, mostly found by fuzzing):
 // each is read by the reader of its extension without reading outside its bytes, and either must be
 // rejected or loads what the table below says. A fixture missing from the table fails the test.
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <map>
 
 #include "model_fixture.h"
+#include "graphics/surface.h"
 #include "scene/bsp.h"
 #include "scene/loader.h"
 #include "scene/md2.h"
@@ -59,6 +60,9 @@ const std::map<std::string, Expectation>& expectations() {
         {"bsp_node_cycle.bsp", {true, nullptr}},
         {"md2_huge_counts.md2", {true, nullptr}},
         {"x_deep_nesting.x", {true, nullptr}},
+        // A 142-byte picture whose header claims 60468 × 24755 pixels: refused from its header,
+        // before the picture library allocates gigabytes for it.
+        {"picture_huge_tga_header.tga", {true, nullptr}},
         {"z3d_deep_nesting.z3d", {true, nullptr}},
         // 128 leaves each naming the same 1024 entries of the leaf face list (all face 0): the leaves
         // together keep no more face references than twice the list plus a fixed allowance.
@@ -96,6 +100,8 @@ TEST(DamagedModelFiles, LoadOrAreRejectedAsListed) {
             delete model;
         } else if (ext == ".bsp") {
             loaded = loadsLevel(b);
+        } else if (ext == ".tga") {
+            loaded = loadSurface(entry.path().string(), 0, nullptr) != nullptr;
         } else {
             loaded = loadsModel(ext, b);
         }
