@@ -180,7 +180,7 @@ void mission12_runtime() {
             break;
     }
     // Loss: either UF capital ship destroyed.
-    if (missionpart >= 2 && endmissiontime == 0.0f) {
+    if (endmissiontime == 0.0f) {
         if (unitlost(ufship2)) {
             speechmessage("HMS-Battleaxe", "We lost the UFS Predator!");
             endmission(0);
