@@ -96,7 +96,7 @@ void makeexplosion(float x, float y, float size, int /*shake*/, int sound, int /
         return;
     }
     int slot = 0;
-    for (int n = 1; n <= 100; ++n) {
+    for (int n = 100; n >= 1 && slot == 0; --n) {
         if (explosions[n].frame == 0) {
             slot = n;
         }
@@ -143,7 +143,7 @@ void doexplosions() {
             // A charge glow sits on its mount's muzzle while the owner still has the mount.
             if (e.owner <= maxactors && e.mount >= 1 && e.mount <= 10 && actors[e.owner].inuse == 1 &&
                 actormounts[e.owner][e.mount].shotkind > 0) {
-                mountposition(e.owner, e.mount);
+                mountmuzzle(e.owner, e.mount);
                 s->x = mountx;
                 s->y = mounty;
             } else {

@@ -121,14 +121,14 @@ void placeunitblips(bool hidden, bool onlyplayer) {
 
 void loadradar() {
     const char* files[radartexwormhole + 1] = {nullptr,
-                                               "gfx/radar/radartexenemy.bmp",
+                                               "gfx/radar/radarenemy.bmp",
                                                "gfx/radar/radarPlayer.bmp",
-                                               "gfx/radar/radartexfriend.bmp",
-                                               "gfx/radar/radartexasteroid.bmp",
-                                               "gfx/radar/radartexcamera.bmp",
+                                               "gfx/radar/radarfriend.bmp",
+                                               "gfx/radar/radarasteroid.bmp",
+                                               "gfx/radar/radarcamera.bmp",
                                                "gfx/radar/radarPing.bmp",
-                                               "gfx/radar/radartexrescue.bmp",
-                                               "gfx/radar/radartexwormhole.bmp"};
+                                               "gfx/radar/radarrescue.bmp",
+                                               "gfx/radar/radarwormhole.bmp"};
     for (int t = 1; t <= radartexwormhole; ++t) {
         radartextures[t] = zk::LoadTexture(files[t], 4);
     }

@@ -36,6 +36,10 @@ int handleindex(int h, size_t size) {
     return slot - 1;
 }
 
+// The quads allocated for each particle type, in creation order: a quad keeps its type for life, so the
+// pool's search over "the quads of this layer that carry type k" needs to look at these only.
+std::vector<int> typequads[101];
+
 // Texture inset that keeps neighbouring cells of a sheet from bleeding into a quad.
 constexpr float inset = 0.01f;
 
@@ -248,7 +252,7 @@ int allocatesprite(int k) {
     }
     int best = 0;
     float bestlife = 999999;
-    for (const int h : l->handles) {
+    for (const int h : typequads[k]) {
         const sprite* s = findsprite(h);
         if (s != nullptr && s->particletype == k && s->kept == 0 && s->life < bestlife) {
             best = h;
@@ -266,6 +270,7 @@ int allocatesprite(int k) {
     if (h != 0) {
         type.quads += 1;
         findsprite(h)->particletype = k;
+        typequads[k].push_back(h);
     }
     return h;
 }
@@ -273,6 +278,9 @@ int allocatesprite(int k) {
 void deletesprites() {
     sprites.clear();
     layers.clear();
+    for (std::vector<int>& quads : typequads) {
+        quads.clear();
+    }
     generation = generation % 0x7ffe + 1;
 }
 
@@ -349,25 +357,6 @@ void makeearthexplode(float x, float y, int far) {
         d.speed = zk::Rnd(0, 10);
         d.direction = getangle(x, y, px, py) - 90;
         d.spin = zk::Rnd(-3, 3);
-    }
-}
-
-void dodebris() {
-    const float speed = fl.speedfactor;
-    for (int n = 1; n <= 15; ++n) {
-        debristype& d = debris[n];
-        if (d.object == 0 || bkgobjects[d.object] == 0) {
-            continue;
-        }
-        d.speed -= d.speed * 0.02f * speed;
-        d.spin -= d.spin * 0.02f * speed;
-        // (0, 1) turned by the direction of travel.
-        const float radians = d.direction * 3.14159265f / 180.0f;
-        d.x += -std::sin(radians) * d.speed * speed;
-        d.y += std::cos(radians) * d.speed * speed;
-        d.rotation += d.spin * speed;
-        zk::PositionEntity(bkgobjects[d.object], d.x, d.y, 100.0f * static_cast<float>(n));
-        zk::RotateSprite(bkgobjects[d.object], d.rotation);
     }
 }
 

@@ -101,8 +101,6 @@ int makebkgobject(int t, float x, float y, float z, float sx, float sy);
 void clearbackgroundobjects();
 // The debris burst of a planet at (x, y): fifteen pieces, spread wide and still when far > 0.
 void makeearthexplode(float x, float y, int far);
-// Moves the drifting debris one frame (called by the backdrop's per-frame routine).
-void dodebris();
 
 // [SECTION] Animation loops (named, never given behaviour)
 void loadanimloops();

@@ -199,7 +199,7 @@ void parsemounts(int type, std::string_view s) {
             w.longestperiod = 120;
             w.shortestperiod = 120;
             w.chargesound = 12;
-            w.startsound = enemy ? 9 : 8;
+            w.startsound = type == 1 ? 0 : (enemy ? 9 : 8);  // the player's come with its equipment
             w.startflash = type == 1 ? 0.5f : 0.8f;
         }
         actortypemounts[type][m] = w;
@@ -328,6 +328,18 @@ void mountposition(int i, int m) {
     mounty = a.y + w.offsetx * ry + w.offsety * fy;
 }
 
+void mountmuzzle(int i, int m) {
+    mountposition(i, m);
+    if (!validactor(i) || !validmount(m)) {
+        return;
+    }
+    const weaponmount& w = actormounts[i][m];
+    const bool turret = w.turretpicture > 0 || w.tracking != 0;
+    const float heading = (turret ? w.turretheading : actors[i].heading) + w.angleoffset;
+    mountx += headingx(heading) * muzzledistance;
+    mounty += headingy(heading) * muzzledistance;
+}
+
 void setupactormounts(int i, int type) {
     if (!validactor(i)) {
         return;
@@ -434,9 +446,8 @@ void doactorweapons(int i) {
                 w.blocked == 0 && !dying) {
                 w.chargecounter = 0;
                 w.warmupcounter = 0.001f;
-                const float mzx = mx + headingx(w.turretheading) * muzzledistance;
-                const float mzy = my + headingy(w.turretheading) * muzzledistance;
-                makeexplosion(mzx, mzy, w.chargesize, 0, 0, 0, w.chargekind, i, m, 0);
+                mountmuzzle(i, m);
+                makeexplosion(mountx, mounty, w.chargesize, 0, 0, 0, w.chargekind, i, m, 0);
                 playsound(weaponsound(w.chargesound), 1, mx, my);
             } else if (w.warmupcounter > 0) {
                 w.warmupcounter += speed;
@@ -569,7 +580,7 @@ int makeweaponshot(float x, float y, float h, int k, int owner, int mount, float
         return 0;
     }
     int slot = 0;
-    for (int n = 1; n <= maxweapons; ++n) {
+    for (int n = maxweapons; n >= 1 && slot == 0; --n) {
         if (weaponshots[n].inuse == 0) {
             slot = n;
         }

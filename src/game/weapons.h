@@ -142,8 +142,10 @@ void doplayerfirecontrol(int i);
 void setupactormounts(int i, int type);
 // Frees an actor's turret sprites (called when the unit is removed).
 void freeactormounts(int i);
-// World position of a mount's muzzle (results in mountx, mounty).
+// World position of a mount (results in mountx, mounty).
 void mountposition(int i, int m);
+// World position of a mount's muzzle, ahead of the mount along its firing heading (results in mountx, mounty).
+void mountmuzzle(int i, int m);
 inline float mountx = 0, mounty = 0;
 // Chooses a target near (x, y); results in foundtarget, foundtargetx, foundtargety, foundtargettype.
 void findtarget(float x, float y, float r, int cur, int curtype, int kind, int mountkind, int owner, int mount);

@@ -103,3 +103,31 @@ TEST_F(SpriteLayersTest, ParkedQuadsStayFiniteAndTheVisibleQuadStillDraws) {
     EXPECT_EQ(zk::ReadPixel(320, 240) & 0xffffff, 0xffffff);
     EXPECT_EQ(zk::ReadPixel(320 + 40, 240) & 0xffffff, 0);
 }
+
+TEST_F(SpriteLayersTest, BackdropObjectsTakeTheHighestFreeSlotUntilAllTwentyAreUsed) {
+    EXPECT_EQ(makebkgobject(1, 0, 0, 4000, 700, 700), 20);
+    for (int n = 19; n >= 1; --n) {
+        EXPECT_EQ(makebkgobject(7, 0, 0, 100, 80, 80), n);
+    }
+    EXPECT_EQ(makebkgobject(7, 0, 0, 100, 80, 80), 0);
+    clearbackgroundobjects();
+    EXPECT_EQ(makebkgobject(13, 0, 0, 100, 80, 80), 20);
+}
+
+TEST_F(SpriteLayersTest, APlanetsDebrisDriftsAwayAndSlowsDown) {
+    makeearthexplode(100, 100, 0);
+    int moving = 0;
+    for (int n = 1; n <= 15; ++n) {
+        const debristype& d = debris[n];
+        ASSERT_NE(d.object, 0) << n;
+        EXPECT_LE(std::fabs(d.x - 100), 150);
+        EXPECT_LE(std::fabs(d.y - 100), 150);
+        moving += d.speed > 0 ? 1 : 0;
+    }
+    EXPECT_GT(moving, 10);
+    clearbackgroundobjects();
+    makeearthexplode(0, 0, 1);  // far: a wider spread and no drift
+    for (int n = 1; n <= 15; ++n) {
+        EXPECT_EQ(debris[n].object, 0);
+    }
+}

@@ -10,6 +10,8 @@
 #include "game/camera.h"
 #include "game/effects.h"
 #include "game/flow.h"
+#include "game/gui.h"
+#include "game/ngui.h"
 #include "game/sprite_layers.h"
 #include "game/weapons.h"
 #include "support/host_fixture.h"
@@ -74,6 +76,14 @@ protected:
         for (auto& row : actormounts)
             for (auto& m : row) m = weaponmount{};
         player = playertype{};
+        // The GUI layer of an earlier test is gone with its engine objects.
+        gui_objects = {};
+        gui_sprites = {};
+        gui_texts = {};
+        gui_databars = {};
+        gui_fonts = {};
+        gui_camera = gui_current_font = gui_current_brush = gui_current_group = 0;
+        brushmain = 0;
         cameramain = typecamera{};
         currentflash = 0;
         soundon = 0;

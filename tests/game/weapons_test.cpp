@@ -150,3 +150,33 @@ TEST_F(WeaponsTest, FiveHundredShotsInFlightMakeTheNextOverwriteSlotOne) {
     EXPECT_FLOAT_EQ(weaponshots[1].y, 10);
     EXPECT_EQ(shotsinuse(), maxweapons);
 }
+
+TEST_F(WeaponsTest, AHeavyBeamChargesWarmsUpThenFiresForItsPeriod) {
+    actortype& corvette = placeunit(1, 0, 0, 1, 2, 100, 60, 50);
+    corvette.type = 4;
+    setupactormounts(1, 4);
+    const weaponmount& beam = actormounts[1][1];
+    ASSERT_EQ(beam.shotkind, 16);
+    ASSERT_EQ(beam.tracking, 1);
+    placeunit(2, 0, 300, 2, 1, 120, 70, 60);  // a big enough target straight ahead
+    corvette.firing = 1;
+    int firstshot = 0, lastshot = 0, warmup = 0;
+    for (int tick = 1; tick <= 500; ++tick) {
+        doactorweapons(1);
+        if (warmup == 0 && beam.warmupcounter > 0) {
+            warmup = tick;
+        }
+        for (int s = 1; s <= maxweapons; ++s) {
+            if (weaponshots[s].inuse == 1 && weaponshots[s].age == 0 && weaponshots[s].ownermount == 1) {
+                firstshot = firstshot == 0 ? tick : firstshot;
+                lastshot = tick;
+            }
+        }
+        doweaponshots();
+        actors[2].health = 5000;  // the target stays alive
+    }
+    EXPECT_NEAR(warmup, static_cast<int>(beam.chargeticks), 1);  // charged from empty first
+    EXPECT_NEAR(firstshot - warmup, 90, 2);                      // then the 90-tick warm-up
+    EXPECT_NEAR(lastshot - firstshot, 120, 3);                   // and a firing period of 120 ticks
+    EXPECT_NEAR(beam.chargecounter, 500 - lastshot, 2);          // charging again afterwards
+}
