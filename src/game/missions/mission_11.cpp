@@ -47,10 +47,10 @@ constexpr int screenfighters = 40;  // fighters in the screen over the whole fig
 constexpr int screenalive = 8;      // at most this many at once
 constexpr float screeninterval = 150.0f;
 
-constexpr float introstep = 250.0f;   // ticks between the intro's camera moves and lines
-constexpr float panticks = 150.0f;    // camera pan duration
-constexpr float winticks = 250.0f;    // step 6 runs this long before the mission is won
-constexpr int firstlinelost = 2;      // the second line jumps in when this many capital ships are down
+constexpr float introstep = 250.0f;  // ticks between the intro's camera moves and lines
+constexpr float panticks = 150.0f;   // camera pan duration
+constexpr float winticks = 250.0f;   // step 6 runs this long before the mission is won
+constexpr int firstlinelost = 2;     // the second line jumps in when this many capital ships are down
 
 const char* const briefing[] = {
     "Apocalypse Outpost is under siege. A Voziro blockade is preventing resupply.",
@@ -100,8 +100,8 @@ void setup_mission11() {
     playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     actors[playernum].parked = 1;
     setgroupenemies(voziro2, {friend1});
-    spawner1 = makespawner(screenx1, screeny1, screenx2, screeny2, voziro2, 2, screeninterval, 180.0f, 1,
-                           screenalive, 0);
+    spawner1 =
+        makespawner(screenx1, screeny1, screenx2, screeny2, voziro2, 2, screeninterval, 180.0f, 1, screenalive, 0);
 
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
@@ -119,7 +119,8 @@ void mission11_runtime() {
             if (missiontime > introstep) {
                 movecamera(outpost.x, outpost.y, panticks);
                 makeradarping(outpost.x, outpost.y);
-                speechmessage("Apocalypse Outpost", "Three capital ships sit right on our doorstep. We can't get a thing through.");
+                speechmessage("Apocalypse Outpost",
+                              "Three capital ships sit right on our doorstep. We can't get a thing through.");
                 nextstep(1);
             }
             break;
@@ -141,7 +142,8 @@ void mission11_runtime() {
                 }
                 unparkwarp(playernum);
                 spawner1->left = screenfighters;
-                speechmessage("Apocalypse Outpost", "Verozer, the fighter screen is launching. Take out those capital ships!");
+                speechmessage("Apocalypse Outpost",
+                              "Verozer, the fighter screen is launching. Take out those capital ships!");
                 startmusic(3);
                 nextstep(3);
             }

@@ -24,9 +24,9 @@ struct castunit {
 
 constexpr int hammerkind = 1;  // the player flies the UFS Hammer
 constexpr castunit playerstart{45, 0.0f, -1700.0f, 0.0f};
-constexpr castunit outpost{31, 0.0f, -2200.0f, 0.0f};       // Apocalypse Outpost, behind the fleet
-constexpr castunit predator{23, -500.0f, -1900.0f, 0.0f};   // UFS Predator (UFFrigate), ufship2
-constexpr castunit battleaxe{24, 500.0f, -2000.0f, 0.0f};   // HMS-Battleaxe (UFBattleCrusier), ufship3
+constexpr castunit outpost{31, 0.0f, -2200.0f, 0.0f};      // Apocalypse Outpost, behind the fleet
+constexpr castunit predator{23, -500.0f, -1900.0f, 0.0f};  // UFS Predator (UFFrigate), ufship2
+constexpr castunit battleaxe{24, 500.0f, -2000.0f, 0.0f};  // HMS-Battleaxe (UFBattleCrusier), ufship3
 // VoziroCarriers: the first pair in the north, the second pair jumps in on the flanks at step 4.
 constexpr std::array<castunit, 4> carriers{{
     {38, -700.0f, 1500.0f, 180.0f},
@@ -101,8 +101,8 @@ void setup_mission12() {
     setgroupenemies(voziro3, {friend1});  // the bombers go for the capital ships
     spawner1 = makespawner(fighterx1, fightery1, fighterx2, fightery2, voziro2, 2, fighterinterval, 180.0f, 1,
                            fighteralive, 0);
-    spawner2 = makespawner(bomberx1, bombery1, bomberx2, bombery2, voziro3, 10, bomberinterval, 90.0f, 1,
-                           bomberalive, 0);
+    spawner2 =
+        makespawner(bomberx1, bombery1, bomberx2, bombery2, voziro3, 10, bomberinterval, 90.0f, 1, bomberalive, 0);
 
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;

@@ -22,7 +22,7 @@ struct castunit {
 };
 
 constexpr castunit ballista{11, 0.0f, 600.0f, 90.0f};  // UFS Ballista (UFCrusier), bigship
-constexpr float ballistadamage = 0.6f;                  // share of its hull left when the mission opens
+constexpr float ballistadamage = 0.6f;                 // share of its hull left when the mission opens
 constexpr castunit playerstart{1, 0.0f, -1800.0f, 0.0f};
 constexpr castunit repairer{15, 0.0f, -1600.0f, 0.0f};  // the repair ship, warps in at step 3
 // The first assault on the Ballista: bombers and fighters already at work.

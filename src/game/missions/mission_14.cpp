@@ -23,13 +23,11 @@ struct castunit {
 };
 
 constexpr int followingcutscene = 42;
-constexpr castunit titan{24, -400.0f, -800.0f, 0.0f};   // UFS Titan (UFBattleCrusier), ufship1
+constexpr castunit titan{24, -400.0f, -800.0f, 0.0f};    // UFS Titan (UFBattleCrusier), ufship1
 constexpr castunit predator{23, 400.0f, -900.0f, 0.0f};  // UFS Predator (UFFrigate), ufship2
 constexpr castunit playerstart{1, 0.0f, -1300.0f, 0.0f};
 constexpr std::array<castunit, 3> patrolwing{{
-    {3, -200.0f, -1400.0f, 0.0f},
-    {3, 200.0f, -1400.0f, 0.0f},
-    {13, 0.0f, -1500.0f, 0.0f},  // a UFBomber
+    {3, -200.0f, -1400.0f, 0.0f}, {3, 200.0f, -1400.0f, 0.0f}, {13, 0.0f, -1500.0f, 0.0f},  // a UFBomber
 }};
 // Patrol area of the fleet: the capital ships stay around the centre of the field.
 constexpr float patrolx = 0.0f, patroly = -700.0f, patrolhalfw = 900.0f, patrolhalfh = 700.0f;

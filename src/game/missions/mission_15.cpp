@@ -41,6 +41,7 @@ constexpr std::array<castunit, 8> escort{{
 }};
 // The APCs (UF_Transporter type 21), arriving once the shields are down.
 constexpr std::array<castunit, 2> apcs{{{21, -250.0f, -600.0f, 0.0f}, {21, 250.0f, -600.0f, 0.0f}}};
+constexpr float apcarmour = 3.0f;    // boarding craft carry this many times a transport's hull and shield
 constexpr float dockrange = 220.0f;  // an APC this close to the cruiser's centre has docked
 // Voziro attempts to retake the cruiser during the hold (voziro3 fighters, then voziro4 bombers).
 constexpr float northx1 = -1500.0f, northy1 = 1900.0f, northx2 = 1500.0f, northy2 = 2200.0f;
@@ -52,7 +53,7 @@ constexpr float bomberinterval = 200.0f;
 
 constexpr float introstep = 250.0f;
 constexpr float panticks = 150.0f;
-constexpr float holdticks = 3800.0f;   // step 8 runs this long before the cruiser is ours
+constexpr float holdticks = 3800.0f;    // step 8 runs this long before the cruiser is ours
 constexpr float bomberticks = 1900.0f;  // halfway through the hold the bombers come
 
 const char* const briefing[] = {
@@ -189,6 +190,11 @@ void mission15_runtime() {
                 disablecruiser();
                 for (size_t n = 0; n < apcs.size(); ++n) {
                     apcships[n] = makecast(apcs[n], friend2);
+                    ship& apc = ships[apcships[n]];
+                    apc.maxhull *= apcarmour;
+                    apc.hull = apc.maxhull;
+                    apc.maxshield *= apcarmour;
+                    apc.shield = apc.maxshield;
                     warpin(apcships[n]);
                 }
                 makeradarping(apcs[0].x, apcs[0].y);

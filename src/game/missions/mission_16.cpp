@@ -32,8 +32,8 @@ constexpr castunit station{32, 0.0f, 1500.0f, 0.0f};  // the Voziro radar statio
 constexpr std::array<castunit, 4> guard{{
     {22, -900.0f, 1000.0f, 180.0f},  // VoziroDestroyer
     {22, 900.0f, 1000.0f, 180.0f},
-    {12, -400.0f, 600.0f, 180.0f},   // VoziroCorvette
-    {39, 400.0f, 600.0f, 180.0f},    // VoziroBeamShip
+    {12, -400.0f, 600.0f, 180.0f},  // VoziroCorvette
+    {39, 400.0f, 600.0f, 180.0f},   // VoziroBeamShip
 }};
 // A fighter patrol crossing the field (voziro2): passes the cruiser without a second look.
 constexpr std::array<castunit, 6> patrol{{

@@ -23,7 +23,7 @@ struct castunit {
 };
 
 constexpr castunit shuttle{18, 0.0f, -1900.0f, 0.0f};  // the research shuttle (UFShuttle), ufship1
-constexpr float shuttlelost = 0.5f;                     // lost at or below this share of its hull
+constexpr float shuttlelost = 0.5f;                    // lost at or below this share of its hull
 // The shuttle keeps to its observation post behind the lines.
 constexpr float postx = 0.0f, posty = -1900.0f, posthalfw = 250.0f, posthalfh = 150.0f;
 constexpr castunit playerstart{1, 0.0f, -1400.0f, 0.0f};
@@ -172,7 +172,8 @@ void mission17_runtime() {
                 if (missiontime > datapause) {
                     warpgroup(lastwave, voziro4);
                     makeradarping(lastwave[0].x, lastwave[0].y);
-                    speechmessage("Research Shuttle", "Heavy bombers with an advanced escort! This is what we came for.");
+                    speechmessage("Research Shuttle",
+                                  "Heavy bombers with an advanced escort! This is what we came for.");
                     nextstep(6);
                 }
             } else {

@@ -35,12 +35,12 @@ constexpr std::array<std::array<castunit, 3>, 4> arrivals{{
     {{{25, 700.0f, 500.0f, 90.0f}, {4, 300.0f, 700.0f, 90.0f}, {29, 500.0f, 600.0f, 90.0f}}},
 }};
 // The camera's stops, one per line: over each arriving group in turn, then back over the whole fleet.
-constexpr std::array<std::array<float, 2>, 5> camerastops{{
-    {-1000.0f, 400.0f}, {900.0f, -400.0f}, {-700.0f, -500.0f}, {700.0f, 500.0f}, {0.0f, 0.0f}}};
+constexpr std::array<std::array<float, 2>, 5> camerastops{
+    {{-1000.0f, 400.0f}, {900.0f, -400.0f}, {-700.0f, -500.0f}, {700.0f, 500.0f}, {0.0f, 0.0f}}};
 
-constexpr float lineticks = 300.0f;  // ticks each narration line stays before the next
-constexpr float panticks = 200.0f;   // camera drift between stops
-constexpr float lastticks = 400.0f;  // the last line stays longer before the end
+constexpr float lineticks = 300.0f;    // ticks each narration line stays before the next
+constexpr float panticks = 200.0f;     // camera drift between stops
+constexpr float lastticks = 400.0f;    // the last line stays longer before the end
 constexpr float arrivaldelay = 60.0f;  // ticks into a step before its group drops out of hyperspace
 
 const char* const lines[] = {

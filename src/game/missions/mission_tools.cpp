@@ -11,9 +11,7 @@ bool validslot(int i) { return i >= 1 && i <= maxactors; }
 
 }  // namespace
 
-bool unitlost(int i) {
-    return !validslot(i) || actors[i].inuse == 0 || ships[i].active == 0 || ships[i].hull <= 0;
-}
+bool unitlost(int i) { return !validslot(i) || actors[i].inuse == 0 || ships[i].active == 0 || ships[i].hull <= 0; }
 
 void unparkwarp(int i) {
     if (!validslot(i) || actors[i].inuse == 0) {
