@@ -76,14 +76,14 @@ int makecast(const castunit& c, missiongroup* g) { return makeship2(c.x, c.y, c.
 int countapcs() {
     int n = 0;
     for (int i : apcships) {
-        n += unitlost(i) ? 0 : 1;
+        n += unitalive(i) ? 1 : 0;
     }
     return n;
 }
 
 bool apcdocking() {
     for (int i : apcships) {
-        if (!unitlost(i) && !unitlost(voziroship1)) {
+        if (unitalive(i) && unitalive(voziroship1)) {
             const float dx = actors[i].x - actors[voziroship1].x;
             const float dy = actors[i].y - actors[voziroship1].y;
             if (dx * dx + dy * dy < dockrange * dockrange) {
@@ -186,7 +186,7 @@ void mission15_runtime() {
             }
             break;
         case 4:  // shields down: the cruiser is disabled and the APCs come in
-            if (!unitlost(voziroship1) && ships[voziroship1].shield <= 0) {
+            if (unitalive(voziroship1) && ships[voziroship1].shield <= 0) {
                 disablecruiser();
                 for (size_t n = 0; n < apcs.size(); ++n) {
                     apcships[n] = makecast(apcs[n], friend2);

@@ -71,7 +71,7 @@ int makecast(const castunit& c, missiongroup* g) { return makeship2(c.x, c.y, c.
 
 // The player has opened fire: the fire button held with the ship free, or a Voziro unit hit by it.
 bool playeropenedfire() {
-    if (unitlost(playernum) || actors[playernum].parked) {
+    if (!unitalive(playernum) || actors[playernum].parked) {
         return false;
     }
     if (ships[playernum].fire != 0) {

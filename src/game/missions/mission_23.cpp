@@ -20,9 +20,7 @@ const std::initializer_list<const char*> briefing = {
 
 }  // namespace
 
-void setup_mission23() {
-    standinsetup(cast, briefing);
-}
+void setup_mission23() { standinsetup(cast, briefing); }
 
 void mission23_runtime() { standinruntime(briefing); }
 

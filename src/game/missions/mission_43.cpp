@@ -24,9 +24,7 @@ const std::initializer_list<const char*> lines = {
 
 }  // namespace
 
-void setup_mission43() {
-    standincutscenesetup(cast, lines);
-}
+void setup_mission43() { standincutscenesetup(cast, lines); }
 
 void mission43_runtime() { standinruntime(lines); }
 

@@ -1,7 +1,9 @@
-// Small utilities shared by the mission scripts (see mission_tools.h).
+// Shared mission-script rules: unit lost or alive, lines of the field, parking, warp arrivals and the
+// player's parked ship for an intro.
 #include "game/missions/mission_tools.h"
 
 #include "game/actors.h"
+#include "game/flow.h"
 
 namespace game {
 
@@ -11,14 +13,50 @@ bool validslot(int i) { return i >= 1 && i <= maxactors; }
 
 }  // namespace
 
-bool unitlost(int i) { return !validslot(i) || actors[i].inuse == 0 || ships[i].active == 0 || ships[i].hull <= 0; }
+bool unitlost(int i) {
+    if (!validslot(i)) {
+        return false;
+    }
+    return ships[i].hull <= 0 || ships[i].active == 0 || actors[i].inuse == 0;
+}
+
+bool unitalive(int i) { return validslot(i) && !unitlost(i); }
+
+bool passedleft(int i, float x) { return unitalive(i) && actors[i].x < x; }
+
+bool passedright(int i, float x) { return unitalive(i) && actors[i].x > x; }
+
+void parkunit(int i) {
+    if (validslot(i)) {
+        actors[i].parked = 1;
+    }
+}
+
+void unparkunit(int i) {
+    if (validslot(i)) {
+        actors[i].parked = 0;
+    }
+}
 
 void unparkwarp(int i) {
-    if (!validslot(i) || actors[i].inuse == 0) {
-        return;
+    if (unitalive(i)) {
+        actors[i].parked = 0;
+        warpin(i);
     }
-    actors[i].parked = 0;
-    warpin(i);
+}
+
+int warpship(float x, float y, float heading, int k, missiongroup* group) {
+    const int i = makeship2(x, y, heading, k, group, 0, 0, 0);
+    if (i != 0) {
+        warpin(i);
+    }
+    return i;
+}
+
+int makeparkedplayer(float x, float y, float heading) {
+    playernum = makeplayer(x, y, heading, 0);
+    parkunit(playernum);
+    return playernum;
 }
 
 void setgroupenemies(missiongroup* g, std::initializer_list<missiongroup*> enemies) {

@@ -1,6 +1,6 @@
-// Small utilities shared by the mission scripts: whether a named unit is lost, releasing a parked unit
-// by warp, a group's preferred enemies and area, and a unit's hull as a share of its maximum.
-// Every routine accepts any index or group pointer: a bad index reads as a lost unit and is left alone.
+// Small rules the mission scripts share: whether a named unit is lost or still flying, a unit past a line
+// of the field, parking and un-parking units for an intro, ships that arrive by warp, and the player's
+// ship parked for the intro. Every routine takes any index and treats one outside 1 … maxactors as "none".
 #pragma once
 
 #include <initializer_list>
@@ -9,16 +9,25 @@
 
 namespace game {
 
-// True when actor slot i holds no live unit: out of range, free, its controller inactive or its hull gone.
+// True once the named unit's hull has reached 0 (or its slot no longer holds a live ship); false for 0.
 bool unitlost(int i);
-
-// The parked unit i joins the fight: un-parked and arriving by warp.
+// True while the unit is in play: in use, active and with hull left.
+bool unitalive(int i);
+// True when the live unit has crossed the vertical line x (to its left / to its right).
+bool passedleft(int i, float x);
+bool passedright(int i, float x);
+// Keeps a unit out of play until a later step / lets it act again.
+void parkunit(int i);
+void unparkunit(int i);
+// Un-parks a unit and brings it in by hyperspace at its place.
 void unparkwarp(int i);
-
-// The group prefers these enemy groups, in order (at most five; the rest of the list is cleared).
+// A new unit of type k in the group arriving by warp at (x, y); its index or 0.
+int warpship(float x, float y, float heading, int k, missiongroup* group);
+// The player's ship at (x, y), parked for the intro; stored in playernum.
+int makeparkedplayer(float x, float y, float heading);
+// The group prefers these enemy groups, in order (at most five; the rest of its list is cleared).
 void setgroupenemies(missiongroup* g, std::initializer_list<missiongroup*> enemies);
-
-// The unit's hull as a share of its maximum (0 for a lost unit or a unit without hull).
+// The unit's hull as a share of its maximum (0 for no unit or a unit without hull).
 float hullshare(int i);
 
 }  // namespace game
