@@ -179,6 +179,14 @@ void mission12_runtime() {
         default:
             break;
     }
+    // The autopilot of scripted play goes for the carriers rather than their endless fighters.
+    autopilottarget = 0;
+    for (int i : carrierships) {
+        if (unitalive(i) && actors[i].parked == 0) {
+            autopilottarget = i;
+            break;
+        }
+    }
     // Loss: either UF capital ship destroyed.
     if (endmissiontime == 0.0f) {
         if (unitlost(ufship2)) {
