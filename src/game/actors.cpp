@@ -753,6 +753,7 @@ void doship(ship& s, actortype& a, int i) {
             domouseaim(s, a, i);
             s.fire = 0;
             s.thrusting = 0;
+            resetplayercontrols();  // no engine sound and no held buttons while the camera pans
         } else {
             doplayership(s, a, i);
         }
