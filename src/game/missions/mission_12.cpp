@@ -34,6 +34,8 @@ constexpr std::array<castunit, 4> carriers{{
     {38, -1900.0f, 300.0f, 120.0f},
     {38, 1900.0f, 100.0f, -120.0f},
 }};
+// The UF capital ships hold a line before the outpost and let the carriers come to them.
+constexpr float linex = 0.0f, liney = -1300.0f, linehalfw = 1400.0f, linehalfh = 700.0f;
 constexpr int firstpair = 2;
 constexpr int carrierstowin = 3;  // "more than 2 carriers destroyed"
 
@@ -85,6 +87,8 @@ void setup_mission12() {
     ships[ufship1].invulnerable = 1;  // the outpost itself is not at stake here
     ufship2 = makecast(predator, friend1);
     ufship3 = makecast(battleaxe, friend1);
+    wp1 = makewaypoint(linex, liney, linehalfw, linehalfh, 0);
+    friend1->area = wp1;
     for (size_t n = 0; n < carriers.size(); ++n) {
         carrierships[n] = makecast(carriers[n], voziro1);
         if (n >= firstpair) {

@@ -179,9 +179,11 @@ void mission15_runtime() {
                 nextstep(3);
             }
             break;
-        case 3:  // the escort falls
+        case 3:  // the escort falls (shields brought down first skip straight to the boarding)
             if (voziro2->destroyed == 1) {
                 speechmessage("APC Alpha", "Escort is gone. Now bring down the cruiser's shields!");
+                nextstep(4);
+            } else if (unitalive(voziroship1) && ships[voziroship1].shield <= 0) {
                 nextstep(4);
             }
             break;
