@@ -59,4 +59,27 @@ int makeparkedplayer(float x, float y, float heading) {
     return playernum;
 }
 
+void setgroupenemies(missiongroup* g, std::initializer_list<missiongroup*> enemies) {
+    if (g == nullptr || g == &blankmission) {
+        return;
+    }
+    int n = 1;
+    for (missiongroup* e : enemies) {
+        if (n > 5) {
+            break;
+        }
+        g->enemies[n++] = e;
+    }
+    for (; n <= 5; ++n) {
+        g->enemies[n] = nullptr;
+    }
+}
+
+float hullshare(int i) {
+    if (!validslot(i) || actors[i].inuse == 0 || ships[i].maxhull <= 0) {
+        return 0.0f;
+    }
+    return ships[i].hull / ships[i].maxhull;
+}
+
 }  // namespace game

@@ -3,6 +3,8 @@
 // ship parked for the intro. Every routine takes any index and treats one outside 1 … maxactors as "none".
 #pragma once
 
+#include <initializer_list>
+
 #include "game/mission_helpers.h"
 
 namespace game {
@@ -23,5 +25,9 @@ void unparkwarp(int i);
 int warpship(float x, float y, float heading, int k, missiongroup* group);
 // The player's ship at (x, y), parked for the intro; stored in playernum.
 int makeparkedplayer(float x, float y, float heading);
+// The group prefers these enemy groups, in order (at most five; the rest of its list is cleared).
+void setgroupenemies(missiongroup* g, std::initializer_list<missiongroup*> enemies);
+// The unit's hull as a share of its maximum (0 for no unit or a unit without hull).
+float hullshare(int i);
 
 }  // namespace game
