@@ -447,6 +447,9 @@ void stopactors() {
         totalfactiondead[f] = 0;
     }
     player.actor = 0;
+    autopilottarget = 0;
+    autopilothomex = 0;
+    autopilothomey = 0;
 }
 
 // [SECTION] Load-time set-up

@@ -228,6 +228,10 @@ inline int scriptautopilot = 0;
 inline int scriptinvulnerable = 0;
 // Objective a mission names for the autopilot (actor index; 0 = the nearest hostile unit).
 inline int autopilottarget = 0;
+// Where the autopilot takes ships in tow once it has three or none is left to pick up (a mission's safe
+// place; the field's centre unless the mission names one). Reset with the actors at every mission start.
+inline float autopilothomex = 0;
+inline float autopilothomey = 0;
 
 // [SECTION] creation and removal
 int makeship(float x, float y, float h, int k, int force = 0, int reserved = 0);  // makeship2 without group

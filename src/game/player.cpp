@@ -356,7 +356,7 @@ void doautopilot(ship& s, actortype& a, int i) {
             }
         }
     }
-    float gx = 0, gy = 0;  // with tows and nothing left to pick up, head home to the centre
+    float gx = autopilothomex, gy = autopilothomey;  // with tows and nothing left to pick up, head home
     if (target == 0 && player.tows == 0) {
         float best = 1.0e9f;
         for (int j = 1; j <= maxactors; ++j) {

@@ -1,30 +1,233 @@
-// Mission 8 "Pick Up": stand-in. The player's ship waits parked through an intro that narrates the briefing
-// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
-#include <initializer_list>
+// Mission 8 "Pick Up": fifteen damaged United Fleet shuttles drift in a debris field. The player tows
+// them, at most three at a time, to the carrier UFS Haven; a shuttle brought within its safe zone docks
+// and jumps clear. Voziro fighters and then bombers hunt the shuttles. Won at step 5 once every
+// surviving shuttle is rescued; lost as soon as fewer than 10 of the 15 shuttles are alive.
+#include <string>
 
+#include "game/actors.h"
+#include "game/camera.h"
 #include "game/flow.h"
+#include "game/hud.h"
+#include "game/mission_helpers.h"
 #include "game/missions.h"
-#include "game/missions/standin.h"
+#include "game/missions/mission_tools.h"
+#include "game/sprite_layers.h"
+#include "zk/zarnik3d.h"
 
 namespace game {
 
 namespace {
 
-// The cast: backdrop 3, mission music, the player parked below the centre of the field.
-constexpr standincast cast{.backdrop = 3, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+// [SECTION] Cast
 
-const std::initializer_list<const char*> briefing = {
-    "These damaged United Fleet shuttles need to be rescued.",
-    "Use your tractor beam and bring them to safety.",
-    "At least 10 shuttles must survive.",
+// Unit types of the cast.
+constexpr int ufcarrier = 28, ufshuttle = 18, uffighter = 3;
+constexpr int vozirofighter = 2, vozirobomber = 10;
+
+struct placement {
+    float x, y, heading;
 };
+constexpr placement haven{-1700, -1500, 45};  // ufship1: the carrier UFS Haven, the safe place
+constexpr placement havenescort[] = {{-1350, -1400, 45}, {-1600, -1150, 45}};  // UFFighters
+constexpr placement playerstart{-1250, -1000, 45};
+
+// The shuttles, scattered through the debris field up and to the right of the carrier.
+constexpr int shuttlecount = 15;
+constexpr placement shuttles[shuttlecount] = {
+    {-600, -300, 10}, {-250, 150, 80},   {150, -200, 200}, {500, 350, 300},  {900, 0, 45},
+    {-400, 800, 120}, {200, 1000, 250},  {700, 1200, 30},  {1300, 700, 160}, {1600, 1500, 270},
+    {-900, 1400, 60}, {1100, -700, 330}, {1900, 200, 100}, {400, 1800, 220}, {-100, 2000, 15},
+};
+constexpr int shuttlesneeded = 10;  // at least 10 must survive
+constexpr float safezone = 450.0f;  // a towed shuttle this close to the Haven docks
+
+struct wave {
+    float x1, y1, x2, y2;  // launch box
+    float heading;
+    int type;
+    float interval;
+    int maxalive, count;
+};
+constexpr wave fighterwave{800, 1800, 2300, 2300, -135, vozirofighter, 120, 4, 14};  // spawner1 from step 3
+constexpr wave bomberwave{1900, -800, 2300, 1200, -90, vozirobomber, 150, 3, 6};     // spawner2 from step 4
+
+// Backdrop: violet nebula, wreckage drifting in the shuttles' field, a planet beyond.
+constexpr int skybox = 2;
+constexpr int planet = 5;
+constexpr float planetx = 1500, planety = 1800, planetz = 4500, planetsize = 900;
+struct bkgpiece {
+    int picture;
+    float x, y, z, size;
+};
+constexpr bkgpiece wreckage[] = {{7, 300, 500, 900, 90}, {9, -500, 1200, 1200, 80}, {11, 1200, 300, 700, 85}};
+
+// [SECTION] Steps and timings (ticks)
+
+constexpr float introline = 260;
+constexpr float panticks = 250;
+constexpr float fighterdelay = 700;   // the player joins → fighters
+constexpr float bomberdelay = 1500;   // fighters → bombers
+constexpr int rescuesforbombers = 6;  // or bombers once this many shuttles are safe
+enum step {
+    intro1 = 0,    // briefing line 2
+    intro2 = 1,    // briefing line 3, camera back to the player
+    start = 2,     // the player joins
+    fighters = 3,  // fighters hunt the shuttles
+    bombers = 4,   // bombers join
+    finish = 5,    // until every surviving shuttle is safe
+    won = 6,
+    lost = 7
+};
+
+int shuttledone[shuttlecount + 1];  // 1 rescued, 2 lost
+
+int aliveshuttles() {
+    int n = 0;
+    for (int k = 1; k <= shuttlecount; ++k) {
+        n += shuttledone[k] != 2 ? 1 : 0;
+    }
+    return n;
+}
+
+// Docks towed shuttles inside the safe zone, counts the lost ones; speaks for both.
+void doshuttles() {
+    const float hx = shipalive(ufship1) ? actors[ufship1].x : haven.x;
+    const float hy = shipalive(ufship1) ? actors[ufship1].y : haven.y;
+    for (int k = 1; k <= shuttlecount; ++k) {
+        const int i = rescueship[k];
+        if (shuttledone[k] != 0) {
+            continue;
+        }
+        if (shiplost(i)) {
+            shuttledone[k] = 2;
+            if (missionpart < won) {
+                speechmessage("UFS Haven", "We lost a shuttle!");
+            }
+            continue;
+        }
+        ship& s = ships[i];
+        const float dx = actors[i].x - hx, dy = actors[i].y - hy;
+        if (s.towslot > 0 && dx * dx + dy * dy < safezone * safezone) {
+            shuttledone[k] = 1;
+            ++rescued;
+            s.rescuable = 0;
+            s.towslot = 0;
+            if (s.towbeam) {
+                zk::HideEntity(s.towbeam);
+            }
+            warpout(i);
+            speechmessage("UFS Haven", "Shuttle aboard. " + std::to_string(rescued) + " safe so far.");
+        }
+    }
+    aliverescues = aliveshuttles();
+}
 
 }  // namespace
 
 void setup_mission8() {
-    standinsetup(cast, briefing);
+    friend1 = makemissiongroup();  // the Haven and its fighters
+    friend2 = makemissiongroup();  // the shuttles
+    voziro1 = makemissiongroup();  // fighters
+    voziro2 = makemissiongroup();  // bombers
+
+    ufship1 = makeship2(haven.x, haven.y, haven.heading, ufcarrier, friend1, 0, 1, 0);
+    ships[ufship1].stationary = 1;  // the Haven holds station so the shuttles know where to go
+    for (const placement& e : havenescort) {
+        makeship2(e.x, e.y, e.heading, uffighter, friend1, 0, 0, 0);
+    }
+    setenemies(friend1, {voziro1, voziro2});
+    for (int k = 1; k <= shuttlecount; ++k) {
+        const placement& p = shuttles[k - 1];
+        rescueship[k] = makeship2(p.x, p.y, p.heading, ufshuttle, friend2, 0, 1, 0);
+        ships[rescueship[k]].rescuable = 1;
+        ships[rescueship[k]].stationary = 1;  // engines dead: they drift only when towed
+        shuttledone[k] = 0;
+    }
+    aliverescues = shuttlecount;
+    rescued = 0;
+    autopilothomex = haven.x;
+    autopilothomey = haven.y;
+
+    setenemies(voziro1, {friend2, friend1});
+    setenemies(voziro2, {friend2});
+    spawner1 = makespawner(fighterwave.x1, fighterwave.y1, fighterwave.x2, fighterwave.y2, voziro1, fighterwave.type,
+                           fighterwave.interval, fighterwave.heading, 1, fighterwave.maxalive, 0);
+    spawner2 = makespawner(bomberwave.x1, bomberwave.y1, bomberwave.x2, bomberwave.y2, voziro2, bomberwave.type,
+                           bomberwave.interval, bomberwave.heading, 1, bomberwave.maxalive, 0);
+
+    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
+    actors[playernum].parked = 1;
+
+    cameramain.x = haven.x;
+    cameramain.y = haven.y;
+    movecamera(400, 700, panticks);
+    narrationmessage("These damaged United Fleet shuttles need to be rescued.");
+    makebkgobject(planet, planetx, planety, planetz, planetsize, planetsize);
+    for (const bkgpiece& w : wreckage) {
+        makebkgobject(w.picture, w.x, w.y, w.z, w.size, w.size);
+    }
+    startmusic(1);
+    changebkg(skybox);
 }
 
-void mission8_runtime() { standinruntime(briefing); }
+void mission8_runtime() {
+    doshuttles();
+    switch (missionpart) {
+        case intro1:
+            if (missiontime > introline) {
+                narrationmessage("Use your tractor beam and bring them to safety.");
+                makeradarping(haven.x, haven.y);
+                gotostep(intro2);
+            }
+            break;
+        case intro2:
+            if (missiontime > introline) {
+                narrationmessage("At least 10 shuttles must survive.");
+                movecameratoplayer(200);
+                gotostep(start);
+            }
+            break;
+        case start:
+            if (missiontime > introline) {
+                arriveplayer();
+                speechmessage(
+                    "UFS Haven",
+                    "Fly into a shuttle to lock your tractor beam on. Three at a time, then bring them here.");
+                gotostep(fighters);
+            }
+            break;
+        case fighters:
+            if (missiontime > fighterdelay) {
+                spawner1->left = fighterwave.count;
+                makeradarping((fighterwave.x1 + fighterwave.x2) / 2, (fighterwave.y1 + fighterwave.y2) / 2);
+                speechmessage("UFS Haven", "Voziro fighters closing on the shuttles! Hurry, Verozer!");
+                startmusic(3);
+                gotostep(bombers);
+            }
+            break;
+        case bombers:
+            if (missiontime > bomberdelay || rescued >= rescuesforbombers) {
+                spawner2->left = bomberwave.count;
+                makeradarping((bomberwave.x1 + bomberwave.x2) / 2, (bomberwave.y1 + bomberwave.y2) / 2);
+                speechmessage("Shuttle 9", "Bombers! They're coming for us!");
+                gotostep(finish);
+            }
+            break;
+        case finish:
+            if (rescued == aliverescues) {
+                speechmessage("UFS Haven", "Every surviving shuttle is aboard. Outstanding flying, Verozer!");
+                endmission(1);
+                gotostep(won);
+            }
+            break;
+        default:
+            break;
+    }
+    if (missionpart < won && aliverescues < shuttlesneeded) {
+        speechmessage("UFS Haven", "Too many shuttles lost. Abort the rescue!");
+        endmission(0);
+        gotostep(lost);
+    }
+}
 
 }  // namespace game

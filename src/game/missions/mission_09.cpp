@@ -1,30 +1,222 @@
-// Mission 9 "Escort": stand-in. The player's ship waits parked through an intro that narrates the briefing
-// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
-#include <initializer_list>
-
+// Mission 9 "Escort": a convoy bound right for Apocalypse Outpost has been caught by Voziro fighters and a
+// beam ship. The player arrives with the UFS Ajax, clears the attackers while the convoy holds, then
+// escorts it on through two more attacks (bombers warping in ahead, a destroyer from behind). Won once
+// every convoy ship has passed x > 2600 or been destroyed with at least two left; lost when step 9
+// (too many convoy ships lost) has run 200 ticks.
+#include "game/actors.h"
+#include "game/camera.h"
 #include "game/flow.h"
+#include "game/hud.h"
+#include "game/mission_helpers.h"
 #include "game/missions.h"
-#include "game/missions/standin.h"
+#include "game/missions/mission_tools.h"
+#include "game/sprite_layers.h"
 
 namespace game {
 
 namespace {
 
-// The cast: backdrop 4, mission music, the player parked below the centre of the field.
-constexpr standincast cast{.backdrop = 4, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+// [SECTION] Cast
 
-const std::initializer_list<const char*> briefing = {
-    "Our convoy on route to Apocalypse Outpost is under attack.",
-    "Eliminate threat and protect convoy from further attacks.",
-    "At least two convoy ships must survive.",
+// Unit types of the cast.
+constexpr int uffrigate = 23, uftransport = 21;
+constexpr int vozirofighter = 2, vozirobomber = 10, vozirobeamship = 39, vozirodestroyer = 22;
+
+constexpr float east = 90.0f;  // heading of a ship flying towards +x
+
+struct placement {
+    float x, y;
 };
+// The convoy, halted left of the centre: four transports in a diamond.
+constexpr placement convoyships[] = {{-900, 0}, {-1150, 260}, {-1150, -260}, {-1400, 0}};
+constexpr int convoytypes[] = {uftransport, uftransport, uftransport, uftransport};
+// The attackers already at work: a beam ship and a pack of fighters around the convoy.
+constexpr placement beamship{-600, 500};  // voziroship1
+constexpr placement attackers[] = {{-700, -350}, {-800, 350}, {-1300, 450}, {-1350, -450}, {-1000, -600}};
+// The player and the UFS Ajax (ufship1) arrive from the left edge.
+constexpr placement playerstart{-2100, -200};
+constexpr placement ajax{-2150, 250};
+
+constexpr float goalline = 2600.0f;  // a convoy ship past this x has made it
+constexpr int shipsneeded = 2;       // at least two must survive
+constexpr float escortradius = 700.0f;
+
+struct wave {
+    float x1, y1, x2, y2;  // launch box
+    float heading;
+    int type;
+    float interval;
+    int maxalive, count;
+};
+constexpr wave bomberwave{900, -1200, 1700, 1200, -90, vozirobomber, 90, 5, 8};       // ahead of the convoy
+constexpr wave fighterwave{-2300, -1800, -1500, 1800, 90, vozirofighter, 80, 5, 10};  // behind it
+constexpr placement destroyer{-2200, -1400};                                          // voziroship2 closes from behind
+
+// Backdrop: red nebula, the outpost's planet far ahead on the right.
+constexpr int skybox = 3;
+constexpr int planet = 4;
+constexpr float planetx = 2700, planety = -500, planetz = 4500, planetsize = 1100;
+
+// [SECTION] Steps and timings (ticks)
+
+constexpr float introline = 260;
+constexpr float panticks = 150;
+constexpr float bomberdelay = 900;       // convoy moving → bombers ahead
+constexpr float rearattackdelay = 1300;  // bombers → fighters and a destroyer from behind
+constexpr float defeatticks = 200;
+enum step {
+    intro1 = 0,       // briefing line 2
+    intro2 = 1,       // briefing line 3, camera back to the player
+    arrival = 2,      // the player and the Ajax warp in
+    firstattack = 3,  // until the first attackers are gone
+    moveout = 4,      // the convoy moves; bombers warp in ahead
+    rearattack = 5,   // fighters and a destroyer from behind
+    lastleg = 6,      // the run to the goal line
+    won = 7,
+    toomanylost = 9  // too many convoy ships lost
+};
+
+convoy outpostconvoy;
+
+void convoyshiplost(int lostnow) {
+    if (lostnow <= 0 || missionpart >= won) {
+        return;
+    }
+    const int left = outpostconvoy.count - convoylost(outpostconvoy);
+    if (left < shipsneeded) {
+        speechmessage("Convoy Lead", "Too many ships lost... the convoy is finished.");
+        gotostep(toomanylost);
+    } else {
+        speechmessage("UFS Ajax", "We lost a convoy ship! Cover the others!");
+    }
+}
 
 }  // namespace
 
 void setup_mission9() {
-    standinsetup(cast, briefing);
+    friend1 = makemissiongroup();  // the Ajax and its fighters
+    friend2 = makemissiongroup();  // the convoy
+    voziro1 = makemissiongroup();  // the first attackers
+    voziro2 = makemissiongroup();  // bombers ahead
+    voziro3 = makemissiongroup();  // the rear attack
+    outpostconvoy = convoy{};
+    outpostconvoy.goalx = goalline;
+    outpostconvoy.direction = 1;
+    for (int n = 0; n < 4; ++n) {
+        const int i = makeship2(convoyships[n].x, convoyships[n].y, east, convoytypes[n], friend2, 0, 1, 0);
+        addconvoyship(outpostconvoy, i);
+    }
+
+    voziroship1 = makeship2(beamship.x, beamship.y, -135, vozirobeamship, voziro1, 0, 1, 0);
+    for (const placement& a : attackers) {
+        makeship2(a.x, a.y, 180, vozirofighter, voziro1, 0, 0, 0);
+    }
+    setenemies(voziro1, {friend2, friend1});
+
+    ufship1 = makeship2(ajax.x, ajax.y, east, uffrigate, friend1, 0, 1, 0);
+    actors[ufship1].parked = 1;
+    wp1 = makewaypoint(convoyships[0].x, convoyships[0].y, escortradius, escortradius, outpostconvoy.ships[1].unit);
+    setenemies(friend1, {voziro1, voziro2, voziro3});
+
+    setenemies(voziro2, {friend2});
+    setenemies(voziro3, {friend1, friend2});
+    spawner1 = makespawner(bomberwave.x1, bomberwave.y1, bomberwave.x2, bomberwave.y2, voziro2, bomberwave.type,
+                           bomberwave.interval, bomberwave.heading, 1, bomberwave.maxalive, 0);
+    spawner2 = makespawner(fighterwave.x1, fighterwave.y1, fighterwave.x2, fighterwave.y2, voziro3, fighterwave.type,
+                           fighterwave.interval, fighterwave.heading, 1, fighterwave.maxalive, 0);
+    voziroship2 = 0;
+
+    playernum = makeplayer(playerstart.x, playerstart.y, east, 0);
+    actors[playernum].parked = 1;
+
+    cameramain.x = playerstart.x;
+    cameramain.y = 0;
+    movecamera(convoyships[0].x, 0, panticks);
+    makeradarping(convoyships[0].x, convoyships[0].y);
+    narrationmessage("Our convoy on route to Apocalypse Outpost is under attack.");
+    makebkgobject(planet, planetx, planety, planetz, planetsize, planetsize);
+    startmusic(1);
+    changebkg(skybox);
 }
 
-void mission9_runtime() { standinruntime(briefing); }
+void mission9_runtime() {
+    convoyshiplost(doconvoy(outpostconvoy));
+    transportsleft = outpostconvoy.count - convoylost(outpostconvoy);
+    transportsescaped = convoyescaped(outpostconvoy);
+
+    switch (missionpart) {
+        case intro1:
+            if (missiontime > introline) {
+                narrationmessage("Eliminate threat and protect convoy from further attacks.");
+                gotostep(intro2);
+            }
+            break;
+        case intro2:
+            if (missiontime > introline) {
+                narrationmessage("At least two convoy ships must survive.");
+                movecameratoplayer(200);
+                gotostep(arrival);
+            }
+            break;
+        case arrival:
+            if (missiontime > introline) {
+                arriveplayer();
+                arrive(ufship1);
+                speechmessage("Convoy Lead", "Help! We're dead in space and they're picking us apart!");
+                startmusic(3);
+                gotostep(firstattack);
+            }
+            break;
+        case firstattack:
+            if (voziro1->destroyed == 1) {
+                speechmessage("Convoy Lead", "They're gone! Engines back online. Resuming course for the outpost.");
+                friend1->area = wp1;  // the escorts now keep to the convoy
+                outpostconvoy.moving = 1;
+                gotostep(moveout);
+            }
+            break;
+        case moveout:
+            if (missiontime > bomberdelay) {
+                spawner1->left = bomberwave.count;
+                makeradarping((bomberwave.x1 + bomberwave.x2) / 2, 0);
+                speechmessage("UFS Ajax", "Voziro bombers jumping in ahead of the convoy! Intercept them!");
+                gotostep(rearattack);
+            }
+            break;
+        case rearattack:
+            if (missiontime > rearattackdelay) {
+                spawner2->left = fighterwave.count;
+                voziroship2 = makeship2(destroyer.x, destroyer.y, 45, vozirodestroyer, voziro3, 0, 1, 0);
+                warpin(voziroship2);
+                makeradarping(destroyer.x, destroyer.y);
+                speechmessage("UFS Ajax", "A Voziro destroyer behind us! I'll turn and hold it off.");
+                gotostep(lastleg);
+            }
+            break;
+        case lastleg:
+            if (convoydone(outpostconvoy) && outpostconvoy.count - convoylost(outpostconvoy) >= shipsneeded) {
+                speechmessage("Apocalypse Outpost", "Convoy received. Good work, Verozer.");
+                endmission(1);
+                gotostep(won);
+            }
+            break;
+        case toomanylost:
+            if (missiontime > defeatticks) {
+                endmission(0);
+                gotostep(toomanylost + 1);
+            }
+            break;
+        default:
+            break;
+    }
+    if (missionpart >= moveout && missionpart < lastleg && convoydone(outpostconvoy) &&
+        outpostconvoy.count - convoylost(outpostconvoy) >= shipsneeded) {
+        gotostep(lastleg);
+    }
+    if (ufship1 != 0 && shiplost(ufship1)) {
+        speechmessage("Convoy Lead", "The Ajax is down! Verozer, stay with us!");
+        ufship1 = 0;
+    }
+}
 
 }  // namespace game
