@@ -450,6 +450,9 @@ void stopactors() {
     autopilottarget = 0;
     autopilothomex = 0;
     autopilothomey = 0;
+    autopilotpoint = 0;
+    autopilotpointx = 0;
+    autopilotpointy = 0;
 }
 
 // [SECTION] Load-time set-up

@@ -357,7 +357,12 @@ void doautopilot(ship& s, actortype& a, int i) {
         }
     }
     float gx = autopilothomex, gy = autopilothomey;  // with tows and nothing left to pick up, head home
-    if (target == 0 && player.tows == 0) {
+    const bool topoint = autopilotpoint != 0 && target == 0 && player.tows == 0;
+    if (topoint) {
+        gx = autopilotpointx;
+        gy = autopilotpointy;
+    }
+    if (target == 0 && player.tows == 0 && !topoint) {
         float best = 1.0e9f;
         for (int j = 1; j <= maxactors; ++j) {
             if (j != i && unitinuse(j) && ships[j].active && !actors[j].parked && actors[j].health > 0 &&
