@@ -131,9 +131,9 @@ TEST_F(MissionsLateTest, SearchFindsHiddenFactoriesByFlyingNear) {
     });
 }
 
-// Capture: the factory destroyed loses the mission; the APC hold loses on any APC lost at step 8 and wins
-// after 3800 ticks.
-TEST_F(MissionsLateTest, CaptureLostWithTheFactoryOrAnApcAndWonAfterTheHold) {
+// Capture: the factory destroyed loses the mission; shields down, the factory changes hands and the APCs
+// come; a docked APC starts the hold (step 8), where any APC lost loses the mission.
+TEST_F(MissionsLateTest, CaptureLostWithTheFactoryOrAnApcDuringTheHold) {
     run([] {
         start(19);
         ASSERT_TRUE(playuntil([] { return game::missionpart == 3; }, 1000));
@@ -157,8 +157,14 @@ TEST_F(MissionsLateTest, CaptureLostWithTheFactoryOrAnApcAndWonAfterTheHold) {
         }
         ASSERT_NE(apc, 0);
         ASSERT_TRUE(playuntil([apc] { return game::ships[apc].warptimer <= 0; }, 300));
-        moveunit(apc, game::actors[game::voziroship1].x, game::actors[game::voziroship1].y - 100);
+        moveunit(apc, game::actors[game::voziroship1].x, game::actors[game::voziroship1].y - 260);
+        frames(1);
         ASSERT_TRUE(playuntil([] { return game::missionpart == 8; }, 10));
+        for (int i = 1; i <= game::maxactors; ++i) {  // the raiders may not decide this test
+            if (game::actors[i].inuse && game::ships[i].group == game::friend2) {
+                game::ships[i].invulnerable = 1;
+            }
+        }
         frames(3800 / 3 - 20);
         EXPECT_FALSE(decided());
         kill(apc);
