@@ -17,7 +17,7 @@ std::unique_ptr<gxMusicChannel> gxMusicChannel::create(gxAudioDevice* device, st
     ch->song_ = song;
     ch->source_ = source;
     alGenBuffers(BUFFER_COUNT, ch->buffers_);
-    if (alGetError() != AL_NO_ERROR) {
+    if (!drainALError("alGenBuffers")) {
         device->deleteSource(source);
         ch->source_ = 0;
         return nullptr;
@@ -41,7 +41,7 @@ gxMusicChannel::~gxMusicChannel() {
     stopLocked();
     device_->deleteSource(source_);
     alDeleteBuffers(BUFFER_COUNT, buffers_);
-    alGetError();
+    drainALError("closing a music channel");
 }
 
 // Rewinds the decoder, fills the queue and plays. A stream starts on a fresh channel with its own
@@ -70,7 +70,7 @@ void gxMusicChannel::startLocked() {
         alSourcePlay(source_);
         active_ = true;
     }
-    alGetError();
+    drainALError("starting music");
 }
 
 void gxMusicChannel::stopLocked() {
@@ -79,7 +79,7 @@ void gxMusicChannel::stopLocked() {
     idle_.assign(buffers_, buffers_ + BUFFER_COUNT);
     active_ = false;
     paused_ = false;
-    alGetError();
+    drainALError("stopping music");
 }
 
 bool gxMusicChannel::fillLocked(unsigned buffer) {
@@ -125,7 +125,7 @@ void gxMusicChannel::service() {
     } else if (state == AL_STOPPED && !paused_) {
         alSourcePlay(source_);   // the queue ran dry before it was refilled
     }
-    alGetError();
+    drainALError("streaming music");
 }
 
 void gxMusicChannel::stop() {

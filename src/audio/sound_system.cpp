@@ -15,26 +15,29 @@ gxSoundSystem* currentSystem = nullptr;
 gxAudioOutput hostOutputKind = gxAudioOutput::DEVICE;
 uint32_t systemCounter = 0;
 
-// Handles: bits 0-19 hold slot + 1, bits 20-30 a generation that is never 0.
+// Handles: bits 0-19 hold slot + 1, bits 20-29 a generation that is never 0, bit 30 the kind (set
+// for channels), so a channel handle never finds a sound or the other way round.
 constexpr int SLOT_BITS = 20;
 constexpr uint32_t SLOT_MASK = (1u << SLOT_BITS) - 1;
-constexpr uint32_t GENERATION_MASK = 0x7ff;
+constexpr uint32_t GENERATION_MASK = 0x3ff;
+constexpr uint32_t CHANNEL_KIND = 1u << 30;
 
-int makeHandle(size_t slot, uint32_t generation) {
-    return static_cast<int>((generation << SLOT_BITS) | static_cast<uint32_t>(slot + 1));
+int makeHandle(size_t slot, uint32_t generation, uint32_t kind) {
+    return static_cast<int>(kind | (generation << SLOT_BITS) | static_cast<uint32_t>(slot + 1));
 }
 
-// Splits a handle; false when it cannot be one (0, negative, slot out of the 20 bits).
-bool splitHandle(int handle, size_t* slot, uint32_t* generation) {
+// Splits a handle of the kind; false when it cannot be one (0, negative, another kind, slot out of
+// the 20 bits).
+bool splitHandle(int handle, uint32_t kind, size_t* slot, uint32_t* generation) {
     if (handle <= 0) {
         return false;
     }
     const auto h = static_cast<uint32_t>(handle);
-    if ((h & SLOT_MASK) == 0) {
+    if ((h & SLOT_MASK) == 0 || (h & CHANNEL_KIND) != kind) {
         return false;
     }
     *slot = (h & SLOT_MASK) - 1;
-    *generation = h >> SLOT_BITS;
+    *generation = (h >> SLOT_BITS) & GENERATION_MASK;
     return true;
 }
 
@@ -167,7 +170,7 @@ gxSoundSample* gxSoundSystem::loadSound(const char* file, bool is3D) {
     sound->is3D_ = is3D;
     sound->defaults_.frequency = pcm.rate;
     sound->applied_ = sound->defaults_;
-    sound->handle_ = makeHandle(slot, sounds_[slot].generation);
+    sound->handle_ = makeHandle(slot, sounds_[slot].generation, 0);
     sounds_[slot].sound = std::move(sound);
     return sounds_[slot].sound.get();
 }
@@ -182,7 +185,7 @@ void gxSoundSystem::freeSound(gxSoundSample* sound) {
     }
     size_t slot = 0;
     uint32_t generation = 0;
-    splitHandle(sound->handle_, &slot, &generation);
+    splitHandle(sound->handle_, 0, &slot, &generation);
     device_->deleteBuffer(sound->buffer_);
     SoundSlot& s = sounds_[slot];
     s.sound.reset();
@@ -197,7 +200,7 @@ int gxSoundSystem::soundHandle(const gxSoundSample* sound) const {
 gxSoundSample* gxSoundSystem::findSound(int handle) const {
     size_t slot = 0;
     uint32_t generation = 0;
-    if (!splitHandle(handle, &slot, &generation) || slot >= sounds_.size()) {
+    if (!splitHandle(handle, 0, &slot, &generation) || slot >= sounds_.size()) {
         return nullptr;
     }
     const SoundSlot& s = sounds_[slot];
@@ -213,7 +216,7 @@ int gxSoundSystem::channelHandle(const gxSoundChannel* channel) const {
 gxSoundChannel* gxSoundSystem::findChannel(int handle) const {
     size_t slot = 0;
     uint32_t generation = 0;
-    if (!splitHandle(handle, &slot, &generation) || generation != serial_ || slot >= channels_.size()) {
+    if (!splitHandle(handle, CHANNEL_KIND, &slot, &generation) || generation != serial_ || slot >= channels_.size()) {
         return nullptr;
     }
     return channels_[slot].get();
@@ -224,7 +227,7 @@ int gxSoundSystem::voiceCount() const {
 }
 
 void gxSoundSystem::addChannel(std::unique_ptr<gxSoundChannel> channel) {
-    channel->handle_ = makeHandle(channels_.size(), serial_);
+    channel->handle_ = makeHandle(channels_.size(), serial_, CHANNEL_KIND);
     channels_.push_back(std::move(channel));
 }
 

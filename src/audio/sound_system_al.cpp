@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "audio/sound_system_local.h"
+#include "host/host.h"
 
 namespace {
 
@@ -21,16 +22,6 @@ constexpr int MUSIC_SOURCES = 32;      // asked for on top, for music channels
 constexpr int RENDER_CHUNK = 1024;     // frames mixed between two music services
 constexpr float SPEED_OF_SOUND = 343.3f;
 constexpr float PI = 3.14159265358979f;
-
-// Logs and clears a pending OpenAL error; false when there was one.
-bool checkAL(const char* what) {
-    const ALenum err = alGetError();
-    if (err != AL_NO_ERROR) {
-        std::fprintf(stderr, "audio: %s failed (OpenAL error 0x%x)\n", what, static_cast<unsigned>(err));
-        return false;
-    }
-    return true;
-}
 
 int64_t threadCpuNanos() {
     timespec ts{};
@@ -82,9 +73,49 @@ void applySourcePan(unsigned source, bool stereo, float pan) {
     }
 }
 
+// [SECTION] OpenAL errors
+
+namespace {
+
+std::mutex alErrorMutex;
+std::vector<std::string> alErrorsFromOtherThreads;
+std::thread::id alOwnerThread;   // the thread that opened the device
+
+void logAudioLine(const std::string& line) {
+    if (gxHost* host = gxHost::current()) {
+        host->debugLog(line.c_str());
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+}  // namespace
+
+bool drainALError(const char* what) {
+    const ALenum err = alGetError();
+    std::vector<std::string> waiting;
+    const bool owner = std::this_thread::get_id() == alOwnerThread;
+    {
+        std::lock_guard<std::mutex> lock(alErrorMutex);
+        if (err != AL_NO_ERROR) {
+            char line[160];
+            std::snprintf(line, sizeof line, "audio: %s failed (OpenAL error 0x%x)", what, static_cast<unsigned>(err));
+            alErrorsFromOtherThreads.emplace_back(line);
+        }
+        if (owner) {
+            waiting.swap(alErrorsFromOtherThreads);
+        }
+    }
+    for (const std::string& line : waiting) {
+        logAudioLine(line);
+    }
+    return err == AL_NO_ERROR;
+}
+
 // [SECTION] Opening and closing
 
 std::unique_ptr<gxAudioDevice> gxAudioDevice::open(gxAudioOutput output) {
+    alOwnerThread = std::this_thread::get_id();
     std::unique_ptr<gxAudioDevice> dev(new gxAudioDevice());
     dev->output_ = output;
     bool loopback = output == gxAudioOutput::LOOPBACK;
@@ -143,7 +174,7 @@ std::unique_ptr<gxAudioDevice> gxAudioDevice::open(gxAudioOutput output) {
     dev->voices_.reserve(dev->maxVoices_);
     dev->freeVoices_.reserve(dev->maxVoices_);
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
-    alGetError();
+    drainALError("device set-up");
     if (dev->silent_ && loopback) {
         dev->discard_.resize(RENDER_CHUNK * 2);
     }
@@ -163,7 +194,7 @@ gxAudioDevice::~gxAudioDevice() {
         alSourcei(v.source, AL_BUFFER, 0);
         alDeleteSources(1, &v.source);
     }
-    alGetError();
+    drainALError("closing the voices");
     if (context_) {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(static_cast<ALCcontext*>(context_));
@@ -190,14 +221,14 @@ void gxAudioDevice::render(float* out, int frames) {
 unsigned gxAudioDevice::createBuffer(const int16_t* samples, int frames, int channels, int rate) {
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    if (!checkAL("alGenBuffers")) {
+    if (!drainALError("alGenBuffers")) {
         return 0;
     }
     const ALenum format = channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     alBufferData(buffer, format, samples, frames * channels * static_cast<int>(sizeof(int16_t)), rate);
-    if (!checkAL("alBufferData")) {
+    if (!drainALError("alBufferData")) {
         alDeleteBuffers(1, &buffer);
-        alGetError();
+        drainALError("alDeleteBuffers");
         return 0;
     }
     return buffer;
@@ -218,7 +249,7 @@ void gxAudioDevice::deleteBuffer(unsigned buffer) {
         }
     }
     alDeleteBuffers(1, &buffer);
-    checkAL("alDeleteBuffers");
+    drainALError("alDeleteBuffers");
 }
 
 // [SECTION] Voices
@@ -257,7 +288,7 @@ int gxAudioDevice::takeVoice(int priority) {
     if (freeVoices_.empty() && static_cast<int>(voices_.size()) < maxVoices_) {
         ALuint source = 0;
         alGenSources(1, &source);
-        if (alGetError() == AL_NO_ERROR) {
+        if (drainALError("alGenSources")) {
             alSourcef(source, AL_REFERENCE_DISTANCE, 1.0f);
             voices_.push_back(Voice{});
             voices_.back().source = source;
@@ -320,7 +351,7 @@ gxVoiceId gxAudioDevice::startVoice(const gxVoiceStart& s) {
         applySourcePan(src, s.stereo, panFromUnits(s.defaults.pan));
     }
     alSourcePlay(src);
-    if (alGetError() != AL_NO_ERROR) {
+    if (!drainALError("starting a voice")) {
         releaseVoice(index);
         return {};
     }
@@ -399,7 +430,7 @@ void gxAudioDevice::set3DFactors(float rolloff, float doppler, float distance) {
     if (distance > 0.0f) {
         alSpeedOfSound(SPEED_OF_SOUND * distance);
     }
-    alGetError();
+    drainALError("3D factors");
 }
 
 void gxAudioDevice::setListener(const gxSoundVec& position, const gxSoundVec& velocity, const gxSoundVec& forward,
@@ -408,7 +439,7 @@ void gxAudioDevice::setListener(const gxSoundVec& position, const gxSoundVec& ve
     alListener3f(AL_VELOCITY, velocity.x, velocity.y, -velocity.z);
     const ALfloat orientation[6] = {forward.x, forward.y, -forward.z, up.x, up.y, -up.z};
     alListenerfv(AL_ORIENTATION, orientation);
-    alGetError();
+    drainALError("the listener");
 }
 
 // [SECTION] Music sources and the streamer
@@ -416,7 +447,7 @@ void gxAudioDevice::setListener(const gxSoundVec& position, const gxSoundVec& ve
 unsigned gxAudioDevice::createSource() {
     ALuint source = 0;
     alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR) {
+    if (!drainALError("alGenSources")) {
         return 0;
     }
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
@@ -429,7 +460,7 @@ void gxAudioDevice::deleteSource(unsigned source) {
     alSourceStop(s);
     alSourcei(s, AL_BUFFER, 0);
     alDeleteSources(1, &s);
-    alGetError();
+    drainALError("deleting a music source");
 }
 
 void gxAudioDevice::addMusic(gxMusicChannel* music) {

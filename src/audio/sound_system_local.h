@@ -21,6 +21,12 @@ float panFromUnits(int pan);       // 0-255 -> -1 ... 1, with 127 and 128 both t
 // turning their two channels towards one side (sound_system_al.cpp).
 void applySourcePan(unsigned source, bool stereo, float pan);
 
+// [SECTION] OpenAL errors (sound_system_al.cpp)
+// Takes OpenAL's pending error; true when there was none. An error is logged through the debugger
+// as "audio: <what> failed (OpenAL error 0x...)". Errors taken on another thread (the music
+// streamer) wait and are logged by the next call on the thread that opened the device.
+bool drainALError(const char* what);
+
 // [SECTION] Decoded samples (sample_loader_sndfile.cpp)
 struct gxPcmData {
     std::vector<int16_t> samples;   // interleaved

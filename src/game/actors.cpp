@@ -201,6 +201,10 @@ int makeactor(float x, float y, float h, int k, int force, int reserved) {
             return 0;
         }
         slot = 1;
+        if (player.actor == 1) {
+            player.actor = 0;  // the player's ship is overwritten: there is none any more
+            playernum = 0;
+        }
         if (actors[1].inuse) {
             if (ships[1].towslot > 0) {
                 player.tows = std::max(0, player.tows - 1);
@@ -459,27 +463,23 @@ void stopactors() {
 
 void loadactorgraphics() {
     for (int n = 1; n <= maxunittypes; ++n) {
-        if (!actorgraphicpath[n].empty() && actorgraphics[n] == 0) {
+        if (!actorgraphicpath[n].empty()) {
             actorgraphics[n] = zk::LoadTexture(actorgraphicpath[n], 4);
         }
     }
     for (int n = 1; n <= 10; ++n) {
-        if (thrustertextures[n] == 0) {
-            thrustertextures[n] = zk::LoadTexture("gfx/ships/thruster" + std::to_string(n) + ".jpg", 1);
-        }
+        thrustertextures[n] = zk::LoadTexture("gfx/ships/thruster" + std::to_string(n) + ".jpg", 1);
     }
 }
 
-void loadspawnanim() {
-    if (hatchtextures[1] == 0) {
-        hatchtextures[1] = zk::LoadAnimTexture("gfx/ships/UFCarrierHatch.bmp", 4, 64, 64, 0, 4);
-    }
-}
+void loadspawnanim() { hatchtextures[1] = zk::LoadAnimTexture("gfx/ships/UFCarrierHatch.bmp", 4, 64, 64, 0, 4); }
 
+// Called once per display (start-up); the slots keep these sprites for the whole run.
 void loadshipsprites() {
     for (int i = 1; i <= maxactors; ++i) {
         ship& s = ships[i];
-        if (s.healthbar == 0) {
+        s = ship{};
+        {
             s.healthbarback = zk::CreateSprite();
             zk::HandleSprite(s.healthbarback, -1, 0);
             zk::EntityColor(s.healthbarback, 0, 0, 0);
@@ -758,6 +758,7 @@ void doship(ship& s, actortype& a, int i) {
             domouseaim(s, a, i);
             s.fire = 0;
             s.thrusting = 0;
+            resetplayercontrols();  // no engine sound and no held buttons while the camera pans
         } else {
             doplayership(s, a, i);
         }
@@ -883,6 +884,7 @@ void doshipmovement(ship& s, actortype& a, int i) {
     s.stun = std::max(0.0f, s.stun - sf());
     if (s.stun > 0) {
         s.thrusting = 0;
+        s.thrust = 0;  // the player's ship sets its thrust directly: a stun stops that too
     }
     for (int n = 1; n <= 4; ++n) {
         if (a.thrusters[n]) {
@@ -1078,7 +1080,8 @@ void doshipdamage(ship& s, actortype& a, int i) {
                          r / 2.0f + 5.0f, 10, 0.3f, -0.01f, 0.2f, 0.2f, 90, 0, 0);
         }
     }
-    if (a.health != 5000) {
+    // A destroyed ship takes no more damage: its health stays 0 through the death sequence.
+    if (a.health != 5000 && s.hull > 0) {
         if (isp && a.health < 5000) {
             hitstaken++;
         }

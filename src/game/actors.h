@@ -226,7 +226,8 @@ inline int actorsloaded = 0;      // doactors runs once loadactors has
 // Scripted play: the player's ship flies and fights by itself, and its hull and shield never fall.
 inline int scriptautopilot = 0;
 inline int scriptinvulnerable = 0;
-// Objective a mission names for the autopilot (actor index; 0 = the nearest hostile unit).
+// Objective a mission names for the autopilot: a unit to attack, or the home ship that towed shuttles are
+// brought to (actor index; 0 = the nearest hostile unit, or the centre of the field while towing).
 inline int autopilottarget = 0;
 // Where the autopilot takes ships in tow once it has three or none is left to pick up (a mission's safe
 // place; the field's centre unless the mission names one). Reset with the actors at every mission start.
@@ -281,5 +282,7 @@ int findshiptarget(ship& s, actortype& a, int i);
 void doplayership(ship& s, actortype& a, int i);
 void doplayerrescuehandling();
 void domouseaim(ship& s, actortype& a, int i);
+// Stops the thruster sound and lets go of the mouse buttons the autopilot holds (turning it off, ending play).
+void resetplayercontrols();
 
 }  // namespace game

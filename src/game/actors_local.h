@@ -45,7 +45,5 @@ void releasetows();
 void loadshipsprites();
 // Autopilot of scripted play: steers the mouse and presses its buttons for the player's ship.
 void doautopilot(ship& s, actortype& a, int i);
-// Stops the thruster sound and lets go of the autopilot's mouse buttons.
-void resetplayercontrols();
 
 }  // namespace game

@@ -34,9 +34,9 @@ struct typecamera {
 inline typecamera cameramain;
 inline t2di3d screenmapping;
 inline float x3d = 0.0f, y3d = 0.0f, z3d = 0.0f;  // result of `to3d`
-inline int turneddirection = 0;                    // set by `reachangle`: 1, -1 or 0
-inline int demoship = 0;                           // actor the backdrop camera drifts to, 0 = none
-inline int mouseaimon = 0;                         // 1: place the crosshair at the mouse this frame
+inline int turneddirection = 0;                   // set by `reachangle`: 1, -1 or 0
+inline int demoship = 0;                          // actor the backdrop camera drifts to, 0 = none
+inline int mouseaimon = 0;                        // 1: place the crosshair at the mouse this frame
 
 // Backdrop.
 inline int bkgtex[6] = {};

@@ -55,9 +55,7 @@ constexpr displaymode displaymodes[9] = {
     {640, 480, 1, 32}, {800, 600, 1, 32}, {1024, 768, 1, 32}, {800, 600, 2, 16},
 };
 
-void hidemenupointer() {
-    zk::HideEntity(gui_getobjectentity(menumouse));
-}
+void hidemenupointer() { zk::HideEntity(gui_getobjectentity(menumouse)); }
 
 int blackoutentity() { return gui_getobjectentity(gui_blackout); }
 
@@ -716,8 +714,11 @@ void startmusic(int n) {
 
 namespace {
 
-// The limiter slot of a sound, else the highest free slot; 0 when neither exists.
+// The limiter slot of a sound, else the highest free slot; 0 when neither exists or for no sound.
 int soundslot(int sound) {
+    if (sound == 0) {
+        return 0;
+    }
     for (int i = 1; i <= 100; ++i) {
         if (gamesounds[i].sound == sound) {
             return i;

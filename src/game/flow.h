@@ -17,8 +17,8 @@ inline float gamesizex = 2500.0f;
 inline float gamesizey = 2500.0f;
 inline float globalsoundvolume = 0.5f;
 inline float fadespeed = 0.02f;  // blackout alpha change per tick
-inline int vtimer = 0;       // 20 Hz timer
-inline int secondstime = 0;  // 1 Hz timer used for the start-up pauses
+inline int vtimer = 0;           // 20 Hz timer
+inline int secondstime = 0;      // 1 Hz timer used for the start-up pauses
 
 // Keyboard scan codes used by the game.
 inline constexpr int keyescape = 1;

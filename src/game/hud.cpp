@@ -1,5 +1,5 @@
-// Head-up display: the mission title, the skip hint and the end-of-mission status text; the bars,
-// icons, radar and messages follow with the battle.
+// The typewriter reset shared by the HUD's speech and narration lines and by menu switching; the HUD's
+// objects and play frame are in hud_play.cpp, its messages in hud_messages.cpp.
 #include "game/hud.h"
 
 namespace game {

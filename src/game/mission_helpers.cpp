@@ -88,6 +88,9 @@ spawner* makespawner(float x1, float y1, float x2, float y2, missiongroup* group
 
 void dospawners() {
     for (spawner& s : spawners) {
+        if (s.group == nullptr) {
+            s.group = &blankmission;
+        }
         s.timer += sf();
         if (s.timer <= s.interval || s.left <= 0 || s.group->alive >= s.maxalive) {
             continue;

@@ -171,7 +171,7 @@ void setupweapons(int i) {
 }
 
 void loadmouseaim() {
-    if (crosshair == 0) {
+    {
         crosshair = zk::LoadSprite("gfx/crosshair.bmp");
         zk::EntityOrder(crosshair, -100);
         zk::ScaleSprite(crosshair, 20, 20);
@@ -215,23 +215,13 @@ void domouseaim(ship& s, actortype& a, int) {
     }
 }
 
+// Towed ships are numbered 1, 2, 3 in the order of their slots, so each trails at its own distance.
 void doplayerrescuehandling() {
-    int order[maxactors + 1];
     int n = 0;
-    for (int slot = 1; slot <= 3; ++slot) {
-        for (int j = 1; j <= maxactors; ++j) {
-            if (ships[j].towslot == slot) {
-                order[++n] = j;
-            }
-        }
-    }
     for (int j = 1; j <= maxactors; ++j) {
-        if (ships[j].towslot > 3) {
-            order[++n] = j;
+        if (ships[j].towslot > 0) {
+            ships[j].towslot = std::min(++n, 3);
         }
-    }
-    for (int k = 1; k <= n; ++k) {
-        ships[order[k]].towslot = std::min(k, 3);
     }
     player.tows = std::min(n, 3);
 }
@@ -257,7 +247,8 @@ void doplayership(ship& s, actortype& a, int i) {
         setautopilotbutton(1, false);
         setautopilotbutton(2, false);
     } else if (s.warptimer <= 0) {
-        if (scriptautopilot) {
+        // The autopilot lets go of the buttons once the mission ends, before the statistics menu opens.
+        if (scriptautopilot && endmissiontime == 0) {
             doautopilot(s, a, i);
         } else {
             setautopilotbutton(1, false);
@@ -338,11 +329,12 @@ void doplayership(ship& s, actortype& a, int i) {
     actormounts[i][3].reloadmultiplier = multiplier;
 }
 
+// Shuttles to pick up come first, then the mission's objective (autopilottarget: a unit to attack, or
+// the home ship to tow to), then the nearest hostile unit; with ships in tow and no home, the centre.
 void doautopilot(ship& s, actortype& a, int i) {
-    // The objective: a unit the mission names, shuttles to tow, or the nearest hostile unit.
-    int target = unitinuse(autopilottarget) ? autopilottarget : 0;
+    int target = 0;
     bool towing = false;
-    if (target == 0 && player.tows < 3) {
+    if (player.tows < 3) {
         float best = 1.0e9f;
         for (int j = 1; j <= maxactors; ++j) {
             if (j != i && unitinuse(j) && ships[j].active && ships[j].rescuable && ships[j].towslot == 0 &&
@@ -356,12 +348,11 @@ void doautopilot(ship& s, actortype& a, int i) {
             }
         }
     }
-    float gx = autopilothomex, gy = autopilothomey;  // with tows and nothing left to pick up, head home
-    const bool topoint = autopilotpoint != 0 && target == 0 && player.tows == 0;
-    if (topoint) {
-        gx = autopilotpointx;
-        gy = autopilotpointy;
+    if (target == 0 && autopilottarget != i && unitinuse(autopilottarget)) {
+        target = autopilottarget;
     }
+    // With no unit named, a mission may name a place (a lure point, a search area) to fly to unarmed.
+    const bool topoint = autopilotpoint != 0 && target == 0 && player.tows == 0;
     if (target == 0 && player.tows == 0 && !topoint) {
         float best = 1.0e9f;
         for (int j = 1; j <= maxactors; ++j) {
@@ -375,14 +366,13 @@ void doautopilot(ship& s, actortype& a, int i) {
             }
         }
     }
-    if (target > 0) {
-        gx = actors[target].x;
-        gy = actors[target].y;
-    }
+    const bool hostile = target > 0 && !towing && a.hostile[actors[target].faction] > 0;
+    const float gx = target > 0 ? actors[target].x : (topoint ? autopilotpointx : 0.0f);
+    const float gy = target > 0 ? actors[target].y : (topoint ? autopilotpointy : 0.0f);
     const float d = distance(a.x, a.y, gx, gy);
-    // Aim at the objective; stay back from hostile units, close in on ships to tow.
+    // Aim at the objective; hold off a little from hostile units, fly right onto ships to tow.
     float ax = gx, ay = gy;
-    if (target > 0 && !towing && d < 180) {
+    if (hostile && d < 180) {
         ax = a.x + (gx - a.x) / std::max(d, 1.0f) * 90.0f;
         ay = a.y + (gy - a.y) / std::max(d, 1.0f) * 90.0f;
     } else if (d > 1) {
@@ -393,9 +383,9 @@ void doautopilot(ship& s, actortype& a, int i) {
     int px = 0, py = 0;
     planetoscreen(ax, ay, px, py);
     zk::PushMouseMove(px, py);
-    const bool shoot = target > 0 && !towing && d < 450;
+    const bool shoot = hostile && d < 450 && s.hull > 0;
     setautopilotbutton(1, shoot);
-    setautopilotbutton(2, shoot && d < 300 && s.hull > 0);
+    setautopilotbutton(2, shoot && d < 300);
 }
 
 void resetplayercontrols() {

@@ -61,8 +61,8 @@ int keycode(const std::string& name) {
         return n >= 1 && n <= 255 ? n : 0;
     }
     static const std::map<std::string, int> names = {
-        {"Space", 57}, {"Enter", 28}, {"Escape", 1}, {"Backspace", 14}, {"Left", 203}, {"Right", 205},
-        {"Up", 200},   {"Down", 208},
+        {"Space", 57}, {"Enter", 28},  {"Escape", 1}, {"Backspace", 14},
+        {"Left", 203}, {"Right", 205}, {"Up", 200},   {"Down", 208},
     };
     if (const auto it = names.find(name); it != names.end()) {
         return it->second;
@@ -87,12 +87,18 @@ int charcode(char c) {
         return 2 + (c - '1');
     }
     switch (c) {
-        case '0': return 11;
-        case ' ': return 57;
-        case '-': return 12;
-        case '.': return 52;
-        case ',': return 51;
-        default: return 0;
+        case '0':
+            return 11;
+        case ' ':
+            return 57;
+        case '-':
+            return 12;
+        case '.':
+            return 52;
+        case ',':
+            return 51;
+        default:
+            return 0;
     }
 }
 
@@ -400,8 +406,14 @@ bool runstep(const playstep& s) {
                 }
                 zk::PushMouseButton(1, true);
                 script.phase = 2;
+                script.waited = 0;
                 return false;
             default:
+                // Up once the menu has seen the press (a press and a release pumped together would
+                // never be down in a frame), or after a few frames when nothing takes the click.
+                if (!menubuttonheld() && ++script.waited < 4) {
+                    return false;
+                }
                 zk::PushMouseButton(1, false);
                 return true;
         }
@@ -472,11 +484,14 @@ bool runstep(const playstep& s) {
                 script.phase = 2;
                 return false;
             default: {
-                const bool finished = skippingintro == 0 && fadingout == 0 && skiptext == 0 &&
-                                      (script.skippedmission == 0 || currentmission != script.skippedmission);
-                return waitfor(s, finished, budget, "the skip to finish",
-                               "mission " + std::to_string(currentmission) + " skipping " +
-                                   std::to_string(skippingintro));
+                // A skipped cut-scene is over once another mission runs; a skipped intro once the
+                // mission's script has released the player and the screen is back.
+                const bool finished =
+                    fadingout == 0 && (script.skippedmission != 0 ? currentmission != script.skippedmission
+                                                                  : skippingintro == 0 && skiptext == 0);
+                return waitfor(
+                    s, finished, budget, "the skip to finish",
+                    "mission " + std::to_string(currentmission) + " skipping " + std::to_string(skippingintro));
             }
         }
     }
@@ -502,6 +517,16 @@ bool runstep(const playstep& s) {
 }
 
 void framehook() { playscriptframe(); }
+
+// The display mode stored in res.dat (0 when the file is missing or short).
+int resfilemode() {
+    std::ifstream in("res.dat", std::ios::binary);
+    unsigned char b[4] = {};
+    if (!in.read(reinterpret_cast<char*>(b), 4)) {
+        return 0;
+    }
+    return static_cast<int>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<unsigned>(b[3]) << 24);
+}
 
 }  // namespace
 
@@ -573,6 +598,9 @@ void playscriptframe() {
     if (!script.active || script.failed) {
         return;
     }
+    if (playscriptobserver != nullptr) {
+        playscriptobserver();
+    }
     if (++script.ticks > playmaxframes) {
         const playstep last{script.current < script.steps.size() ? script.steps[script.current].line : 0, "", {}};
         fail(last, "the script to end within " + std::to_string(playmaxframes) + " frames", "more");
@@ -613,89 +641,112 @@ int playscriptend(bool runtimeerror) {
 
 // [SECTION] State fields
 
-std::string playfield(std::string_view name, bool& known) {
-    known = true;
-    const profile& p = profiles[currentprofile >= 0 && currentprofile <= 10 ? currentprofile : 0];
-    const bool hasplayer = player.actor >= 1 && player.actor <= maxactors;
-    auto f = [](float v) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(v));
-        return std::string(buffer);
-    };
-    auto i = [](int v) { return std::to_string(v); };
-    const std::string key(name);
-    if (key == "frame") return i(zk::FrameCount());
-    if (key == "ms") return i(zk::MilliSecs());
-    if (key == "speedfactor") return f(fl.speedfactor);
-    if (key == "fps") return f(fl.fps);
-    if (key == "menu") return i(currentmenu);
-    if (key == "over") return i(menuitemunderpointer());
-    if (key == "fading") return i(fadingout);
-    if (key == "blackout") return f(blackoutalpha);
-    if (key == "mission") return i(currentmission);
-    if (key == "missionpart") return i(missionpart);
-    if (key == "missiontime") return f(missiontime);
-    if (key == "endmissiontime") return f(endmissiontime);
-    if (key == "missionwin") return i(missionwin);
-    if (key == "cutscene") return i(missioncutscene);
-    if (key == "skiptext") return i(skiptext);
-    if (key == "skipping") return i(skippingintro);
-    if (key == "music") return i(musicchannel != 0 && zk::ChannelPlaying(musicchannel) ? currentmusic : 0);
-    if (key == "musicpaused") return i(musicchannel != 0 && (musicon == 0 || focuspaused == 1) ? 1 : 0);
-    if (key == "soundon") return i(soundon);
-    if (key == "title") return gui_getstring(gui_mission);
-    if (key == "status") return gui_getstring(gui_gamestatustext);
-    if (key == "profile") return i(currentprofile);
-    if (key == "profile.name") return p.name;
-    if (key == "profile.furthest") return i(p.furthest);
-    if (key == "profile.cash") return i(p.cash);
-    if (key == "profile.skill") return i(p.skill);
-    if (key == "profile.music") return i(p.music);
-    if (key == "profile.sound") return i(p.sound);
-    if (key == "profile.primary") return i(p.primary);
-    if (key == "profile.secondary") return i(p.secondary);
-    if (key.rfind("profile.level", 0) == 0 && key.size() == 14 && key[13] >= '1' && key[13] <= '8') {
-        profile copy = p;
-        return i(profilelevel(copy, key[13] - '0'));
+namespace {
+
+std::string fieldint(int v) { return std::to_string(v); }
+
+std::string fieldfloat(float v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(v));
+    return buffer;
+}
+
+const profile& fieldprofile() { return profiles[currentprofile >= 0 && currentprofile <= 10 ? currentprofile : 0]; }
+
+bool hasplayer() { return player.actor >= 1 && player.actor <= maxactors; }
+
+int liveactors() {
+    int live = 0;
+    for (int k = 1; k <= maxactors; ++k) {
+        live += actors[k].inuse != 0 ? 1 : 0;
     }
-    if (key == "player.cash") return i(player.cash);
-    if (key == "player.score") return i(player.score);
-    if (key == "player.kills") return i(kills);
-    if (key == "player.hitstaken") return i(hitstaken);
-    if (key == "player.kind") return i(player.kind);
-    if (key == "player.tows") return i(player.tows);
-    if (key == "player.hull") return f(hasplayer ? ships[player.actor].hull : 0.0f);
-    if (key == "player.shield") return f(hasplayer ? ships[player.actor].shield : 0.0f);
-    if (key == "actors") {
-        int live = 0;
-        for (int k = 1; k <= maxactors; ++k) {
-            live += actors[k].inuse != 0 ? 1 : 0;
+    return live;
+}
+
+struct field {
+    const char* name;
+    std::string (*value)();
+};
+
+// Every state field in the order `state` prints them.
+const field fields[] = {
+    {"frame", [] { return fieldint(zk::FrameCount()); }},
+    {"ms", [] { return fieldint(zk::MilliSecs()); }},
+    {"speedfactor", [] { return fieldfloat(fl.speedfactor); }},
+    {"fps", [] { return fieldfloat(fl.fps); }},
+    {"menu", [] { return fieldint(currentmenu); }},
+    {"over", [] { return fieldint(menuitemunderpointer()); }},
+    {"fading", [] { return fieldint(fadingout); }},
+    {"blackout", [] { return fieldfloat(blackoutalpha); }},
+    {"mission", [] { return fieldint(currentmission); }},
+    {"missionpart", [] { return fieldint(missionpart); }},
+    {"missiontime", [] { return fieldfloat(missiontime); }},
+    {"endmissiontime", [] { return fieldfloat(endmissiontime); }},
+    {"missionwin", [] { return fieldint(missionwin); }},
+    {"cutscene", [] { return fieldint(missioncutscene); }},
+    {"skiptext", [] { return fieldint(skiptext); }},
+    {"skipping", [] { return fieldint(skippingintro); }},
+    {"resfile", [] { return fieldint(resfilemode()); }},
+    {"held", [] { return fieldint(menubuttonheld() ? 1 : 0); }},
+    {"focus", [] { return fieldint(zk::HasFocus() ? 1 : 0); }},
+    {"music", [] { return fieldint(musicchannel != 0 && zk::ChannelPlaying(musicchannel) ? currentmusic : 0); }},
+    {"musicpaused", [] { return fieldint(musicchannel != 0 && (musicon == 0 || focuspaused == 1) ? 1 : 0); }},
+    {"soundon", [] { return fieldint(soundon); }},
+    {"title", [] { return gui_getstring(gui_mission); }},
+    {"status", [] { return gui_getstring(gui_gamestatustext); }},
+    {"profile", [] { return fieldint(currentprofile); }},
+    {"profile.name", [] { return fieldprofile().name; }},
+    {"profile.furthest", [] { return fieldint(fieldprofile().furthest); }},
+    {"profile.cash", [] { return fieldint(fieldprofile().cash); }},
+    {"profile.skill", [] { return fieldint(fieldprofile().skill); }},
+    {"profile.music", [] { return fieldint(fieldprofile().music); }},
+    {"profile.sound", [] { return fieldint(fieldprofile().sound); }},
+    {"profile.primary", [] { return fieldint(fieldprofile().primary); }},
+    {"profile.secondary", [] { return fieldint(fieldprofile().secondary); }},
+    {"player.cash", [] { return fieldint(player.cash); }},
+    {"player.score", [] { return fieldint(player.score); }},
+    {"player.kills", [] { return fieldint(kills); }},
+    {"player.hitstaken", [] { return fieldint(hitstaken); }},
+    {"player.kind", [] { return fieldint(player.kind); }},
+    {"player.tows", [] { return fieldint(player.tows); }},
+    {"player.hull", [] { return fieldfloat(hasplayer() ? ships[player.actor].hull : 0.0f); }},
+    {"player.shield", [] { return fieldfloat(hasplayer() ? ships[player.actor].shield : 0.0f); }},
+    {"actors", [] { return fieldint(liveactors()); }},
+};
+
+}  // namespace
+
+std::string playfield(std::string_view name, bool& known) {
+    for (const field& f : fields) {
+        if (name == f.name) {
+            known = true;
+            return f.value();
         }
-        return i(live);
+    }
+    if (name.size() == 14 && name.substr(0, 13) == "profile.level" && name[13] >= '1' && name[13] <= '8') {
+        known = true;
+        profile copy = fieldprofile();
+        return fieldint(profilelevel(copy, name[13] - '0'));
     }
     known = false;
     return "";
 }
 
 std::string playstate() {
-    static const char* const fields[] = {
-        "frame",          "ms",           "speedfactor",      "fps",           "menu",           "over",
-        "fading",         "blackout",     "mission",          "missionpart",   "missiontime",    "endmissiontime",
-        "missionwin",     "cutscene",     "skiptext",         "skipping",      "music",          "musicpaused",
-        "soundon",        "title",        "status",           "profile",       "profile.name",   "profile.furthest",
-        "profile.cash",   "profile.skill", "profile.music",   "profile.sound", "profile.level1", "profile.level2",
-        "profile.level3", "profile.level4", "profile.level5", "profile.level6", "profile.level7", "profile.level8",
-        "profile.primary", "profile.secondary", "player.cash", "player.score", "player.kills", "player.hitstaken",
-        "player.kind",    "player.tows",  "player.hull",      "player.shield", "actors",
-    };
     std::string line;
-    for (const char* name : fields) {
-        bool known = false;
-        std::string value = playfield(name, known);
-        if (value.find(' ') != std::string::npos || value.empty()) {
+    auto add = [&line](const std::string& name, std::string value) {
+        if (value.empty() || value.find(' ') != std::string::npos) {
             value = "\"" + value + "\"";
         }
-        line += (line.empty() ? "" : " ") + std::string(name) + "=" + value;
+        line += (line.empty() ? "" : " ") + name + "=" + value;
+    };
+    for (const field& f : fields) {
+        add(f.name, f.value());
+    }
+    for (int k = 1; k <= 8; ++k) {
+        const std::string name = "profile.level" + std::to_string(k);
+        bool known = false;
+        add(name, playfield(name, known));
     }
     return line;
 }

@@ -37,6 +37,10 @@ void beginplayscript(std::vector<playstep> steps);
 // Runs one frame of the interpreter: called from the frame hook.
 void playscriptframe();
 
+// Called at every frame hook before the script's step, for in-process users (tests, benchmarks) that
+// read the game's state between frames; null for none.
+inline void (*playscriptobserver)() = nullptr;
+
 // True while a script is loaded.
 bool playscriptactive();
 

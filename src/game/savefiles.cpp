@@ -189,15 +189,25 @@ void resumemusic() {
 int& profilelevel(profile& p, int k) {
     static int dummy;
     switch (k) {
-        case 1: return p.shields;
-        case 2: return p.autorockets;
-        case 3: return p.beamlaser;
-        case 4: return p.rocketburst;
-        case 5: return p.heavytorpedo;
-        case 6: return p.pulsecannon;
-        case 7: return p.starblaster;
-        case 8: return p.plasmacannon;
-        default: dummy = 0; return dummy;
+        case 1:
+            return p.shields;
+        case 2:
+            return p.autorockets;
+        case 3:
+            return p.beamlaser;
+        case 4:
+            return p.rocketburst;
+        case 5:
+            return p.heavytorpedo;
+        case 6:
+            return p.pulsecannon;
+        case 7:
+            return p.starblaster;
+        case 8:
+            return p.plasmacannon;
+        default:
+            dummy = 0;
+            return dummy;
     }
 }
 
@@ -242,9 +252,9 @@ void saveprofiles() {
     for (int i = 1; i <= 10; ++i) {
         const profile& p = profiles[i];
         w.writestring(p.name);
-        for (const int v : {p.music, p.sound, p.hints, p.furthest, p.skill, p.cash, p.primary, p.secondary, p.shields,
-                            p.autorockets, p.beamlaser, p.rocketburst, p.pulsecannon, p.plasmacannon, p.heavytorpedo,
-                            p.starblaster}) {
+        for (const int v :
+             {p.music, p.sound, p.hints, p.furthest, p.skill, p.cash, p.primary, p.secondary, p.shields, p.autorockets,
+              p.beamlaser, p.rocketburst, p.pulsecannon, p.plasmacannon, p.heavytorpedo, p.starblaster}) {
             w.writeint(v);
         }
     }
@@ -311,8 +321,8 @@ void loadscores() {
 }
 
 void defaultscores() {
-    static const char* const names[10] = {"ORLA", "KESTREL", "VANCE", "MIRO", "TAVIN",
-                                          "SELKA", "BRANN", "ODELL", "PIKE", "RUNA"};
+    static const char* const names[10] = {"ORLA",  "KESTREL", "VANCE", "MIRO", "TAVIN",
+                                          "SELKA", "BRANN",   "ODELL", "PIKE", "RUNA"};
     static const int scores[10] = {3100, 2750, 2340, 1700, 1450, 1010, 950, 600, 470, 210};
     for (int i = 1; i <= 10; ++i) {
         highscores[i].name = names[i - 1];

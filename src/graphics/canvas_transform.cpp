@@ -1,10 +1,12 @@
 // transformCanvas: a new canvas holding a source canvas mapped through a 2 x 2 matrix about its
-// handle, nearest-pixel or bilinear (single-precision throughout). Used by LoadBuffer and images.
+// handle, nearest-pixel or bilinear (single-precision throughout). Used by LoadBuffer and images;
+// a result larger than any canvas may be raises "Out of memory".
 #include <algorithm>
 #include <cmath>
 
 #include "graphics/canvas_transform.h"
 #include "graphics/display.h"
+#include "langrt/error.h"
 
 gxCanvas* transformCanvas(gxCanvas* src, float a, float b, float c, float d, int hx, int hy, bool filter) {
     gxDisplay* display = src->display();
@@ -28,16 +30,24 @@ gxCanvas* transformCanvas(gxCanvas* src, float a, float b, float c, float d, int
         loY = k == 0 ? my : std::min(loY, my);
         hiY = k == 0 ? my : std::max(hiY, my);
     }
+    // An absurd matrix gives bounds no canvas can have: that is an error, never an int overflow.
+    const auto fitsInt = [](float v) { return v >= -2147483648.0f && v < 2147483648.0f; };
+    if (!fitsInt(std::floor(loX)) || !fitsInt(std::floor(loY)) || !fitsInt(std::ceil(hiX)) ||
+        !fitsInt(std::ceil(hiY))) {
+        runtimeError("Out of memory");
+    }
     const int minX = static_cast<int>(std::floor(loX));
     const int minY = static_cast<int>(std::floor(loY));
-    const int newW = static_cast<int>(std::ceil(hiX)) - minX;
-    const int newH = static_cast<int>(std::ceil(hiY)) - minY;
+    const int64_t newW = static_cast<int64_t>(std::ceil(hiX)) - minX;
+    const int64_t newH = static_cast<int64_t>(std::ceil(hiY)) - minY;
     if (newW <= 0 || newH <= 0) {
         return nullptr;
     }
-    gxCanvas* dst = display->createCanvas(newW, newH, 0);
+    gxCanvas* dst = newW <= INT32_MAX && newH <= INT32_MAX
+                        ? display->createCanvas(static_cast<int>(newW), static_cast<int>(newH), 0)
+                        : nullptr;
     if (!dst) {
-        return nullptr;
+        runtimeError("Out of memory");   // larger than any canvas may be
     }
     dst->setHandle(-minX, -minY);
     dst->setMask(src->getMask());

@@ -5,5 +5,6 @@
 
 // A new canvas (made by src's display, flags 0) holding src mapped by the matrix (a, b, c, d) about
 // the handle point (hx, hy), whose own handle keeps that point; filter selects bilinear sampling.
-// Null when the matrix is singular, the result is empty or the canvas cannot be made.
+// Null when the matrix is singular or the result is empty; raises "Out of memory" when the result
+// is larger than any canvas may be (its bounds outside the int range included).
 gxCanvas* transformCanvas(gxCanvas* src, float a, float b, float c, float d, int hx, int hy, bool filter);

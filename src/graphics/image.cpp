@@ -2,6 +2,7 @@
 // grabbing, tiling, masks and handles on every frame, and transforms that replace every frame.
 #include "graphics/image.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "graphics/canvas.h"
@@ -12,6 +13,8 @@
 #include "langrt/handle_pool.h"
 
 namespace {
+
+constexpr int64_t MAX_IMAGE_BYTES = int64_t{1} << 30;
 
 HandlePool<zkImage>& images() {
     static HandlePool<zkImage> pool{HANDLE_IMAGE};
@@ -107,6 +110,12 @@ int copyImage(zkImage* image) {
 
 int createImage(int width, int height, int frames) {
     gxDisplay* display = currentDisplay();
+    // Frames that together would pass 1 GB (each charged at least 64 KB) cannot all be made: the
+    // image fails at once, as it would once memory ran out, instead of taking all of it first.
+    const int64_t frameCost = std::max<int64_t>(int64_t{std::max(width, 0)} * std::max(height, 0) * 4, 65536);
+    if (frames > 0 && frameCost * frames > MAX_IMAGE_BYTES) {
+        return 0;
+    }
     std::vector<gxCanvas*> made;
     for (int i = 0; i < frames; ++i) {
         gxCanvas* canvas = display->createCanvas(width, height, 0);

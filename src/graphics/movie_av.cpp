@@ -10,6 +10,7 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <thread>
 
 #include "graphics/canvas.h"
@@ -197,6 +198,7 @@ bool gxMovie::draw(gxCanvas* dest, int x, int y, int w, int h) {
         return true;
     }
     stretchCopy(*dest->surface(), x, y, w, h, *canvas_->surface(), 0, 0, width_, height_);
-    dest->damage({x, y, x + w, y + h});
+    const auto end = [](int from, int size) { return static_cast<int>(std::min<int64_t>(int64_t{from} + size, INT_MAX)); };
+    dest->damage({x, y, end(x, w), end(y, h)});
     return true;
 }

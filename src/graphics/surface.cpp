@@ -179,6 +179,15 @@ void stretchCopy(gxSurface& dst, int dx, int dy, int dw, int dh, gxSurface& src,
     if (dw <= 0 || dh <= 0) {
         return;
     }
+    // Only the rows and columns that land inside dst are visited, so a huge or far-off target
+    // rectangle costs no more than dst itself (and no position overflows).
+    const int64_t firstRow = std::max<int64_t>(0, -int64_t{dy});
+    const int64_t endRow = std::min<int64_t>(dh, int64_t{dst.height()} - dy);
+    const int64_t firstCol = std::max<int64_t>(0, -int64_t{dx});
+    const int64_t endCol = std::min<int64_t>(dw, int64_t{dst.width()} - dx);
+    if (firstRow >= endRow || firstCol >= endCol) {
+        return;
+    }
     uint8_t* dbits = dst.lock();
     uint8_t* sbits = src.lock();
     if (!dbits || !sbits) {
@@ -188,18 +197,18 @@ void stretchCopy(gxSurface& dst, int dx, int dy, int dw, int dh, gxSurface& src,
     const gxPixelFormat& sf = src.format();
     const int dbpp = df.bytesPerPixel();
     const int sbpp = sf.bytesPerPixel();
-    for (int r = 0; r < dh; ++r) {
-        const int ty = dy + r;
-        const int fy = sy + static_cast<int>((int64_t(r) * sh) / dh);
-        if (ty < 0 || ty >= dst.height() || fy < 0 || fy >= src.height()) {
+    for (int64_t r = firstRow; r < endRow; ++r) {
+        const int64_t ty = dy + r;
+        const int64_t fy = sy + (r * sh) / dh;
+        if (fy < 0 || fy >= src.height()) {
             continue;
         }
         uint8_t* drow = dbits + static_cast<ptrdiff_t>(ty) * dst.pitch();
         const uint8_t* srow = sbits + static_cast<ptrdiff_t>(fy) * src.pitch();
-        for (int c = 0; c < dw; ++c) {
-            const int tx = dx + c;
-            const int fx = sx + static_cast<int>((int64_t(c) * sw) / dw);
-            if (tx < 0 || tx >= dst.width() || fx < 0 || fx >= src.width()) {
+        for (int64_t c = firstCol; c < endCol; ++c) {
+            const int64_t tx = dx + c;
+            const int64_t fx = sx + (c * sw) / dw;
+            if (fx < 0 || fx >= src.width()) {
                 continue;
             }
             df.write(drow + tx * dbpp, sf.read(srow + fx * sbpp));

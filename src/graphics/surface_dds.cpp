@@ -137,6 +137,25 @@ std::unique_ptr<gxSurface> loadDdsSurface(const std::string& file) {
     if ((flags & DDSD_MIPMAPCOUNT) && (caps & DDSCAPS_MIPMAP) && mipCount > 1) {
         levels = static_cast<int>(std::min<uint32_t>(mipCount, 32));
     }
+    // The blocks every level needs must be in the file before anything is allocated: a header alone
+    // may claim 16384 × 16384 pixels.
+    uint64_t needed = 0;
+    for (int level = 0, w = width, h = height; level < levels; ++level) {
+        needed += static_cast<uint64_t>((w + 3) / 4) * static_cast<uint64_t>((h + 3) / 4) * blockBytes;
+        if (w == 1 && h == 1) {
+            break;
+        }
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    if (std::fseek(f.get(), 0, SEEK_END) != 0) {
+        return nullptr;
+    }
+    const long fileLength = std::ftell(f.get());
+    if (fileLength < static_cast<long>(sizeof header) || needed > static_cast<uint64_t>(fileLength) - sizeof header ||
+        std::fseek(f.get(), sizeof header, SEEK_SET) != 0) {
+        return nullptr;
+    }
     uint32_t surfCaps = SURF_TEXTURE | SURF_MANAGED | SURF_COMPRESSED;
     if (levels > 1) {
         surfCaps |= SURF_MIPMAP;

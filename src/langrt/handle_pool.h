@@ -22,6 +22,9 @@ enum HandleKind : uint32_t {
     HANDLE_TCP_SERVER = 8,
     HANDLE_IMAGE = 9,
     HANDLE_FONT = 10,
+    HANDLE_STREAM = 11,
+    HANDLE_BANK = 12,
+    HANDLE_DIRECTORY = 13,
 };
 
 // Holder is what a slot keeps: std::unique_ptr<T> for a pool that owns its objects, T* for a

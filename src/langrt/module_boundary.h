@@ -21,9 +21,16 @@ void setActiveModuleRun(ModuleRunContext* context);
 // Jumps back to the run with the message of a caught zkEx. Only valid while a module run is active.
 [[noreturn]] void escapeToModuleRun(const char* message);
 
-// The entry thunk for a registered routine F: calls F, and turns a zkEx into a jump back to the
-// run when image code is running. The jump happens after the catch block has ended, so the
-// exception object is destroyed normally.
+// Raises the runtime error for the C++ exception being handled that is not a zkEx: "Out of memory"
+// for a failed allocation (std::bad_alloc, or a size no container can hold), "Unknown runtime
+// exception" for anything else. Only valid inside a catch block.
+[[noreturn]] void raiseForeignException();
+
+// The entry thunk for a registered routine F: calls F, turns any other C++ exception escaping it
+// into a runtime error (no exception ever reaches std::terminate or image frames), and turns a
+// zkEx into a jump back to the run when image code is running. The jump happens after the catch
+// block has ended, so the exception object is destroyed normally. Callers in the executable (the
+// C++ API, tests) get the zkEx thrown to them.
 template <auto F, typename Sig = decltype(F)>
 struct ModuleEntry;
 
@@ -32,7 +39,13 @@ struct ModuleEntry<F, R (*)(Args...)> {
     static R call(Args... args) {
         const char* message = nullptr;
         try {
-            return F(args...);
+            try {
+                return F(args...);
+            } catch (const zkEx&) {
+                throw;
+            } catch (...) {
+                raiseForeignException();
+            }
         } catch (const zkEx& ex) {
             if (!activeModuleRun()) {
                 throw;

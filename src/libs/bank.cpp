@@ -33,7 +33,7 @@ void checkSize(int size) {
 }
 
 HandlePool<zkBank>& registry() {
-    static HandlePool<zkBank> banks;
+    static HandlePool<zkBank> banks{HANDLE_BANK};
     return banks;
 }
 

@@ -61,5 +61,5 @@ public:
     void deleteFile(const std::string& programPath);
 
 private:
-    HandlePool<gxDirListing> listings_;
+    HandlePool<gxDirListing> listings_{HANDLE_DIRECTORY};
 };

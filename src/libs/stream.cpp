@@ -14,7 +14,7 @@ namespace {
 using StreamRegistry = HandlePool<zkStream, zkStream*>;
 
 StreamRegistry& registry() {
-    static StreamRegistry streams;
+    static StreamRegistry streams{HANDLE_STREAM};
     return streams;
 }
 

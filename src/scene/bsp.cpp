@@ -171,6 +171,10 @@ private:
     // Vertices and indices faces may still add (drawn and collision ones together): faces can share
     // file vertices, so without a budget a small file could ask for a huge level.
     int64_t budget_ = 0;
+    // Leaf face entries the leaves may still read. In a sound file every leaf has its own range of
+    // the list, but ranges may overlap: many leaves naming one long range would otherwise cost
+    // time and memory in proportion to leaves × range from a few kilobytes.
+    int64_t leafFaceBudget_ = 0;
     bool failed_ = false;
 };
 
@@ -219,6 +223,7 @@ std::shared_ptr<BSPLevel> BSPReader::read() {
     faceState_.assign(count(FACES, FACE_SIZE), -2);
     budget_ = 8 * static_cast<int64_t>(count(VERTICES, VERTEX_SIZE) + count(MESH_VERTS, 4)) + 65536;
     leafIndex_.assign(count(LEAVES, LEAF_SIZE), -1);
+    leafFaceBudget_ = 2 * static_cast<int64_t>(count(LEAF_FACES, 4)) + 1024;
     loadTextures();
     loadLightmaps();
     if (!buildTree() || failed_ || r_.failed()) {
@@ -343,7 +348,10 @@ int BSPReader::buildLeaf(int leaf) {
     const size_t nLeafFaces = count(LEAF_FACES, 4);
     if (first >= 0 && n > 0 && static_cast<size_t>(first) <= nLeafFaces &&
         static_cast<size_t>(n) <= nLeafFaces - static_cast<size_t>(first)) {
-        for (int k = 0; k < n && !failed_; ++k) {
+        // Entries past the budget are skipped: the leaf keeps the faces it read so far.
+        const int64_t affordable = std::min<int64_t>(n, leafFaceBudget_);
+        leafFaceBudget_ -= affordable;
+        for (int k = 0; k < affordable && !failed_; ++k) {
             r_.seek(at(LEAF_FACES, static_cast<size_t>(first) + k, 4));
             const int face = r_.i32();
             if (face >= 0 && static_cast<size_t>(face) < faceState_.size()) {

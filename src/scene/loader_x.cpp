@@ -143,68 +143,73 @@ Token Tokenizer::nextText() {
     return t;
 }
 
+// GUIDs and list headers carry no token of their own; the loop reads on past them, so a long run
+// of them costs no stack.
 Token Tokenizer::nextBinary() {
-    Token t;
-    if (listLeft_ > 0) {
-        --listLeft_;
-        t.kind = Tok::Number;
-        t.number = !listFloats_ ? static_cast<double>(r_.u32()) : doubles_ ? r_.f64() : static_cast<double>(r_.f32());
-        return r_.failed() ? Token{Tok::Error, {}, 0.0} : t;
-    }
-    if (!r_.has(2)) {
-        return t;
-    }
-    const uint16_t id = r_.u16();
-    switch (id) {
-    case 1:   // name
-    case 2: { // string
-        const uint32_t n = r_.u32();
-        if (!r_.has(n)) {
-            return {Tok::Error, {}, 0.0};
+    for (;;) {
+        Token t;
+        if (listLeft_ > 0) {
+            --listLeft_;
+            t.kind = Tok::Number;
+            t.number =
+                !listFloats_ ? static_cast<double>(r_.u32()) : doubles_ ? r_.f64() : static_cast<double>(r_.f32());
+            return r_.failed() ? Token{Tok::Error, {}, 0.0} : t;
         }
-        t.text.assign(reinterpret_cast<const char*>(r_.at(r_.pos())), n);
-        r_.skip(n);
-        if (id == 2) {
-            r_.u16();   // the terminator (comma or semicolon)
+        if (!r_.has(2)) {
+            return t;
         }
-        t.kind = id == 1 ? Tok::Name : Tok::String;
-        break;
-    }
-    case 3:
-        t.kind = Tok::Number;
-        t.number = static_cast<double>(r_.u32());
-        break;
-    case 5:
-        r_.skip(16);
-        return nextBinary();
-    case 6:
-    case 7: {
-        const uint32_t n = r_.u32();
-        const size_t each = id == 6 ? 4 : doubles_ ? 8 : 4;
-        if (!r_.has(static_cast<size_t>(n) * each)) {
-            return {Tok::Error, {}, 0.0};
-        }
-        listLeft_ = n;
-        listFloats_ = id == 7;
-        return nextBinary();
-    }
-    case 10:
-        t.kind = Tok::Open;
-        break;
-    case 11:
-        t.kind = Tok::Close;
-        break;
-    case 31:
-        t.kind = Tok::Template;
-        break;
-    default:
-        if ((id >= 12 && id <= 20) || (id >= 40 && id <= 53)) {
-            t.kind = Tok::Other;
+        const uint16_t id = r_.u16();
+        switch (id) {
+        case 1:   // name
+        case 2: { // string
+            const uint32_t n = r_.u32();
+            if (!r_.has(n)) {
+                return {Tok::Error, {}, 0.0};
+            }
+            t.text.assign(reinterpret_cast<const char*>(r_.at(r_.pos())), n);
+            r_.skip(n);
+            if (id == 2) {
+                r_.u16();   // the terminator (comma or semicolon)
+            }
+            t.kind = id == 1 ? Tok::Name : Tok::String;
             break;
         }
-        return {Tok::Error, {}, 0.0};
+        case 3:
+            t.kind = Tok::Number;
+            t.number = static_cast<double>(r_.u32());
+            break;
+        case 5:
+            r_.skip(16);
+            continue;
+        case 6:
+        case 7: {
+            const uint32_t n = r_.u32();
+            const size_t each = id == 6 ? 4 : doubles_ ? 8 : 4;
+            if (!r_.has(static_cast<size_t>(n) * each)) {
+                return {Tok::Error, {}, 0.0};
+            }
+            listLeft_ = n;
+            listFloats_ = id == 7;
+            continue;
+        }
+        case 10:
+            t.kind = Tok::Open;
+            break;
+        case 11:
+            t.kind = Tok::Close;
+            break;
+        case 31:
+            t.kind = Tok::Template;
+            break;
+        default:
+            if ((id >= 12 && id <= 20) || (id >= 40 && id <= 53)) {
+                t.kind = Tok::Other;
+                break;
+            }
+            return {Tok::Error, {}, 0.0};
+        }
+        return r_.failed() ? Token{Tok::Error, {}, 0.0} : t;
     }
-    return r_.failed() ? Token{Tok::Error, {}, 0.0} : t;
 }
 
 // [SECTION] Data objects

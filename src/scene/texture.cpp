@@ -243,12 +243,21 @@ Texture Texture::create(int width, int height, int flags, int frames) {
     auto* set = new FrameSet;
     set->flags = flags | TEX_SURFACE;
     if (TextureCanvases* c = lib().canvases) {
+        // The frames of one texture share a budget (each charged at least 64 KB for its canvas and
+        // device texture): a huge frame count stops there, as it would when memory runs out,
+        // instead of taking all of it first.
+        int64_t budget = MAX_TEXTURE_FRAME_BYTES;
         for (int i = 0; i < frames; ++i) {
             gxCanvas* canvas = c->create(width, height, set->flags);
             if (canvas == nullptr) {
                 break;
             }
             set->canvases.push_back(canvas);
+            const int64_t cost = std::max<int64_t>(int64_t{c->width(canvas)} * c->height(canvas) * 4, 65536);
+            budget -= cost;
+            if (budget < cost) {
+                break;
+            }
         }
     }
     auto* rec = new TextureRecord;

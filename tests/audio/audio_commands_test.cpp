@@ -182,6 +182,27 @@ TEST_F(AudioCommandsTest, UnknownSoundHandlesRaiseInEveryMode) {
     }
 }
 
+// Sound and channel handles carry their kind: the first sound and the CD channel of a system are
+// both slot 0 of their tables, yet neither handle reaches the other.
+TEST_F(AudioCommandsTest, SoundAndChannelHandlesAreNeverTakenForEachOther) {
+    open();
+    writeTone(dir.file("t.wav"), 441.0, 0.2);
+    const int sound = loadSound(dir.file("t.wav"));
+    const int channel = playSound(sound);
+    const int cd = call<int>("%PlayCDTrack%track%mode=1", 1, 1);
+    ASSERT_NE(channel, 0);
+    for (int h : {channel, cd}) {
+        EXPECT_NE(h, sound);
+        EXPECT_RUNTIME_ERROR(call<void>("FreeSound%sound", h), "Sound does not exist");
+        EXPECT_RUNTIME_ERROR(call<void>("LoopSound%sound", h), "Sound does not exist");
+        EXPECT_NE(system->findChannel(h), nullptr);
+    }
+    EXPECT_EQ(system->findChannel(sound), nullptr);
+    call<void>("StopChannel%channel", sound);   // an unknown channel: nothing happens
+    EXPECT_NE(system->findSound(sound), nullptr);
+    EXPECT_NE(playSound(sound), 0);
+}
+
 TEST_F(AudioCommandsTest, ForgedChannelHandlesDoNothing) {
     open();
     const int forged[] = {0, 1, 2, -1, 12345, 0x7fffffff, static_cast<int>(0x80000000u), 0x00100002, 0x7ff00001};

@@ -1,8 +1,8 @@
 // Plane maths of the camera area: angles wrapped into 0 ... 360 and turned towards a target by a step,
 // the shorter way round unless a direction is forced.
-#include <gtest/gtest.h>
-
 #include "game/camera.h"
+
+#include <gtest/gtest.h>
 
 using namespace game;
 
@@ -21,8 +21,8 @@ TEST(PlaneMaths, ReachAngle) {
         int turned;
     };
     const turn cases[] = {
-        {350.0f, 10.0f, 5.0f, 0, 355.0f, 1},   // the shorter way crosses 0
-        {10.0f, 12.0f, 5.0f, 0, 12.0f, 1},     // within a step: lands on the target
+        {350.0f, 10.0f, 5.0f, 0, 355.0f, 1},  // the shorter way crosses 0
+        {10.0f, 12.0f, 5.0f, 0, 12.0f, 1},    // within a step: lands on the target
         {14.0f, 12.0f, 5.0f, 0, 12.0f, -1},
         {12.0f, 12.0f, 5.0f, 0, 12.0f, 0},
         {100.0f, 50.0f, 5.0f, 0, 95.0f, -1},
@@ -32,7 +32,8 @@ TEST(PlaneMaths, ReachAngle) {
     };
     for (const turn& c : cases) {
         turneddirection = 99;
-        EXPECT_FLOAT_EQ(reachangle(c.current, c.target, c.step, c.direction), c.result) << c.current << " to " << c.target;
+        EXPECT_FLOAT_EQ(reachangle(c.current, c.target, c.step, c.direction), c.result)
+            << c.current << " to " << c.target;
         EXPECT_EQ(turneddirection, c.turned) << c.current << " to " << c.target;
     }
 }

@@ -8,6 +8,7 @@
 #include "game/savefiles.h"
 #include "gui_fixture.h"
 #include "support/sdl_keys.h"
+#include "zk/app.h"
 
 namespace {
 
@@ -109,10 +110,20 @@ TEST_F(Menus, ClicksWaitForTheFadeAndFireOncePerHeldPress) {
     tempresmode = 1;
     changemenu(6);
     pointat(320, 260);  // the screen-mode button of the options
-    for (const int click : {keyspace, keyenter, keyz}) {
+    // Key codes, and -1 for the left mouse button, -2 for the first joystick button.
+    auto press = [](int click, bool down) {
+        if (click == -1) {
+            zk::PushMouseButton(1, down);
+        } else if (click == -2) {
+            zk::PushJoyButton(1, down);
+        } else {
+            key(click, down);
+        }
+    };
+    for (const int click : {keyspace, keyenter, keyz, -1, -2}) {
         SCOPED_TRACE(click);
         const int before = tempresmode;
-        key(click, true);
+        press(click, true);
         frame();
         if (click == keyspace) {
             // Still fading in: the item is hovered but the press does nothing yet.
@@ -124,14 +135,14 @@ TEST_F(Menus, ClicksWaitForTheFadeAndFireOncePerHeldPress) {
         frames(10);  // held: one event only
         EXPECT_EQ(tempresmode, before + 1);
         EXPECT_TRUE(menubuttonheld());
-        key(click, false);
+        press(click, false);
         frame();
         EXPECT_FALSE(menubuttonheld());
     }
     // No click while a blackout fade runs.
     fadingout = 1;
     tap(keyspace);
-    EXPECT_EQ(tempresmode, 4);
+    EXPECT_EQ(tempresmode, 6);
     fadingout = 0;
     // Labels are never under the pointer.
     pointat(320, 230);  // "Advanced Users Only"
@@ -219,6 +230,31 @@ TEST_F(Menus, ArrowKeysSteerThePointerWithGrowingForce) {
     key(keyleft, false);
     frame();
     EXPECT_FLOAT_EQ(keyforcex, 0);
+}
+
+// Attract mode: with the backdrop's ship present and no pointer movement for 600 ticks the main menu
+// gives the screen to the battle; the next movement brings it back at once.
+TEST_F(Menus, IdleMainMenuMakesWayForTheBackdropUntilThePointerMoves) {
+    playernum = 1;
+    changemenu(2);
+    ASSERT_TRUE(waitready(2));
+    pointat(600, 20);
+    frame();
+    auto panelshown = []() {
+        zk::ClsColor(0, 0, 0);
+        zk::Cls();
+        zk::RenderWorld();
+        return (zk::ReadPixel(220, 350, zk::BackBuffer()) & 0xff) > 100;  // inside the panel, clear of items
+    };
+    EXPECT_TRUE(panelshown());
+    frames(590);
+    EXPECT_TRUE(panelshown());
+    frames(15);
+    EXPECT_FALSE(panelshown());
+    pointat(590, 20);
+    frame();
+    EXPECT_TRUE(panelshown());
+    playernum = 0;
 }
 
 TEST_F(Menus, ShopRowsShowPricesMaxAndUnavailable) {
@@ -349,6 +385,9 @@ TEST_F(Menus, MapMarkersFollowTheFurthestMission) {
     frames(2);
     EXPECT_EQ(menuitemunderpointer(), 46);
     EXPECT_EQ(menuitemtext(9, 96), "Prologue");
+    pointat(480, 440);  // NEXT LEVEL
+    frame();
+    EXPECT_EQ(menuitemunderpointer(), 4);
     pointat(221, 344);  // mission 3, locked
     frame();
     EXPECT_EQ(menuitemunderpointer(), 0);
@@ -378,6 +417,30 @@ TEST_F(Menus, StatisticsOfferRetryOnlyAfterALoss) {
     EXPECT_EQ(menuitemstate(13, 2), menuitemstatus::enabled);
     player = playertype{};
     kills = hitstaken = tempcash = 0;
+}
+
+TEST_F(Menus, LeavingTheOptionsShowsTheRestartNoticeOnlyAfterAModeChange) {
+    for (const int presses : {0, 1, 8}) {
+        SCOPED_TRACE(presses);
+        loadresmode = 4;
+        changemenu(2, -1, 0);
+        menuevent("options");
+        EXPECT_EQ(currentmenu, 6);
+        for (int i = 0; i < presses; ++i) {
+            menuevent("screenbutton");
+        }
+        menuevent("optionsback");
+        if (presses % 8 == 0) {
+            EXPECT_EQ(currentmenu, 2);  // back round to the same mode: nothing to restart for
+            EXPECT_EQ(loadresmode, 4);
+        } else {
+            EXPECT_EQ(currentmenu, 30);
+            EXPECT_EQ(loadresmode, 5);
+            EXPECT_EQ(std::filesystem::file_size("res.dat"), 4u);
+            menuevent("reschangecontinue");
+            EXPECT_EQ(currentmenu, 2);
+        }
+    }
 }
 
 TEST_F(Menus, PlayerSlotsShowNamesAndGuardTheCurrentProfile) {

@@ -3,11 +3,10 @@
 // there with ZK_PLAYSCRIPT and the virtual clock, and checks its exit code and output.
 // Usage: game_playrunner VANTORRA3 PACK SCRIPT FIXTURES
 // Script header lines (comments the game ignores):
-//   # clock: N               virtual clock step in ms (default 16)
-//   # exit: N                expected exit code (default 0)
-//   # seed: FIXTURE AS NAME  copy fixtures/FIXTURE into the folder as NAME before the start
-//   # stderr: TEXT           text that standard error must contain
-//   # stdout: TEXT           text that standard output must contain
+//   # clock: N               virtual clock step in ms (default 16; 50 makes every frame three ticks, so fades take a
+//   third of the frames) # exit: N                expected exit code (default 0) # seed: FIXTURE AS NAME  copy
+//   fixtures/FIXTURE into the folder as NAME before the start # stderr: TEXT           text that standard error must
+//   contain # stdout: TEXT           text that standard output must contain
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +26,7 @@ struct header {
     std::vector<std::pair<std::string, std::string>> seeds;
     std::vector<std::string> stderrtexts;
     std::vector<std::string> stdouttexts;
+    std::vector<std::string> files;
 };
 
 bool startswith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
@@ -49,6 +49,8 @@ header readheader(const std::string& script) {
             h.stderrtexts.push_back(line.substr(10));
         } else if (startswith(line, "# stdout: ")) {
             h.stdouttexts.push_back(line.substr(10));
+        } else if (startswith(line, "# file: ")) {
+            h.files.push_back(line.substr(8));
         }
     }
     return h;
@@ -101,6 +103,12 @@ int main(int argc, char** argv) {
     for (const std::string& text : h.stdouttexts) {
         if (r.out.find(text) == std::string::npos) {
             std::fprintf(stderr, "game_playrunner: standard output lacks \"%s\"\n", text.c_str());
+            ok = false;
+        }
+    }
+    for (const std::string& name : h.files) {
+        if (!fs::exists(folder / name)) {
+            std::fprintf(stderr, "game_playrunner: the run left no %s\n", name.c_str());
             ok = false;
         }
     }

@@ -1,5 +1,7 @@
 // The saved files byte for byte: profiles.dat, scores.dat and res.dat as written, read back with range
 // checks from damaged or short files, and saves that fail half-way leaving the previous file readable.
+#include "game/savefiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "game/flow.h"
-#include "game/savefiles.h"
 #include "support/process.h"
 
 namespace fs = std::filesystem;

@@ -241,5 +241,18 @@ TEST(CanvasDraw, CopyPixelConvertsBetweenFormats) {
     EXPECT_EQ(b->getPixel(2, 2), 0xFFF88040u);
     b->copyPixelFast(3, 3, a.get(), 1, 1);
     EXPECT_EQ(b->getPixel(3, 3), 0xFFF88040u);
-    b->copyPixelFast(4, 3, a.get(), 1, 1);   // outside: nothing
+    // Outside either canvas nothing is read or written; in memory (4, 2) would be (0, 3) and (-1, 1)
+    // would be (3, 0).
+    std::vector<uint32_t> before;
+    for (int i = 0; i < 16; ++i) {
+        before.push_back(b->getPixel(i % 4, i / 4));
+    }
+    const int outside[][4] = {{4, 2, 1, 1}, {-1, 1, 1, 1}, {4, 3, 1, 1}, {0, 4, 1, 1}, {2, -1, 1, 1},
+                              {0, 3, 4, 0}, {3, 0, -1, 1}, {1, 1, 1, 4}};
+    for (const auto& o : outside) {
+        b->copyPixelFast(o[0], o[1], a.get(), o[2], o[3]);
+    }
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(b->getPixel(i % 4, i / 4), before[i]) << i % 4 << "," << i / 4;
+    }
 }

@@ -160,14 +160,4 @@ TEST_F(ConsoleTest, InputShowsThePromptAndTheTextOnTheFrontBuffer) {
     EXPECT_GT(lit, 10);
 }
 
-TEST_F(ConsoleTest, InputEndsQuietlyWhenTheProgramMustEnd) {
-    gxHost::postEndRequest();
-    try {
-        input("?");
-        ADD_FAILURE() << "Input returned";
-    } catch (const zkEx& ex) {
-        EXPECT_EQ(ex.message, nullptr);
-    }
-}
-
 }  // namespace

@@ -2,6 +2,7 @@
 // transforms (scale, mirror, rotations with and without filtering) and misuse of handles and frames.
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "image_fixture.h"
@@ -168,7 +169,15 @@ TEST_P(TileTest, TilesPassThroughTheDrawImagePosition) {
         EXPECT_EQ(pixel(mx, my), RED) << mx << "," << my;
         EXPECT_EQ(pixel(mx + 1, my), BLUE) << mx << "," << my;
     }
-    EXPECT_EQ(pixel(399, 299) == GREEN || pixel(399, 299) == RED || pixel(399, 299) == BLUE, true);
+    // Everywhere else the tiles repeat every 64 pixels from the position: the frame's top-left pixel
+    // red, the masked one beside it showing the blue below, the rest green.
+    const auto tiled = [&](int px, int py) {
+        const int u = ((px - c.x) % 64 + 64) % 64, v = ((py - c.y) % 64 + 64) % 64;
+        return v == 0 && u == 0 ? RED : v == 0 && u == 1 ? BLUE : GREEN;
+    };
+    for (const auto& [px, py] : {std::pair{399, 299}, {0, 0}, {1, 0}, {399, 0}, {0, 299}, {c.x + 65, 299}, {200, 150}}) {
+        EXPECT_EQ(pixel(px, py), tiled(px, py)) << px << "," << py;
+    }
     call<void>("TileBlock%image%x=0%y=0%frame=0", img, c.x, c.y, 0);
     for (const auto& [mx, my] : c.marks) {
         EXPECT_EQ(pixel(mx + 1, my), 0u);
@@ -261,6 +270,38 @@ TEST_F(ImageTest, ScaleImageAboutTheHandleAndMirror) {
     // A scale of zero leaves the frames as they were.
     call<void>("ScaleImage%image#xscale#yscale", wide, 0.0f, 1.0f);
     EXPECT_EQ(call<int>("%ImageWidth%image", wide), 40);
+}
+
+// Frames that together would pass 1 GB are refused at once (each charged at least 64 KB).
+TEST_F(ImageTest, CreateImageRefusesFramesBeyondItsBudget) {
+    EXPECT_EQ(call<int>("%CreateImage%width%height%frames=1", 4, 4, 1000000000), 0);
+    EXPECT_EQ(call<int>("%CreateImage%width%height%frames=1", 8192, 8192, 5), 0);
+    const int img = call<int>("%CreateImage%width%height%frames=1", 4, 4, 16);
+    ASSERT_NE(img, 0);
+    call<void>("DrawImage%image%x%y%frame=0", img, 0, 0, 15);
+    EXPECT_RUNTIME_ERROR(call<void>("DrawImage%image%x%y%frame=0", img, 0, 0, 16), "Image frame out of range");
+}
+
+// A transform whose result no canvas could hold raises "Out of memory"; the image stays usable.
+TEST_F(ImageTest, AbsurdTransformsRaiseAndLeaveTheImageUsable) {
+    const int img = createImage(10, 10);
+    call<void>("HandleImage%image%x%y", img, 5, 5);
+    const struct {
+        const char* what;
+        std::function<void()> transform;
+    } cases[] = {
+        {"scale 1e15", [&] { call<void>("ScaleImage%image#xscale#yscale", img, 1e15f, 1e15f); }},
+        {"scale 1e5 wide", [&] { call<void>("ScaleImage%image#xscale#yscale", img, 1e5f, 1.0f); }},
+        {"resize", [&] { call<void>("ResizeImage%image#width#height", img, 1e12f, 10.0f); }},
+        {"shear with det 1", [&] { call<void>("TFormImage%image#a#b#c#d", img, 1e20f, 0.0f, 0.0f, 1e-20f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_RUNTIME_ERROR(c.transform(), "Out of memory");
+        EXPECT_EQ(call<int>("%ImageWidth%image", img), 10);
+        EXPECT_EQ(call<int>("%ImageXHandle%image", img), 5);
+    }
+    call<void>("DrawImage%image%x%y%frame=0", img, 20, 20, 0);
 }
 
 TEST_F(ImageTest, TransformWhileAFrameIsTheCurrentBufferSelectsTheFrontBuffer) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
+#include <iterator>
 #include <fstream>
 #include <string>
 
@@ -48,5 +50,32 @@ TEST_F(GraphicsTest, MoviePlaysFrameByFrameThenStops) {
     call<void>("CloseMovie%movie", movie);   // unknown handles are ignored
     EXPECT_RUNTIME_ERROR(call<int>("%MovieWidth%movie", movie), "Movie does not exist");
     EXPECT_EQ(call<int>("%OpenMovie$file", zkStrMake("no_such_movie.avi")), 0);
+    std::remove(path.c_str());
+}
+
+// Huge or far-off target rectangles are clipped to the buffer before any pixel is visited: each draw
+// costs no more than the buffer, and no position overflows.
+TEST_F(GraphicsTest, MovieDrawnHugeClipsToTheBuffer) {
+    const struct {
+        int x, y, w, h;
+        bool coversTopLeft;
+    } cases[] = {
+        {0, 0, INT_MAX, INT_MAX, true},
+        {-2000000000, -2000000000, INT_MAX, INT_MAX, true},
+        {INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX, false},
+        {5, 0, 1, INT_MAX, false},
+    };
+    const std::string path = writeRedMovie(16, 8, static_cast<int>(std::size(cases)));
+    const int movie = call<int>("%OpenMovie$file", zkStrMake(path));
+    ASSERT_NE(movie, 0);
+    gxCanvas* front = display()->frontBuffer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        front->setPixel(0, 0, 0);
+        EXPECT_EQ(call<int>("%DrawMovie%movie%x=0%y=0%w=-1%h=-1", movie, c.x, c.y, c.w, c.h), 1);
+        EXPECT_EQ((front->getPixel(0, 0) >> 16 & 0xFF) >= 240, c.coversTopLeft);
+    }
+    EXPECT_GE(front->getPixel(5, front->height() - 1) >> 16 & 0xFF, 240u) << "the one-column draw";
+    call<void>("CloseMovie%movie", movie);
     std::remove(path.c_str());
 }

@@ -8,6 +8,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/surface.h"
+#include "support/allocation_limit.h"
 
 TEST(Surface, TextureSizeAdjustment) {
     struct Case {
@@ -146,5 +147,26 @@ TEST(Surface, DdsFilesWithMipLevels) {
     EXPECT_EQ(loadDdsSurface(path), nullptr) << "truncated";
     writeDds(path, "DXT2", 4, 4, 1, std::vector<uint8_t>(16));
     EXPECT_EQ(loadDdsSurface(path), nullptr) << "other kinds";
+    std::remove(path.c_str());
+}
+
+// A header claiming more blocks than the file holds is rejected before anything of that size is
+// allocated: 16384 × 16384 pixels would be a gigabyte.
+TEST(Surface, DdsHeaderLargerThanItsFileAllocatesNothing) {
+    const std::string path = std::string(ZK_BINARY_DIR) + "/surface_huge.dds";
+    const struct {
+        int w, h, mips;
+        size_t blockBytes;
+    } cases[] = {
+        {16384, 16384, 1, 8},          // a header and one block
+        {512, 512, 10, 128 * 128 * 8},   // the top level only, nine mip levels missing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.mips));
+        writeDds(path, "DXT1", c.w, c.h, c.mips, std::vector<uint8_t>(c.blockBytes));
+        const AllocationLimit limit(size_t{1} << 26);
+        EXPECT_EQ(loadDdsSurface(path), nullptr);
+        EXPECT_LT(limit.largestRequest(), size_t{1} << 16);
+    }
     std::remove(path.c_str());
 }

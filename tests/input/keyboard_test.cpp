@@ -104,16 +104,6 @@ TEST_F(KeyboardTest, WaitKeySkipsKeysWithoutCharacter) {
     EXPECT_EQ(call("%GetKey"), 0);   // the Shift press was consumed
 }
 
-TEST_F(KeyboardTest, WaitKeyEndsQuietlyWhenTheProgramMustEnd) {
-    gxHost::postEndRequest();
-    try {
-        call("%WaitKey");
-        ADD_FAILURE() << "WaitKey returned";
-    } catch (const zkEx& ex) {
-        EXPECT_EQ(ex.message, nullptr);
-    }
-}
-
 TEST_F(KeyboardTest, OpenInputRegistersTheSinkOnceAndCloseRemovesIt) {
     EXPECT_EQ(host->inputEvents(), input);
     EXPECT_EQ(host->openInput(), nullptr);

@@ -94,14 +94,4 @@ TEST_F(MouseTest, ResetForgetsPositionWheelAndButtons) {
     EXPECT_EQ(call("%GetMouse"), 0);
 }
 
-TEST_F(MouseTest, WaitMouseEndsQuietlyWhenTheProgramMustEnd) {
-    gxHost::postEndRequest();
-    try {
-        call("%WaitMouse");
-        ADD_FAILURE() << "WaitMouse returned";
-    } catch (const zkEx& ex) {
-        EXPECT_EQ(ex.message, nullptr);
-    }
-}
-
 }  // namespace

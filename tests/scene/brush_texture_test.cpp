@@ -409,6 +409,10 @@ TEST_F(BrushesAndTextures, TextureHandleMisuseAndLimits) {
         EXPECT_RUNTIME_ERROR(cmd<int>("%CreateTexture%width%height%flags=0%frames=1", 4, 4, 0, 0),
                              "Illegal number of texture frames");
     }
+    // A huge frame count stops at the texture's budget: 256 MB, each frame charged at least 64 KB.
+    const int many = cmd<int>("%CreateTexture%width%height%flags=0%frames=1", 4, 4, 0, 1000000000);
+    EXPECT_EQ(findTexture(many)->frameCount(), 4096);
+    cmd<void>("FreeTexture%texture", many);
     // Without canvases (no display) a created texture has no frames and loads fail.
     setTextureCanvases(nullptr);
     const int empty = cmd<int>("%CreateTexture%width%height%flags=0%frames=1", 4, 4, 0, 1);

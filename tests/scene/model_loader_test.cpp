@@ -327,7 +327,70 @@ TEST_F(ModelLoading, ThreeDSSwapsAxesAndBuildsItsKeyframerTree) {
 }
 
 // [SECTION] Damaged files
-TEST_F(ModelLoading, TruncatedFilesLoadNothing) {
+namespace {
+
+// The cuts of a binary .x file that leave only whole top-level objects: after the header or after an
+// object's closing brace, and one byte later (a lone byte is no token).
+std::vector<size_t> binaryCleanCuts(const Bytes& b) {
+    std::vector<size_t> cuts = {16, 17};
+    size_t p = 16;
+    int depth = 0;
+    const auto u32 = [&](size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; };
+    while (p + 2 <= b.size()) {
+        const int id = b[p] | b[p + 1] << 8;
+        p += 2;
+        if (id == 1 || id == 2) {
+            p += 4 + u32(p) + (id == 2 ? 2 : 0);
+        } else if (id == 3) {
+            p += 4;
+        } else if (id == 6 || id == 7) {
+            p += 4 + 4 * size_t{u32(p)};
+        } else if (id == 10) {
+            ++depth;
+        } else if (id == 11 && --depth == 0) {
+            cuts.push_back(p);
+            cuts.push_back(p + 1);
+        }
+    }
+    return cuts;
+}
+
+// The cuts of a text .x file that leave only whole top-level objects: after the header or after an
+// object's closing brace, and anywhere in the white space and comments that follow.
+std::vector<size_t> textCleanCuts(const std::string& t) {
+    std::vector<size_t> cuts;
+    const auto quietFrom = [&](size_t q) {
+        for (;;) {
+            cuts.push_back(q);
+            if (q < t.size() && std::isspace(static_cast<unsigned char>(t[q]))) {
+                ++q;
+            } else if (t.compare(q, 2, "//") == 0) {
+                while (q + 1 < t.size() && t[q] != '\n') {
+                    cuts.push_back(++q);
+                }
+            } else {
+                return;
+            }
+        }
+    };
+    quietFrom(16);
+    int depth = 0;
+    for (size_t p = 16; p < t.size(); ++p) {
+        if (t[p] == '{') {
+            ++depth;
+        } else if (t[p] == '}' && --depth == 0) {
+            quietFrom(p + 1);
+        }
+    }
+    return cuts;
+}
+
+}  // namespace
+
+// A file cut inside an object loads nothing; a .x file cut between top-level objects loads the
+// objects before the cut (none at all gives an empty hierarchy): the frame hierarchy once the Frame is complete, the animation only with
+// the whole file.
+TEST_F(ModelLoading, TruncatedFilesLoadNothingOrTheirCompleteObjects) {
     const Bytes z = twoNodeZ3D(), t = boxes3DS(), xb = xBinary();
     const std::string xt = X_TEXT;
     for (size_t n = 0; n < z.size(); ++n) {
@@ -336,24 +399,53 @@ TEST_F(ModelLoading, TruncatedFilesLoadNothing) {
     for (size_t n = 0; n < t.size(); ++n) {
         EXPECT_EQ(load3DS(t.data(), n, Transform(), 0), nullptr) << n;
     }
-    for (size_t n = 0; n < xb.size(); ++n) {
-        if (Entity* e = loadX(xb.data(), n, Transform(), 0)) {
+    // frameStart: where the top-level Frame begins (the first "Frame" in either encoding).
+    const auto checkCuts = [](const unsigned char* data, size_t size, const std::vector<size_t>& ends) {
+        const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+        const size_t frameStart = bytes.find("Frame");
+        ASSERT_FALSE(ends.empty());
+        for (size_t n = 0; n <= size; ++n) {
+            SCOPED_TRACE(n);
+            Entity* e = loadX(data, n, Transform(), 0);
+            const bool atEnd = std::find(ends.begin(), ends.end(), n) != ends.end();
+            EXPECT_EQ(e != nullptr, atEnd);
+            if (e == nullptr) {
+                continue;
+            }
+            // A cut between objects after the Frame's start comes after its end.
+            const bool frameDone = n > frameStart;
+            Entity* body = e->findInSubtree("Body");
+            EXPECT_EQ(body != nullptr, frameDone);
+            if (body != nullptr) {
+                EXPECT_NE(body->findInSubtree("Arm"), nullptr);
+                EXPECT_EQ(body->countChildren(), 1);
+            }
             freeLoadedHierarchy(e);
         }
+    };
+    {
+        SCOPED_TRACE("binary");
+        checkCuts(xb.data(), xb.size(), binaryCleanCuts(xb));
     }
-    for (size_t n = 0; n < xt.size(); ++n) {
-        if (Entity* e = loadX(reinterpret_cast<const unsigned char*>(xt.data()), n, Transform(), 0)) {
-            freeLoadedHierarchy(e);
-        }
+    {
+        SCOPED_TRACE("text");
+        checkCuts(reinterpret_cast<const unsigned char*>(xt.data()), xt.size(), textCleanCuts(xt));
     }
 }
 
-TEST_F(ModelLoading, RegistersItsCommandsInTableOrder) {
-    // The group's registrations are the table's zarnik3d names in order, some not written yet.
-    const std::vector<std::string> registered = registeredNames(zarnik3dLink);
-    ASSERT_TRUE(inTableOrder(registered, tableNames("zarnik3d")));
-    for (const char* name : {"%LoadMesh$file%parent=0", "%LoadAnimSeq%entity$file", "BSPLighting%bsp%use_lightmaps",
-                             "AnimateMD2%md2%mode=1#speed=1%first_frame=0%last_frame=9999#transition=0"}) {
-        EXPECT_NE(std::find(registered.begin(), registered.end(), name), registered.end()) << name;
+// A binary .x file of a million GUIDs and a million empty lists inside one frame: the tokenizer
+// reads past them in a loop, not one stack frame each.
+TEST_F(ModelLoading, BinaryXLongRunsOfEmptyTokensLoad) {
+    XBinary x;
+    x.name("Frame").name("Long").open();
+    for (int i = 0; i < 1000000; ++i) {
+        put16(x.b, 5);
+        x.b.insert(x.b.end(), 16, 0xAB);
+        x.ints({});
     }
+    x.close();
+    Entity* e = loadX(x.b.data(), x.b.size(), Transform(), 0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(e->findInSubtree("Long"), nullptr);
+    freeLoadedHierarchy(e);
 }

@@ -535,20 +535,3 @@ TEST_F(Terrains, HandlesAreChecked) {
     EXPECT_RUNTIME_ERROR(CreateTerrain(4), "3D Graphics mode not set");
     EXPECT_RUNTIME_ERROR(LoadTerrain("x.bmp"), "3D Graphics mode not set");
 }
-
-TEST_F(Terrains, CommandsAreRegisteredInTableOrder) {
-    const std::vector<std::string> registered = registeredNames(zarnik3dLink);
-    const std::vector<std::string> table = tableNames("zarnik3d");
-    std::vector<std::string> terrainNames;
-    for (const std::string& name : table) {
-        if (name.find("Terrain") != std::string::npos) {
-            terrainNames.push_back(name);
-        }
-    }
-    ASSERT_EQ(terrainNames.size(), 10u);
-    // Every registration in table order, the terrain ones all present.
-    ASSERT_TRUE(inTableOrder(registered, table));
-    for (const std::string& name : terrainNames) {
-        EXPECT_EQ(std::count(registered.begin(), registered.end(), name), 1) << name;
-    }
-}

@@ -12,11 +12,11 @@ namespace game {
 namespace {
 
 // The cast.
-constexpr float battlearea = 500;          // half size of the area every group keeps to, around the origin
-constexpr float spawnbox = 1000;           // spawners launch inside ±spawnbox
-constexpr float cruiserx = 700, cruisery = 600, cruiserheading = 200;      // VoziroCruiser
+constexpr float battlearea = 500;  // half size of the area every group keeps to, around the origin
+constexpr float spawnbox = 1000;   // spawners launch inside ±spawnbox
+constexpr float cruiserx = 700, cruisery = 600, cruiserheading = 200;         // VoziroCruiser
 constexpr float destroyerx = -650, destroyery = -500, destroyerheading = 30;  // UFDestroyer
-constexpr float frigatex = 300, frigatey = -800, frigateheading = -20;     // UFFrigate
+constexpr float frigatex = 300, frigatey = -800, frigateheading = -20;        // UFFrigate
 constexpr float swarmx = 200, swarmy = 300;  // centre of the opening swarm of Voziro fighters
 constexpr int swarmsize = 6;
 constexpr float playerx = 0, playery = -1200;  // the parked player's ship

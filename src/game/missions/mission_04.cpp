@@ -22,9 +22,7 @@ const std::initializer_list<const char*> briefing = {
 
 }  // namespace
 
-void setup_mission4() {
-    standinsetup(cast, briefing);
-}
+void setup_mission4() { standinsetup(cast, briefing); }
 
 void mission4_runtime() { standinruntime(briefing); }
 

@@ -20,9 +20,7 @@ const std::initializer_list<const char*> briefing = {
 
 }  // namespace
 
-void setup_mission11() {
-    standinsetup(cast, briefing);
-}
+void setup_mission11() { standinsetup(cast, briefing); }
 
 void mission11_runtime() { standinruntime(briefing); }
 

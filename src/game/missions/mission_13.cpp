@@ -20,9 +20,7 @@ const std::initializer_list<const char*> briefing = {
 
 }  // namespace
 
-void setup_mission13() {
-    standinsetup(cast, briefing);
-}
+void setup_mission13() { standinsetup(cast, briefing); }
 
 void mission13_runtime() { standinruntime(briefing); }
 

@@ -22,9 +22,7 @@ const std::initializer_list<const char*> briefing = {
 
 }  // namespace
 
-void setup_mission15() {
-    standinsetup(cast, briefing);
-}
+void setup_mission15() { standinsetup(cast, briefing); }
 
 void mission15_runtime() { standinruntime(briefing); }
 

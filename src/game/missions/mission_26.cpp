@@ -21,9 +21,7 @@ const std::initializer_list<const char*> briefing = {
 
 }  // namespace
 
-void setup_mission26() {
-    standinsetup(cast, briefing);
-}
+void setup_mission26() { standinsetup(cast, briefing); }
 
 void mission26_runtime() { standinruntime(briefing); }
 

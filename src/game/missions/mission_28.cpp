@@ -20,9 +20,7 @@ const std::initializer_list<const char*> briefing = {
 
 }  // namespace
 
-void setup_mission28() {
-    standinsetup(cast, briefing);
-}
+void setup_mission28() { standinsetup(cast, briefing); }
 
 void mission28_runtime() { standinruntime(briefing); }
 

@@ -21,9 +21,7 @@ const std::initializer_list<const char*> briefing = {
 
 }  // namespace
 
-void setup_mission33() {
-    standinsetup(cast, briefing);
-}
+void setup_mission33() { standinsetup(cast, briefing); }
 
 void mission33_runtime() { standinruntime(briefing); }
 

@@ -21,9 +21,7 @@ const std::initializer_list<const char*> briefing = {
 
 }  // namespace
 
-void setup_mission34() {
-    standinsetup(cast, briefing);
-}
+void setup_mission34() { standinsetup(cast, briefing); }
 
 void mission34_runtime() { standinruntime(briefing); }
 

@@ -22,9 +22,7 @@ const std::initializer_list<const char*> briefing = {
 
 }  // namespace
 
-void setup_mission35() {
-    standinsetup(cast, briefing);
-}
+void setup_mission35() { standinsetup(cast, briefing); }
 
 void mission35_runtime() { standinruntime(briefing); }
 

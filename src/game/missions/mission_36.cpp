@@ -19,9 +19,7 @@ const std::initializer_list<const char*> briefing = {
 
 }  // namespace
 
-void setup_mission36() {
-    standinsetup(cast, briefing);
-}
+void setup_mission36() { standinsetup(cast, briefing); }
 
 void mission36_runtime() { standinruntime(briefing); }
 

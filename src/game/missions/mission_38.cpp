@@ -1,5 +1,5 @@
-// Mission 38 "Final Confrontation": stand-in. The player's ship waits parked through an intro that narrates the briefing
-// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+// Mission 38 "Final Confrontation": stand-in. The player's ship waits parked through an intro that narrates the
+// briefing (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
 #include <initializer_list>
 
 #include "game/flow.h"

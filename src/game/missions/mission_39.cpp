@@ -19,9 +19,7 @@ const std::initializer_list<const char*> briefing = {
 
 }  // namespace
 
-void setup_mission39() {
-    standinsetup(cast, briefing);
-}
+void setup_mission39() { standinsetup(cast, briefing); }
 
 void mission39_runtime() { standinruntime(briefing); }
 

@@ -1,5 +1,5 @@
-// Cut-scene 41 "Cutscene: Apocoalypse Then": stand-in. The player's ship waits parked while the lines are narrated (Space skips), then
-// the cut-scene ends.
+// Cut-scene 41 "Cutscene: Apocoalypse Then": stand-in. The player's ship waits parked while the lines are narrated
+// (Space skips), then the cut-scene ends.
 #include <initializer_list>
 
 #include "game/flow.h"
@@ -20,9 +20,7 @@ const std::initializer_list<const char*> lines = {
 
 }  // namespace
 
-void setup_mission41() {
-    standincutscenesetup(cast, lines);
-}
+void setup_mission41() { standincutscenesetup(cast, lines); }
 
 void mission41_runtime() { standinruntime(lines); }
 

@@ -23,9 +23,7 @@ const std::initializer_list<const char*> lines = {
 
 }  // namespace
 
-void setup_mission42() {
-    standincutscenesetup(cast, lines);
-}
+void setup_mission42() { standincutscenesetup(cast, lines); }
 
 void mission42_runtime() { standinruntime(lines); }
 

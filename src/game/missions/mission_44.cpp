@@ -22,9 +22,7 @@ const std::initializer_list<const char*> lines = {
 
 }  // namespace
 
-void setup_mission44() {
-    standincutscenesetup(cast, lines);
-}
+void setup_mission44() { standincutscenesetup(cast, lines); }
 
 void mission44_runtime() { standinruntime(lines); }
 

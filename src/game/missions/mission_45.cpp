@@ -22,9 +22,7 @@ const std::initializer_list<const char*> lines = {
 
 }  // namespace
 
-void setup_mission45() {
-    standincutscenesetup(cast, lines);
-}
+void setup_mission45() { standincutscenesetup(cast, lines); }
 
 void mission45_runtime() { standinruntime(lines); }
 

@@ -1,5 +1,5 @@
-// Cut-scene 46 "Cutscene: Journey Home": stand-in. The player's ship waits parked while the lines are narrated (Space skips), then
-// the cut-scene ends.
+// Cut-scene 46 "Cutscene: Journey Home": stand-in. The player's ship waits parked while the lines are narrated (Space
+// skips), then the cut-scene ends.
 #include <initializer_list>
 
 #include "game/flow.h"
@@ -21,9 +21,7 @@ const std::initializer_list<const char*> lines = {
 
 }  // namespace
 
-void setup_mission46() {
-    standincutscenesetup(cast, lines);
-}
+void setup_mission46() { standincutscenesetup(cast, lines); }
 
 void mission46_runtime() { standinruntime(lines); }
 

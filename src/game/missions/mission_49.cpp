@@ -1,5 +1,5 @@
-// Mission 49 (unnamed, unused by the campaign): stand-in. The player's ship waits parked through an intro that narrates the briefing
-// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
+// Mission 49 (unnamed, unused by the campaign): stand-in. The player's ship waits parked through an intro that narrates
+// the briefing (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
 #include <initializer_list>
 
 #include "game/flow.h"
@@ -17,9 +17,7 @@ const std::initializer_list<const char*> briefing = {};
 
 }  // namespace
 
-void setup_mission49() {
-    standinsetup(cast, briefing);
-}
+void setup_mission49() { standinsetup(cast, briefing); }
 
 void mission49_runtime() { standinruntime(briefing); }
 

@@ -9,9 +9,9 @@ namespace game {
 
 // Where a stand-in mission places things.
 struct standincast {
-    int backdrop = 1;        // sky texture 1 ... 5
-    int music = 1;           // track number
-    float playerx = 0.0f;    // the player's parked ship
+    int backdrop = 1;      // sky texture 1 ... 5
+    int music = 1;         // track number
+    float playerx = 0.0f;  // the player's parked ship
     float playery = -1000.0f;
     float playerheading = 0.0f;
 };

@@ -1,0 +1,126 @@
+// Frames of the game's menus at 800 x 600 (window mode 4): the main menu over the backdrop battle, and
+// the upgrade shop. Runs the game in-process in a fresh folder linking the asset pack, steered by a play
+// script, on the real clock; prints the wall time per displayed frame while each menu stands still.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/flow.h"
+#include "game/menus.h"
+#include "game/playscript.h"
+#include "game/savefiles.h"
+#include "startup/runtime_entry.h"
+#include "zk/app.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+struct figure {
+    const char* name;
+    int menu;
+    double totalms = 0.0;
+    int frames = 0;
+};
+
+figure figures[] = {{"main menu over the backdrop", 2}, {"upgrade shop", 15}};
+clock_type::time_point lastflip;
+int lastframe = -1;
+
+// At every hook call that follows a Flip: the time since the previous Flip counts for the menu shown.
+void observe() {
+    const int frame = zk::FrameCount();
+    if (frame == lastframe) {
+        return;
+    }
+    const clock_type::time_point now = clock_type::now();
+    if (lastframe >= 0 && game::fadingout == 0 && game::menuisready()) {
+        for (figure& f : figures) {
+            if (f.menu == game::currentmenu) {
+                f.totalms += std::chrono::duration<double, std::milli>(now - lastflip).count();
+                ++f.frames;
+            }
+        }
+    }
+    lastframe = frame;
+    lastflip = now;
+}
+
+const char* const script =
+    "menu 2 3000\n"
+    "frames 300\n"
+    "click 320 150 1\n"
+    "menu 9\n"
+    "click 221 344 8\n"
+    "menu 15\n"
+    "frames 300\n";
+
+void program() {
+    std::vector<game::playstep> steps;
+    std::string error;
+    game::parseplayscript(script, steps, error);
+    game::playscriptobserver = &observe;
+    game::beginplayscript(std::move(steps));
+    game::startgame();
+    game::gameloop();
+}
+
+}  // namespace
+
+int main() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    const fs::path pack = fs::path(ZK_BINARY_DIR) / "gamepack";
+    const std::string generate =
+        std::string(ZK_BINARY_DIR) + "/tools/assetgen/assetgen '" + pack.string() + "' >/dev/null";
+    if (std::system(generate.c_str()) != 0) {
+        std::printf("game_menu_bench: no asset pack\n");
+        return 0;
+    }
+    const fs::path folder = fs::temp_directory_path() / ("game_menu_bench_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    for (const char* data : {"gfx", "sound", "music"}) {
+        fs::create_directory_symlink(pack / data, folder / data);
+    }
+    fs::current_path(folder);
+    {
+        std::ofstream res("res.dat", std::ios::binary);
+        res.write("\x04\x00\x00\x00", 4);
+    }
+    // A player who has reached mission 3, so that its marker opens the shop.
+    game::profiles[1].name = "BENCH";
+    game::profiles[1].furthest = 3;
+    game::profiles[1].cash = 3000;
+    game::profiles[1].skill = 2;
+    game::profiles[1].music = 1;
+    game::profiles[1].sound = 1;
+    game::profiles[1].primary = 1;
+    game::profiles[1].secondary = 1;
+    game::profiles[1].shields = 1;
+    game::currentprofile = 1;
+    game::saveprofiles();
+
+    runtimeEntry()->execute(&program, "", nullptr);
+
+    for (const figure& f : figures) {
+        if (f.frames > 0) {
+            std::printf("game_menu_bench: %s at 800 x 600: %.2f ms per frame (%d frames)\n", f.name,
+                        f.totalms / f.frames, f.frames);
+        } else {
+            std::printf("game_menu_bench: %s: no frames measured\n", f.name);
+        }
+    }
+    fs::current_path(fs::temp_directory_path());
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return 0;
+}
