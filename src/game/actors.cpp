@@ -452,6 +452,11 @@ void stopactors() {
     }
     player.actor = 0;
     autopilottarget = 0;
+    autopilothomex = 0;
+    autopilothomey = 0;
+    autopilotpoint = 0;
+    autopilotpointx = 0;
+    autopilotpointy = 0;
 }
 
 // [SECTION] Load-time set-up

@@ -229,6 +229,16 @@ inline int scriptinvulnerable = 0;
 // Objective a mission names for the autopilot: a unit to attack, or the home ship that towed shuttles are
 // brought to (actor index; 0 = the nearest hostile unit, or the centre of the field while towing).
 inline int autopilottarget = 0;
+// Where the autopilot takes ships in tow once it has three or none is left to pick up (a mission's safe
+// place; the field's centre unless the mission names one). Reset with the actors at every mission start.
+inline float autopilothomex = 0;
+inline float autopilothomey = 0;
+// A place a mission sends the autopilot to when it names no unit (a lure line, a search area): with
+// autopilotpoint set and nothing in tow the ship flies to (autopilotpointx, autopilotpointy) without
+// fighting. Reset with the actors at every mission start.
+inline int autopilotpoint = 0;
+inline float autopilotpointx = 0;
+inline float autopilotpointy = 0;
 
 // [SECTION] creation and removal
 int makeship(float x, float y, float h, int k, int force = 0, int reserved = 0);  // makeship2 without group

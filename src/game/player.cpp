@@ -350,7 +350,9 @@ void doautopilot(ship& s, actortype& a, int i) {
     if (target == 0 && autopilottarget != i && unitinuse(autopilottarget)) {
         target = autopilottarget;
     }
-    if (target == 0 && player.tows == 0) {
+    // With no unit named, a mission may name a place (a lure point, a search area) to fly to unarmed.
+    const bool topoint = autopilotpoint != 0 && target == 0 && player.tows == 0;
+    if (target == 0 && player.tows == 0 && !topoint) {
         float best = 1.0e9f;
         for (int j = 1; j <= maxactors; ++j) {
             if (j != i && unitinuse(j) && ships[j].active && !actors[j].parked && actors[j].health > 0 &&
@@ -364,8 +366,8 @@ void doautopilot(ship& s, actortype& a, int i) {
         }
     }
     const bool hostile = target > 0 && !towing && a.hostile[actors[target].faction] > 0;
-    const float gx = target > 0 ? actors[target].x : 0.0f;
-    const float gy = target > 0 ? actors[target].y : 0.0f;
+    const float gx = target > 0 ? actors[target].x : (topoint ? autopilotpointx : 0.0f);
+    const float gy = target > 0 ? actors[target].y : (topoint ? autopilotpointy : 0.0f);
     const float d = distance(a.x, a.y, gx, gy);
     // Aim at the objective; hold off a little from hostile units, fly right onto ships to tow.
     float ax = gx, ay = gy;

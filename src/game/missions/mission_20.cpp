@@ -1,27 +1,207 @@
-// Mission 20 "Solid Defense": stand-in. The player's ship waits parked through an intro that narrates the briefing
-// (skippable), then the mission runs until won with the win keys or aborted from the in-game menu.
-#include <initializer_list>
+// Mission 20 "Solid Defense": the factory captured in the last mission now flies our colours, and the
+// Voziro come to destroy it. The player and HMS Battalion hold it through rising waves: fighters, then
+// bombers from the east, then two destroyers, and at last a battleship group (voziro4). Won when voziro4 is
+// destroyed at step 8; lost when the factory (ufship1) or HMS Battalion (ufship2) is destroyed.
+#include <array>
 
+#include "game/actors.h"
+#include "game/camera.h"
 #include "game/flow.h"
+#include "game/hud.h"
+#include "game/mission_helpers.h"
 #include "game/missions.h"
-#include "game/missions/standin.h"
+#include "game/missions/mission_tools.h"
+#include "game/sprite_layers.h"
 
 namespace game {
 
 namespace {
 
-// The cast: backdrop 5, mission music, the player parked below the centre of the field.
-constexpr standincast cast{.backdrop = 5, .music = 1, .playerx = 0.0f, .playery = -1000.0f, .playerheading = 0.0f};
+// [SECTION] Cast
 
-const std::initializer_list<const char*> briefing = {
+constexpr int factorytype = 32;  // the captured VoziroSpaceStation
+constexpr int ufbattlecruiser = 24, uffighter = 3;
+constexpr int vozirofighter = 2, vozirobomber = 10, vozirodestroyer = 22, vozirobattleship = 37, vozirofrigate = 34;
+constexpr int ourfaction = 1, theirfaction = 2;
+
+struct castunit {
+    int type;
+    float x, y, heading;
+};
+
+constexpr castunit factory{factorytype, 0, 0, 0};               // ufship1
+constexpr castunit battalion{ufbattlecruiser, -500, -400, 90};  // HMS Battalion, ufship2
+constexpr castunit playerstart{1, 0, -900, 0};
+constexpr std::array<castunit, 2> wing{{{uffighter, -300, 400, 0}, {uffighter, 300, 400, 0}}};
+constexpr float defenceradius = 900;  // the defenders keep near the factory
+
+struct wave {
+    float x1, y1, x2, y2;  // launch box
+    float heading;
+    int type;
+    float interval;
+    int maxalive, count;
+};
+constexpr wave fighterwave{-1800, 1900, 1800, 2300, 180, vozirofighter, 90, 6, 24};  // from the north
+constexpr wave bomberwave{2200, -800, 2500, 800, -90, vozirobomber, 140, 4, 12};     // from the east
+constexpr std::array<castunit, 2> destroyers{{{vozirodestroyer, -2200, 1500, 135},
+                                              {vozirodestroyer, 2200, 1500, -135}}};
+// The final assault (voziro4): a battleship and a frigate from the north-west.
+constexpr castunit battleship{vozirobattleship, -1600, 2000, 150};
+constexpr castunit frigate{vozirofrigate, -900, 2300, 160};
+
+// Backdrop: the factory's home system, a planet low on the left.
+constexpr int skybox = 4;
+constexpr int planet = 5;
+constexpr float planetx = -1200, planety = -900, planetz = 4500, planetsize = 1200;
+
+// [SECTION] Steps and timings (ticks)
+
+constexpr float introline = 250;
+constexpr float panticks = 150;
+constexpr float bomberdelay = 1200;     // fighters → bombers
+constexpr float destroyerdelay = 1200;  // bombers → destroyers
+constexpr float assaultdelay = 2400;    // destroyers → the final assault, at the latest
+enum step {
+    intro1 = 0,     // briefing line 2, pan to HMS Battalion
+    arrival = 1,    // the player warps in, the first fighters come
+    fighters = 3,   // until the bombers come
+    bombers = 4,    // until the destroyers come
+    destroyerfight = 5,
+    assault = 8,    // until voziro4 is destroyed
+    over = 9
+};
+
+const char* const briefing[] = {
     "The Voziro will attempt to destroy the captured factory.",
     "HMS Battalion will aid in protecting it.",
 };
 
+spawner* makewave(const wave& w, missiongroup* g) {
+    return makespawner(w.x1, w.y1, w.x2, w.y2, g, w.type, w.interval, w.heading, 1, w.maxalive, 0);
+}
+
+// The captured factory fights for us now.
+void turnfactory(int i) {
+    actortype& a = actors[i];
+    for (int& h : a.hostile) {
+        h = 0;
+    }
+    a.hostile[theirfaction] = 1;
+    currentfactioninplay[a.faction]--;
+    a.faction = ourfaction;
+    currentfactioninplay[a.faction]++;
+}
+
 }  // namespace
 
-void setup_mission20() { standinsetup(cast, briefing); }
+void setup_mission20() {
+    friend1 = makemissiongroup();  // the factory, HMS Battalion and the wing
+    voziro1 = makemissiongroup();  // fighters
+    voziro2 = makemissiongroup();  // bombers
+    voziro3 = makemissiongroup();  // destroyers
+    voziro4 = makemissiongroup();  // the final assault
 
-void mission20_runtime() { standinruntime(briefing); }
+    ufship1 = makeship2(factory.x, factory.y, factory.heading, factory.type, friend1, 0, 1, 0);
+    turnfactory(ufship1);
+    ufship2 = makeship2(battalion.x, battalion.y, battalion.heading, battalion.type, friend1, 0, 1, 0);
+    for (const castunit& c : wing) {
+        makeship2(c.x, c.y, c.heading, c.type, friend1, 0, 0, 0);
+    }
+    wp1 = makewaypoint(factory.x, factory.y, defenceradius, defenceradius, 0);
+    friend1->area = wp1;
+    setenemies(friend1, {voziro2, voziro3, voziro4, voziro1});
+    for (missiongroup* g : {voziro1, voziro2, voziro3, voziro4}) {
+        setenemies(g, {friend1});
+    }
+    spawner1 = makewave(fighterwave, voziro1);
+    spawner2 = makewave(bomberwave, voziro2);
+
+    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
+    actors[playernum].parked = 1;
+
+    cameramain.x = factory.x;
+    cameramain.y = factory.y + 1500;
+    movecamera(factory.x, factory.y, panticks);
+    makeradarping(factory.x, factory.y);
+    narrationmessage(briefing[0]);
+    makebkgobject(planet, planetx, planety, planetz, planetsize, planetsize);
+    startmusic(1);
+    changebkg(skybox);
+}
+
+void mission20_runtime() {
+    switch (missionpart) {
+        case intro1:
+            if (missiontime > introline) {
+                movecamera(battalion.x, battalion.y, panticks);
+                narrationmessage(briefing[1]);
+                speechmessage("HMS Battalion", "Battalion on station. Nothing gets near that factory.");
+                gotostep(arrival);
+            }
+            break;
+        case arrival:
+            if (missiontime > introline) {
+                movecameratoplayer(200);
+                arriveplayer();
+                spawner1->left = fighterwave.count;
+                makeradarping(0, fighterwave.y1);
+                speechmessage("HMS Battalion", "Voziro fighters from the north. Here they come!");
+                startmusic(3);
+                gotostep(fighters);
+            }
+            break;
+        case fighters:
+            if (missiontime > bomberdelay) {
+                spawner2->left = bomberwave.count;
+                makeradarping(bomberwave.x1, 0);
+                speechmessage("HMS Battalion", "Bombers coming in from the east! Stop them before they reach the factory!");
+                gotostep(bombers);
+            }
+            break;
+        case bombers:
+            if (missiontime > destroyerdelay) {
+                for (const castunit& c : destroyers) {
+                    warpin(makeship2(c.x, c.y, c.heading, c.type, voziro3, 0, 1, 0));
+                    makeradarping(c.x, c.y);
+                }
+                speechmessage("HMS Battalion", "Two destroyers dropping out of hyperspace. Concentrate your fire!");
+                gotostep(destroyerfight);
+            }
+            break;
+        case destroyerfight:
+            if (voziro3->destroyed == 1 || missiontime > assaultdelay) {
+                voziroship1 = makeship2(battleship.x, battleship.y, battleship.heading, battleship.type, voziro4, 0, 1,
+                                        0);
+                voziroship2 = makeship2(frigate.x, frigate.y, frigate.heading, frigate.type, voziro4, 0, 1, 0);
+                warpin(voziroship1);
+                warpin(voziroship2);
+                makeradarping(battleship.x, battleship.y);
+                speechmessage("HMS Battalion", "A Voziro battleship! This is their last push, hold the line!");
+                startmusic(4);
+                gotostep(assault);
+            }
+            break;
+        case assault:
+            if (voziro4->destroyed == 1) {
+                spawner1->left = 0;
+                spawner2->left = 0;
+                speechmessage("HMS Battalion", "The battleship is breaking up! The factory is safe.");
+                endmission(1);
+                gotostep(over);
+            }
+            break;
+        default:
+            break;
+    }
+    if (endmissiontime == 0.0f && shiplost(ufship1)) {
+        speechmessage("HMS Battalion", "We lost the factory!");
+        endmission(0);
+    }
+    if (endmissiontime == 0.0f && shiplost(ufship2)) {
+        speechmessage("Alpha 1", "We lost HMS Battalion!");
+        endmission(0);
+    }
+}
 
 }  // namespace game
