@@ -1,0 +1,122 @@
+// Shared pieces of the mission scripts: script steps, unit state tests, arrivals, preferred enemies and
+// the convoy with its flight lines.
+#include "game/missions/mission_tools.h"
+
+#include <cmath>
+
+#include "game/actors.h"
+#include "game/flow.h"
+
+namespace game {
+
+namespace {
+
+constexpr int pointtarget = 1000;     // ship field 44: flying to a point
+constexpr float holdcourse = 120.0f;  // ticks the battle AI keeps a point target before it looks again
+constexpr float lookahead = 600.0f;   // a convoy ship aims this far ahead on its lane
+
+bool inrange(int i) { return i >= 1 && i <= maxactors; }
+
+}  // namespace
+
+void gotostep(int p) {
+    missionpart = p;
+    missiontime = 0.0f;
+}
+
+bool shipalive(int i) { return inrange(i) && actors[i].inuse && ships[i].active && ships[i].hull >= 1; }
+
+bool shiplost(int i) { return !inrange(i) || ships[i].hull < 1; }
+
+void arrive(int i) {
+    if (!inrange(i) || !actors[i].inuse) {
+        return;
+    }
+    actors[i].parked = 0;
+    warpin(i);
+}
+
+void arriveplayer() { arrive(playernum); }
+
+void setenemies(missiongroup* group, std::initializer_list<missiongroup*> enemies) {
+    if (group == nullptr || group == &blankmission) {
+        return;
+    }
+    int p = 1;
+    for (missiongroup* g : enemies) {
+        if (p > 5) {
+            break;
+        }
+        group->enemies[p++] = g;
+    }
+}
+
+void flyto(int i, float x, float y) {
+    if (!shipalive(i) || ships[i].warptimer > 0) {
+        return;
+    }
+    ship& s = ships[i];
+    s.target = pointtarget;
+    s.pointx = x;
+    s.pointy = y;
+    s.retarget = holdcourse;
+}
+
+// [SECTION] Convoys
+
+void addconvoyship(convoy& c, int unit) {
+    if (c.count >= maxconvoyships || !inrange(unit)) {
+        return;
+    }
+    convoyship& k = c.ships[++c.count];
+    k = convoyship{};
+    k.unit = unit;
+    k.lane = actors[unit].y;
+}
+
+int doconvoy(convoy& c) {
+    int newlylost = 0;
+    for (int n = 1; n <= c.count; ++n) {
+        convoyship& k = c.ships[n];
+        if (k.escaped || k.lost) {
+            continue;
+        }
+        if (shiplost(k.unit)) {
+            k.lost = 1;
+            ++newlylost;
+            continue;
+        }
+        const float x = actors[k.unit].x;
+        if ((c.direction < 0 && x < c.goalx) || (c.direction > 0 && x > c.goalx)) {
+            k.escaped = 1;
+            warpout(k.unit);
+            continue;
+        }
+        // A halted convoy holds still (engines stopped); a moving one flies its lanes.
+        ships[k.unit].stationary = c.moving ? 0 : 1;
+        if (c.moving) {
+            flyto(k.unit, x + lookahead * static_cast<float>(c.direction), k.lane);
+        }
+    }
+    return newlylost;
+}
+
+int convoylost(const convoy& c) {
+    int n = 0;
+    for (int k = 1; k <= c.count; ++k) {
+        n += c.ships[k].lost;
+    }
+    return n;
+}
+
+int convoyescaped(const convoy& c) {
+    int n = 0;
+    for (int k = 1; k <= c.count; ++k) {
+        n += c.ships[k].escaped;
+    }
+    return n;
+}
+
+bool convoydone(const convoy& c) { return convoylost(c) + convoyescaped(c) == c.count; }
+
+}  // namespace game

@@ -1,0 +1,63 @@
+// Shared pieces of the mission scripts: stepping the script, unit state tests, bringing parked units
+// into play, preferred enemies of a group, and the convoy: ships held on a flight line towards a goal
+// line, leaving by hyperspace once past it, counted as escaped or lost.
+#pragma once
+
+#include <initializer_list>
+
+#include "game/mission_helpers.h"
+
+namespace game {
+
+// Advances the script to step p: `missionpart` = p, `missiontime` = 0.
+void gotostep(int p);
+
+// True while the unit is in play with hull left (a slot never filled is not alive).
+bool shipalive(int i);
+// True once the unit's hull is gone (a slot never filled counts as lost). A unit gone by hyperspace
+// keeps its hull and is not lost.
+bool shiplost(int i);
+
+// Un-parks a unit and brings it in by hyperspace.
+void arrive(int i);
+// Un-parks the player's ship and brings it in by hyperspace.
+void arriveplayer();
+
+// The group's preferred enemy groups, first choice first (up to five).
+void setenemies(missiongroup* group, std::initializer_list<missiongroup*> enemies);
+
+// Holds a unit on a course to (x, y) this frame: a point target that the battle AI keeps (call every frame).
+void flyto(int i, float x, float y);
+
+// [SECTION] Convoys
+
+inline constexpr int maxconvoyships = 6;
+
+// One ship of a convoy.
+struct convoyship {
+    int unit = 0;     // actor index
+    float lane = 0;   // y of its flight line
+    int escaped = 0;  // 1 once past the goal line
+    int lost = 0;     // 1 once destroyed before the goal line
+};
+
+// A convoy flying along the x axis towards a goal line.
+struct convoy {
+    convoyship ships[maxconvoyships + 1];  // 1 … count
+    int count = 0;
+    float goalx = 0;    // the line to pass
+    int direction = 0;  // -1 heading left (pass x < goalx), 1 heading right (pass x > goalx)
+    int moving = 0;     // 1 while the convoy flies its lanes; 0 holds every ship still where it is
+};
+
+// Adds a ship to the convoy (its lane is its current y).
+void addconvoyship(convoy& c, int unit);
+// One frame: steers the ships along their lanes while moving, sends a ship past the goal line away by
+// hyperspace (escaped), marks a ship destroyed before it as lost. Returns the number newly lost.
+int doconvoy(convoy& c);
+int convoylost(const convoy& c);
+int convoyescaped(const convoy& c);
+// Every ship has passed the goal line or been destroyed.
+bool convoydone(const convoy& c);
+
+}  // namespace game
