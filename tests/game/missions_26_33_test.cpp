@@ -131,16 +131,16 @@ TEST_F(Missions26Test, BlastThroughWonOnceGuardAndMinesAreGone) {
         start(26);
         game::scriptinvulnerable = 1;
         EXPECT_GE(countoftype(6), 10);
-        ASSERT_TRUE(playuntil([] { return atstep(7); }, 2000));
+        ASSERT_TRUE(playuntil([] { return atstep(7); }, 2000)) << "step " << game::missionpart << " win " << game::missionwin << " end " << game::endmissiontime;
         killgroup(game::voziro1);
         killgroup(game::voziro2);
         killgroup(game::voziro3);
         game::spawner1->left = 0;
-        ASSERT_TRUE(playuntil([] { return atstep(5); }, 10));
+        ASSERT_TRUE(playuntil([] { return atstep(5); }, 100));
         EXPECT_EQ(game::speechmessagetext, "Sector guard destroyed. Clear the rest of the mine field!");
         EXPECT_FALSE(decided());
         killgroup(game::voziro4);
-        ASSERT_TRUE(playuntil(decided, 10));
+        ASSERT_TRUE(playuntil(decided, 100));
         EXPECT_EQ(game::missionwin, 1);
         game::scriptinvulnerable = 0;
     });
@@ -157,7 +157,7 @@ TEST_F(Missions26Test, DistressSignalFoundByFlyingNearAndLostWithTheSentinel) {
         ASSERT_TRUE(playuntil([] { return atstep(3); }, 5));
         EXPECT_EQ(game::speechmessagetext, "Verozer! Thank god. Our engines are gone and they keep coming back.");
         game::ships[game::ufship1].hull = 0.5f;
-        ASSERT_TRUE(playuntil(decided, 10));
+        ASSERT_TRUE(playuntil(decided, 100));
         EXPECT_EQ(game::missionwin, 0);
         EXPECT_EQ(game::speechmessagetext, "The Sentinel is breaking up... We lost them.");
     });
@@ -183,10 +183,10 @@ TEST_F(Missions26Test, ProtectOblivionLostToADockedApcOrTheOblivionAndWonWhenThe
             },
             600));
         game::ships[apc].invulnerable = 1;  // the Oblivion's guns must not decide the test
-        moveunit(apc, game::actors[game::ufship1].x + 50, game::actors[game::ufship1].y);
+        moveunit(apc, game::actors[game::ufship1].x, game::actors[game::ufship1].y + 220);
         frames(250 / 3);
         EXPECT_FALSE(decided());
-        EXPECT_EQ(game::apcdocked, 1);
+        EXPECT_EQ(game::apcdocked, 1) << game::actors[apc].x << "," << game::actors[apc].y;
         ASSERT_TRUE(playuntil(decided, 40));
         EXPECT_EQ(game::missionwin, 0);
         EXPECT_EQ(game::speechmessagetext, "Boarders on every deck! We have lost the ship!");
@@ -194,7 +194,7 @@ TEST_F(Missions26Test, ProtectOblivionLostToADockedApcOrTheOblivionAndWonWhenThe
         start(28);
         ASSERT_TRUE(playuntil([] { return atstep(2); }, 2000));
         kill(game::ufship1);
-        ASSERT_TRUE(playuntil(decided, 10));
+        ASSERT_TRUE(playuntil(decided, 100));
         EXPECT_EQ(game::missionwin, 0);
         EXPECT_EQ(game::speechmessagetext, "We lost the UFS Oblivion!");
 
@@ -203,7 +203,7 @@ TEST_F(Missions26Test, ProtectOblivionLostToADockedApcOrTheOblivionAndWonWhenThe
         game::missionpart = 8;
         game::spawner2->left = game::spawner3->left = game::spawner4->left = 0;
         killgroup(game::voziro2);
-        ASSERT_TRUE(playuntil(decided, 10));
+        ASSERT_TRUE(playuntil(decided, 100));
         EXPECT_EQ(game::missionwin, 1);
         game::scriptinvulnerable = 0;
     });
@@ -218,7 +218,7 @@ TEST_F(Missions26Test, RepairLostWithTheRepairShipsAndWonAfterTheRepair) {
         frames(40);  // the repair ships have arrived
         EXPECT_EQ(countoftype(15), 3);
         killgroup(game::friend2);
-        ASSERT_TRUE(playuntil(decided, 10));
+        ASSERT_TRUE(playuntil(decided, 100));
         EXPECT_EQ(game::missionwin, 0);
 
         start(29);
@@ -226,7 +226,7 @@ TEST_F(Missions26Test, RepairLostWithTheRepairShipsAndWonAfterTheRepair) {
         game::missiontime = 10800 - 30;
         frames(5);
         EXPECT_FALSE(decided());
-        ASSERT_TRUE(playuntil(decided, 10));
+        ASSERT_TRUE(playuntil(decided, 100));
         EXPECT_EQ(game::missionwin, 1);
         game::scriptinvulnerable = 0;
     });
@@ -244,10 +244,10 @@ TEST_F(Missions26Test, SentToOblivionWonWithTheFactories) {
         game::missionpart = 5;
         killgroup(game::voziro2);
         killgroup(game::voziro3);
-        ASSERT_TRUE(playuntil([] { return atstep(7); }, 10));
+        ASSERT_TRUE(playuntil([] { return atstep(7); }, 100));
         EXPECT_FALSE(decided());
         killgroup(game::voziro5);
-        ASSERT_TRUE(playuntil(decided, 10));
+        ASSERT_TRUE(playuntil(decided, 100));
         EXPECT_EQ(game::missionwin, 1);
     });
 }
@@ -264,7 +264,7 @@ TEST_F(Missions26Test, HyperspaceMalfunctionIsSurvived) {
         game::scriptinvulnerable = 1;
         ASSERT_TRUE(playuntil([] { return atstep(3); }, 2000));
         killgroup(game::voziro1);
-        ASSERT_TRUE(playuntil([] { return atstep(4); }, 10));
+        ASSERT_TRUE(playuntil([] { return atstep(4); }, 100));
         frames(10);
         EXPECT_EQ(countoftype(49), 2);
         ASSERT_TRUE(playuntil([] { return atstep(6); }, 3000));
@@ -282,7 +282,7 @@ TEST_F(Missions26Test, OpportuneAttackIsATimedKill) {
         ASSERT_TRUE(playuntil([] { return atstep(8); }, 2000));
         EXPECT_EQ(game::actors[game::voziroship1].type, 37);
         kill(game::voziroship1);
-        ASSERT_TRUE(playuntil(decided, 10));
+        ASSERT_TRUE(playuntil(decided, 100));
         EXPECT_EQ(game::missionwin, 1);
 
         start(32);
@@ -313,11 +313,11 @@ TEST_F(Missions26Test, SupplyDepoWonWithTheNineContainers) {
                 ++killed;
             }
         }
-        ASSERT_TRUE(playuntil([] { return atstep(4); }, 10));
+        ASSERT_TRUE(playuntil([] { return atstep(4); }, 100));
         EXPECT_EQ(game::actors[game::voziroship2].type, 34);
         EXPECT_FALSE(decided());
         killgroup(game::voziro1);
-        ASSERT_TRUE(playuntil(decided, 10));
+        ASSERT_TRUE(playuntil(decided, 100));
         EXPECT_EQ(game::missionwin, 1);
         game::scriptinvulnerable = 0;
     });

@@ -38,7 +38,7 @@ constexpr float leftx1 = -2700, lefty1 = -800, leftx2 = -2400, lefty2 = 800;
 constexpr float rightx1 = 2400, righty1 = -800, rightx2 = 2700, righty2 = 800;
 constexpr float topx1 = -800, topy1 = 2400, topx2 = 800, topy2 = 2700;
 // An APC this close to the Oblivion's centre has docked; docked this long, its boarders have taken it.
-constexpr float dockdistance = 170;
+constexpr float dockdistance = 280;
 constexpr float docklimit = 300;
 // The destroyer that covers the last boarding run (voziro3).
 constexpr float destroyerx = 0, destroyery = 2200, destroyerheading = 180;
@@ -48,7 +48,13 @@ constexpr int planetpicture = 3;
 constexpr float briefingticks = 250, panticks = 150, firstwaveticks = 500, apcwaveticks = 500;
 constexpr float warningticks = 60;  // the Oblivion calls out a docked APC this long after it latches on
 
-std::array<float, maxactors + 1> apcdocktime{};  // ticks each APC slot has been docked
+// Each APC slot's boarding: ticks docked, and where on the Oblivion's hull it has latched on.
+struct boarding {
+    float ticks = 0;
+    int latched = 0;
+    float offsetx = 0, offsety = 0;
+};
+std::array<boarding, maxactors + 1> apcdock{};
 
 float distanceto(int i, float x, float y) {
     const float dx = actors[i].x - x;
@@ -67,17 +73,26 @@ bool doapcs() {
     int nearest = 0;
     float best = 1.0e9f;
     for (int i = 1; i <= maxactors; ++i) {
+        boarding& b = apcdock[static_cast<size_t>(i)];
         if (!isapc(i)) {
-            apcdocktime[i] = 0;
+            b = boarding{};
             continue;
         }
         ++apcsalive;
         const float d = distanceto(i, actors[ufship1].x, actors[ufship1].y);
-        if (d < dockdistance) {
+        if (b.latched == 0 && d < dockdistance && ships[i].warptimer <= 0) {
+            b.latched = 1;
+            b.offsetx = actors[i].x - actors[ufship1].x;
+            b.offsety = actors[i].y - actors[ufship1].y;
+        }
+        if (b.latched == 1) {
+            // Latched on: it rides on the hull where it docked until it is shot off.
             ++apcdocked;
-            ships[i].stationary = 1;  // latched on: it stays where it docked
-            apcdocktime[i] += fl.speedfactor;
-            docktime = std::max(docktime, apcdocktime[i]);
+            actors[i].x = ships[i].x = actors[ufship1].x + b.offsetx;
+            actors[i].y = ships[i].y = actors[ufship1].y + b.offsety;
+            ships[i].vx = ships[i].vy = 0;
+            b.ticks += fl.speedfactor;
+            docktime = std::max(docktime, b.ticks);
         } else {
             flyto(i, actors[ufship1].x, actors[ufship1].y);
         }
@@ -95,7 +110,7 @@ bool apcspawnersempty() { return spawner2->left == 0 && spawner3->left == 0 && s
 }  // namespace
 
 void setup_mission28() {
-    apcdocktime = {};
+    apcdock = {};
     friend1 = makemissiongroup();
     voziro1 = makemissiongroup();
     voziro2 = makemissiongroup();
