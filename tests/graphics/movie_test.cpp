@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
 #include <iterator>
@@ -12,9 +14,10 @@
 
 namespace {
 
-// An uncompressed YUV4MPEG2 movie of solid red frames (limited-range BT.601: Y 81, U 90, V 240).
+// An uncompressed YUV4MPEG2 movie of solid red frames (limited-range BT.601: Y 81, U 90, V 240), in a
+// file of this process's own: ctest runs the movie tests side by side as separate processes.
 std::string writeRedMovie(int w, int h, int frames) {
-    const std::string path = std::string(ZK_BINARY_DIR) + "/movie_test.y4m";
+    const std::string path = std::string(ZK_BINARY_DIR) + "/movie_test_" + std::to_string(getpid()) + ".y4m";
     std::ofstream out(path, std::ios::binary);
     out << "YUV4MPEG2 W" << w << " H" << h << " F25:1 Ip A1:1 C444\n";
     for (int f = 0; f < frames; ++f) {
