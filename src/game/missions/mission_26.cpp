@@ -69,6 +69,23 @@ void spreadgroup(missiongroup* group, int type, int count, float x, float y, flo
     }
 }
 
+// The live mine nearest the player: the autopilot's objective once only the mines remain.
+int nearestmine() {
+    int best = 0;
+    float bestd = 1.0e12f;
+    for (int i = 1; i <= maxactors; ++i) {
+        if (shipalive(i) && ships[i].group == voziro4 && shipalive(playernum)) {
+            const float dx = actors[i].x - actors[playernum].x;
+            const float dy = actors[i].y - actors[playernum].y;
+            if (dx * dx + dy * dy < bestd) {
+                bestd = dx * dx + dy * dy;
+                best = i;
+            }
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 void setup_mission26() {
@@ -163,6 +180,7 @@ void mission26_runtime() {
             }
             break;
         case 5:
+            autopilottarget = nearestmine();
             if (voziro4->destroyed == 1) {
                 speechmessage("Alpha 1", "The way to the factories is open. Good work Alpha Wing.");
                 endmission(1);
