@@ -29,7 +29,8 @@ constexpr std::array<castunit, 4> bombers{{{-2150, -100, 90}, {-2150, -500, 90},
 // The battleship (voziroship1, voziro1) patrolling between two points on the right.
 constexpr castunit battleship{900, 1200, 180};
 constexpr float patrolax = 900, patrolay = 1200, patrolbx = 900, patrolby = -1200;
-constexpr float patrolturn = 200;  // it turns for the other end this close to a patrol point
+constexpr float patrolturn = 200;
+constexpr float patrolshieldshare = 0.25f;  // the part of its shield it can raise while on patrol  // it turns for the other end this close to a patrol point
 // Its fighter screen (voziro2, spawner 1), launched around it.
 constexpr float screenhalf = 400;
 constexpr float screeninterval = 200;
@@ -82,6 +83,9 @@ void setup_mission32() {
         actors[i].parked = 1;
     }
     voziroship1 = makeship2(battleship.x, battleship.y, battleship.heading, vozirobattleship, voziro1, 0, 1, 0);
+    // Caught on patrol with its shields powered down: the opportunity the strike is named for.
+    ships[voziroship1].maxshield *= patrolshieldshare;
+    ships[voziroship1].shield = 0;
     setenemies(friend1, {voziro1, voziro2});
     setenemies(voziro2, {friend1});
     spawner1 = makespawner(battleship.x - screenhalf, battleship.y - screenhalf, battleship.x + screenhalf,
