@@ -131,7 +131,8 @@ TEST_F(Missions26Test, BlastThroughWonOnceGuardAndMinesAreGone) {
         start(26);
         game::scriptinvulnerable = 1;
         EXPECT_GE(countoftype(6), 10);
-        ASSERT_TRUE(playuntil([] { return atstep(7); }, 2000)) << "step " << game::missionpart << " win " << game::missionwin << " end " << game::endmissiontime;
+        ASSERT_TRUE(playuntil([] { return atstep(7); }, 2000))
+            << "step " << game::missionpart << " win " << game::missionwin << " end " << game::endmissiontime;
         killgroup(game::voziro1);
         killgroup(game::voziro2);
         killgroup(game::voziro3);
@@ -362,8 +363,8 @@ TEST_P(Missions26Autopilot, WonByPlay) {
         game::scriptinvulnerable = 0;
         EXPECT_TRUE(done);
         EXPECT_EQ(game::missionwin, 1);
-        std::printf("mission %d: %s after %d frames (%d ticks), step %d\n", m, game::missionwin == 1 ? "won" : "not won",
-                    used, used * 3, game::missionpart);
+        std::printf("mission %d: %s after %d frames (%d ticks), step %d\n", m,
+                    game::missionwin == 1 ? "won" : "not won", used, used * 3, game::missionpart);
     });
 }
 

@@ -51,7 +51,7 @@ constexpr int planetpicture = 3, debrispicture = 10;
 constexpr float briefingticks = 250, panticks = 150, arrivalticks = 300;
 
 std::array<int, 3> repairunits{};
-int wavesdone = 0;  // waves of step 8 already started
+int wavesdone = 0;     // waves of step 8 already started
 int repairsalive = 0;  // repair ships still working, as last counted
 
 int countrepairships() {

@@ -44,11 +44,11 @@ constexpr int backdrop = 2, musicintro = 4, musicbattle = 5;
 constexpr int planetpicture = 2, debrispicture = 11;
 
 constexpr float briefingticks = 250, panticks = 150, speechticks = 300;
-constexpr float wingmenticks = 2400;      // the wingmen alone, at most this long
+constexpr float wingmenticks = 2400;        // the wingmen alone, at most this long
 constexpr float reinforcementticks = 2400;  // with the two fighters, at most this long
-constexpr float vengeanceticks = 900;     // the Vengeance itself in the fight
+constexpr float vengeanceticks = 900;       // the Vengeance itself in the fight
 constexpr float departureticks = 200, winticks = 300;
-constexpr int wingmenleftforwave = 1;     // the fighters come once only this many wingmen fly
+constexpr int wingmenleftforwave = 1;  // the fighters come once only this many wingmen fly
 
 int place(const castunit& c, missiongroup* group) { return makeship2(c.x, c.y, c.heading, c.type, group, 0, 1, 0); }
 

@@ -61,8 +61,8 @@ void setup_mission33() {
     playernum = makeplayer(playerx, playery, playerheading, 0);
     actors[playernum].parked = 1;
     for (int side = -1; side <= 1; side += 2) {
-        const int i = makeship2(playerx + side * wingx, wingy, 0, side < 0 ? ufadvancedfighter : uffighter, friend1, 0,
-                                1, 0);
+        const int i =
+            makeship2(playerx + side * wingx, wingy, 0, side < 0 ? ufadvancedfighter : uffighter, friend1, 0, 1, 0);
         actors[i].parked = 1;
     }
     for (int row = 0; row < containerrows; ++row) {
