@@ -12,6 +12,7 @@
 #include "game/hud.h"
 #include "game/mission_helpers.h"
 #include "game/missions.h"
+#include "game/missions/mission_script.h"
 #include "game/missions/mission_tools.h"
 #include "game/sprite_layers.h"
 

@@ -13,12 +13,28 @@ constexpr int pointtarget = 1000;     // ship field 44: flying to a point
 constexpr float holdcourse = 120.0f;  // ticks the battle AI keeps a point target before it looks again
 constexpr float lookahead = 600.0f;   // a convoy ship aims this far ahead on its lane
 
+bool inrange(int i) { return i >= 1 && i <= maxactors; }
+
 }  // namespace
 
 void gotostep(int p) {
     missionpart = p;
     missiontime = 0.0f;
 }
+
+bool shipalive(int i) { return inrange(i) && actors[i].inuse && ships[i].active && ships[i].hull >= 1; }
+
+bool shiplost(int i) { return !inrange(i) || ships[i].hull < 1; }
+
+void arrive(int i) {
+    if (!inrange(i) || !actors[i].inuse) {
+        return;
+    }
+    actors[i].parked = 0;
+    warpin(i);
+}
+
+void arriveplayer() { arrive(playernum); }
 
 void setenemies(missiongroup* group, std::initializer_list<missiongroup*> enemies) {
     if (group == nullptr || group == &blankmission) {

@@ -12,6 +12,17 @@ namespace game {
 // Advances the script to step p: `missionpart` = p, `missiontime` = 0.
 void gotostep(int p);
 
+// True while the unit is in play with hull left (a slot never filled is not alive).
+bool shipalive(int i);
+// True once the unit's hull is gone (a slot never filled counts as lost). A unit gone by hyperspace
+// keeps its hull and is not lost.
+bool shiplost(int i);
+
+// Un-parks a unit and brings it in by hyperspace.
+void arrive(int i);
+// Un-parks the player's ship and brings it in by hyperspace.
+void arriveplayer();
+
 // The group's preferred enemy groups, first choice first (up to five).
 void setenemies(missiongroup* group, std::initializer_list<missiongroup*> enemies);
 
