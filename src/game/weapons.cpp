@@ -699,6 +699,9 @@ void doweaponshots() {
         }
         shot.alpha += shot.dalpha * speed;
         spr->life -= speed;
+        // The trail below may add quads to the pool, which moves its sprites: keep the life, not the pointer.
+        const float life = spr->life;
+        spr = nullptr;
         shot.heading += shot.spin;
         shot.width += shot.dwidth;
         shot.height += shot.dheight;
@@ -755,7 +758,7 @@ void doweaponshots() {
 
         // 7. The sprite follows the shot.
         const float alpha = shot.spritetype > 50 ? 1 : shot.alpha;
-        setsprite(shot.sprite, spr->life, shot.x, shot.y, 0, shot.vx, shot.vy, 0, shot.heading, shot.width, 0,
+        setsprite(shot.sprite, life, shot.x, shot.y, 0, shot.vx, shot.vy, 0, shot.heading, shot.width, 0,
                   shot.height, 0, alpha, 0, 1);
     }
 }

@@ -170,10 +170,25 @@ void gxCanvas::unlock() {
 
 // [SECTION] Pixel access
 
+namespace {
+
+// Moves (x, y) by the origin; false when the point falls outside the viewport. Computed wide, so
+// coordinates near the ends of int never overflow.
+bool placePoint(int& x, int& y, int originX, int originY, const gxRect& v) {
+    const int64_t px = int64_t{x} + originX;
+    const int64_t py = int64_t{y} + originY;
+    if (px < v.left || px >= v.right || py < v.top || py >= v.bottom) {
+        return false;
+    }
+    x = static_cast<int>(px);
+    y = static_cast<int>(py);
+    return true;
+}
+
+}  // namespace
+
 uint32_t gxCanvas::getPixel(int x, int y) {
-    x += originX_;
-    y += originY_;
-    if (x < viewport_.left || x >= viewport_.right || y < viewport_.top || y >= viewport_.bottom) {
+    if (!placePoint(x, y, originX_, originY_, viewport_)) {
         return format_.fromPixel(maskPixel_);
     }
     if (!lock()) {
@@ -185,9 +200,7 @@ uint32_t gxCanvas::getPixel(int x, int y) {
 }
 
 void gxCanvas::setPixel(int x, int y, uint32_t argb) {
-    x += originX_;
-    y += originY_;
-    if (x < viewport_.left || x >= viewport_.right || y < viewport_.top || y >= viewport_.bottom) {
+    if (!placePoint(x, y, originX_, originY_, viewport_)) {
         return;
     }
     if (!lock()) {
@@ -258,13 +271,8 @@ void gxCanvas::movePixelLocked(int x, int y, gxCanvas* src, int sx, int sy) {
 }
 
 void gxCanvas::copyPixel(int x, int y, gxCanvas* src, int sx, int sy) {
-    x += originX_;
-    y += originY_;
-    sx += src->originX_;
-    sy += src->originY_;
-    const gxRect& sv = src->viewport_;
-    if (x < viewport_.left || x >= viewport_.right || y < viewport_.top || y >= viewport_.bottom ||
-        sx < sv.left || sx >= sv.right || sy < sv.top || sy >= sv.bottom) {
+    if (!placePoint(x, y, originX_, originY_, viewport_) ||
+        !placePoint(sx, sy, src->originX_, src->originY_, src->viewport_)) {
         return;
     }
     movePixelLocked(x, y, src, sx, sy);

@@ -106,7 +106,8 @@ public:
             const int h = handles_[pick(handles_.size())];
             switch (pick(4)) {
             case 0:
-                return h + static_cast<int>(pick(3)) - 1;
+                // A neighbour of the handle, wrapping at the ends of the range (no signed overflow).
+                return static_cast<int>(static_cast<uint32_t>(h) + static_cast<uint32_t>(pick(3)) - 1u);
             case 1:
                 return h ^ static_cast<int>(1u << pick(31));
             default:

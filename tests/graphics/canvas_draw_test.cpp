@@ -194,6 +194,16 @@ TEST(CanvasDraw, OriginViewportAndPixelAccess) {
     EXPECT_EQ(countInk(*c), 0);
     c->setMask(0xFF0000FF);
     EXPECT_EQ(c->getPixel(-10, 0), 0xFF0000FFu);
+    // Coordinates at the ends of int, moved by the origin, stay outside without overflowing.
+    for (const int far : {2147483647, -2147483647 - 1}) {
+        EXPECT_EQ(c->getPixel(far, 2), 0xFF0000FFu);
+        EXPECT_EQ(c->getPixel(3, far), 0xFF0000FFu);
+        c->setPixel(far, far, WHITE);
+        c->copyPixel(far, 2, c.get(), 3, 2);
+        c->copyPixel(3, 2, c.get(), far, far);
+    }
+    EXPECT_EQ(c->getPixel(3, 2), 0xFF123456u);
+    EXPECT_EQ(countInk(*c), 0);
     c->setViewport(15, 15, 10, 10);
     EXPECT_EQ(c->viewport().right, 20) << "clipped to the bounds";
     c->setViewport(30, 30, 5, 5);
