@@ -45,7 +45,7 @@ struct wave {
     int maxalive, count;
 };
 constexpr wave interceptors{-2200, 2000, 2200, 2300, 180, voziroadvanced, 160, 5, 14};  // step 8 start
-constexpr wave bombers{2000, -500, 2300, 1800, 270, vozirobomber, 220, 3, 8};           // step 8 at 2500
+constexpr wave bombers{2000, -500, 2300, 1800, 270, vozirobomber, 260, 2, 6};           // step 8 at 2500
 
 // Backdrop: the red-brown sky with the nebula's mist.
 constexpr int skybox = 3;
