@@ -926,14 +926,15 @@ void doshipmovement(ship& s, actortype& a, int i) {
     x += s.vx * sf();
     y += s.vy * sf();
     // A stationary unit cannot steer back: one pushed by a ram or a blast stops at the field's edge instead
-    // of drifting out where no shot reaches it (a mission won by destroying it could not end otherwise).
+    // of drifting out where no shot reaches it (a mission won by destroying it could not end otherwise). A
+    // unit a mission places beyond the edge on purpose stays where it is.
     if (s.stationary && !isplayer(i)) {
         const float limitx = gamesizex - 50.0f, limity = gamesizey - 50.0f;
-        if (std::fabs(x) > limitx) {
+        if (std::fabs(x) > limitx && std::fabs(a.x) <= limitx) {
             x = std::clamp(x, -limitx, limitx);
             s.vx = 0;
         }
-        if (std::fabs(y) > limity) {
+        if (std::fabs(y) > limity && std::fabs(a.y) <= limity) {
             y = std::clamp(y, -limity, limity);
             s.vy = 0;
         }
