@@ -487,6 +487,62 @@ TEST_F(Units, AutopilotHuntsDownAnEnemyFighter) {
     EXPECT_FLOAT_EQ(ships[e].hull, 0) << "no damage counted after destruction";
 }
 
+// A stationary unit cannot steer back: pushed outwards it stops at the field's edge, within the shots' reach.
+TEST_F(Units, StationaryUnitPushedOutwardsStopsAtTheFieldsEdge) {
+    const int mine = unit(6, 2400, -2400);
+    ships[mine].vx = 10;
+    ships[mine].vy = -10;
+    for (int t = 0; t < 100; ++t) {
+        doshipmovement(ships[mine], actors[mine], mine);
+    }
+    EXPECT_FLOAT_EQ(actors[mine].x, gamesizex - 50);
+    EXPECT_FLOAT_EQ(actors[mine].y, -(gamesizey - 50));
+    EXPECT_FLOAT_EQ(ships[mine].vx, 0);
+    EXPECT_FLOAT_EQ(ships[mine].vy, 0);
+
+    const int parked = unit(6, -3000, 0);  // placed beyond the edge on purpose: left there
+    doshipmovement(ships[parked], actors[parked], parked);
+    EXPECT_FLOAT_EQ(actors[parked].x, -3000);
+
+    const int fighter = unit(2, 2400, 0);  // a ship that steers is left to its edge rule
+    ships[fighter].vx = 10;
+    doshipmovement(ships[fighter], actors[fighter], fighter);
+    EXPECT_GT(actors[fighter].x, 2400);
+    EXPECT_GT(ships[fighter].vx, 0);
+}
+
+// With a unit to defend, the autopilot leaves a nearer enemy alone and goes for the one by that unit.
+TEST_F(Units, AutopilotGoesForTheAttackerOfTheUnitItDefends) {
+    playersetup.primary = 1;
+    playersetup.secondary = 1;
+    playersetup.skill = 2;
+    const int p = makeplayer(0, -300, 0, 0);
+    actors[p].age = 1000;
+    const int guarded = unit(18, 1500, 1500);
+    const int nearplayer = unit(2, -500, -300);
+    const int attacker = unit(2, 1500, 1300);
+    for (const int e : {nearplayer, attacker}) {
+        ships[e].passive = ships[e].stationary = 1;  // they hold still and take no targets
+    }
+    const float before = std::hypot(actors[p].x - actors[attacker].x, actors[p].y - actors[attacker].y);
+    scriptautopilot = scriptinvulnerable = 1;
+    autopilotguard = guarded;
+    autopilotguardradius = 900;
+    for (int frame = 0; frame < 300; ++frame) {
+        doactors();
+        docamera();
+        zk::Flip(0);
+    }
+    scriptautopilot = scriptinvulnerable = 0;
+    resetplayercontrols();
+    zk::Flip(0);
+    const float after = std::hypot(actors[p].x - actors[attacker].x, actors[p].y - actors[attacker].y);
+    EXPECT_LT(after, before - 400) << "flew towards the attacker of the defended unit";
+    EXPECT_GT(actors[p].x, 0) << "away from the nearer enemy on the left";
+    stopactors();
+    EXPECT_EQ(autopilotguard, 0) << "reset with the actors";
+}
+
 // The thruster loops on the channel the menus know, and a menu that freezes the game silences it.
 TEST_F(Units, FreezingMenuStopsTheThrusterSound) {
     const int p = makeplayer(0, 0, 0, 0);
