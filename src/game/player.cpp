@@ -15,6 +15,8 @@ namespace game {
 
 namespace {
 
+constexpr int voziromine = 6;  // unit type of the spatial mines
+
 int aimline = 0;          // the aim line sprite (player field 2 keeps its handle too)
 int autopilotbuttons[3];  // mouse buttons the autopilot holds down
 
@@ -352,17 +354,28 @@ void doautopilot(ship& s, actortype& a, int i) {
     }
     // With no unit named, a mission may name a place (a lure point, a search area) to fly to unarmed.
     const bool topoint = autopilotpoint != 0 && target == 0 && player.tows == 0;
+    // The nearest hostile unit; mines only once nothing else is left: they lie still and are too small for
+    // the side guns at the hold-off distance, so chasing them leaves the ship parked beside one for good.
     if (target == 0 && player.tows == 0 && !topoint) {
-        float best = 1.0e9f;
+        float best = 1.0e9f, bestmine = 1.0e9f;
+        int mine = 0;
         for (int j = 1; j <= maxactors; ++j) {
             if (j != i && unitinuse(j) && ships[j].active && !actors[j].parked && actors[j].health > 0 &&
                 a.hostile[actors[j].faction] > 0 && ships[j].warptimer <= 0) {
                 const float d = distance(a.x, a.y, actors[j].x, actors[j].y);
-                if (d < best) {
+                if (actors[j].type == voziromine) {
+                    if (d < bestmine) {
+                        bestmine = d;
+                        mine = j;
+                    }
+                } else if (d < best) {
                     best = d;
                     target = j;
                 }
             }
+        }
+        if (target == 0) {
+            target = mine;
         }
     }
     const bool hostile = target > 0 && !towing && a.hostile[actors[target].faction] > 0;
