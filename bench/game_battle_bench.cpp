@@ -170,8 +170,8 @@ void benchskirmish() {
 
 void benchmission(int m) {
     using namespace game;
-    constexpr int windowevery = 600;  // ticks of logic-only play between two sampling windows
-    constexpr int windowframes = 30;  // drawn frames per window
+    constexpr int windowevery = 1200;  // ticks of logic-only play between two sampling windows
+    constexpr int windowframes = 20;  // drawn frames per window
     constexpr float budget = 30000;   // ticks of game time at the most
     changemenu(0);
     equip();
