@@ -3,7 +3,8 @@
 // Usage: game_battle_bench [WHAT ...], WHAT = `menu` (the backdrop battle behind the main menu), `skirmish`
 // (the backdrop kept full: 40 units, hundreds of shots and particles) or a mission number. A mission is
 // flown by the autopilot with the player invulnerable; it runs logic-only at speed factor 3 between
-// sampling windows of drawn frames at speed factor 1, and its busiest window is its peak. Default: menu skirmish.
+// sampling windows of drawn frames at speed factor 1; its peak is the window with the most live units, shots
+// and quads (wall-clock times on a shared machine are too noisy to pick it). Default: menu skirmish.
 #include <unistd.h>
 
 #include <chrono>
@@ -47,6 +48,7 @@ struct sample {
     double render() const { return frames > 0 ? renderms / frames : 0; }
     double total() const { return logic() + render(); }
     long mean(long sum) const { return frames > 0 ? sum / frames : 0; }
+    long entities() const { return mean(units + shots + quads); }
 };
 
 int liveunits() {
@@ -207,7 +209,7 @@ void benchmission(int m) {
     }
     sample peak = windows.front(), all;
     for (const sample& w : windows) {
-        if (w.total() > peak.total()) {
+        if (w.entities() > peak.entities()) {
             peak = w;
         }
         all.logicms += w.logicms;
