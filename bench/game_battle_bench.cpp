@@ -96,10 +96,10 @@ void drawnframe(sample& into, bool menu) {
 }
 
 void report(const std::string& what, const sample& s) {
-    std::printf("game_battle_bench: %s at 800 x 600: %.2f ms per frame (logic %.3f ms, RenderWorld + Flip %.2f ms; "
-                "%ld units, %ld shots, %ld live quads; %d frames)\n",
-                what.c_str(), s.total(), s.logic(), s.render(), s.mean(s.units), s.mean(s.shots), s.mean(s.quads),
-                s.frames);
+    std::printf(
+        "game_battle_bench: %s at 800 x 600: %.2f ms per frame (logic %.3f ms, RenderWorld + Flip %.2f ms; "
+        "%ld units, %ld shots, %ld live quads; %d frames)\n",
+        what.c_str(), s.total(), s.logic(), s.render(), s.mean(s.units), s.mean(s.shots), s.mean(s.quads), s.frames);
 }
 
 // A careful player's equipment by the middle of the first act, at skill 2.
@@ -173,8 +173,8 @@ void benchskirmish() {
 void benchmission(int m) {
     using namespace game;
     constexpr int windowevery = 1200;  // ticks of logic-only play between two sampling windows
-    constexpr int windowframes = 20;  // drawn frames per window
-    constexpr float budget = 30000;   // ticks of game time at the most
+    constexpr int windowframes = 20;   // drawn frames per window
+    constexpr float budget = 30000;    // ticks of game time at the most
     changemenu(0);
     equip();
     startmission(m);

@@ -31,8 +31,8 @@ TEST_P(MissionsAutopilot, WonByPlay) {
     run(
         [m, budgetframes] {
             startplain(m);
-            EXPECT_TRUE(autopilotwin(m, budgetframes)) << "mission " << m << " not won within " << budgetframes * 3
-                                                        << " ticks";
+            EXPECT_TRUE(autopilotwin(m, budgetframes))
+                << "mission " << m << " not won within " << budgetframes * 3 << " ticks";
         },
         firstact ? &midfirstact : &game::startgame);
 }
