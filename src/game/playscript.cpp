@@ -325,14 +325,14 @@ int virtualx(const std::string& x) { return static_cast<int>(gui_reprojectedx(st
 int virtualy(const std::string& y) { return static_cast<int>(gui_reprojectedy(std::strtof(y.c_str(), nullptr))); }
 
 bool menuready(int m) {
-    if (fadingout != 0 || menubuttonheld() || currentmenu != m) {
+    if (fadingout != 0 || fadeloop != 0 || menubuttonheld() || currentmenu != m) {
         return false;
     }
     return m == 0 || menuisready();
 }
 
 bool missionready(int m) {
-    return currentmission == m && fadingout == 0 && blackoutalpha <= 0.0f && endmissiontime == 0.0f;
+    return currentmission == m && fadingout == 0 && fadeloop == 0 && blackoutalpha <= 0.0f && endmissiontime == 0.0f;
 }
 
 std::string menustate() {
@@ -503,8 +503,8 @@ bool runstep(const playstep& s) {
             default: {
                 // A skipped cut-scene is over once another mission runs; a skipped intro once the
                 // mission's script has released the player and the screen is back.
-                const bool finished =
-                    fadingout == 0 && (script.skippedmission != 0 ? currentmission != script.skippedmission
+                const bool finished = fadingout == 0 && fadeloop == 0 &&
+                                      (script.skippedmission != 0 ? currentmission != script.skippedmission
                                                                   : skippingintro == 0 && skiptext == 0);
                 return waitfor(
                     s, finished, budget, "the skip to finish",

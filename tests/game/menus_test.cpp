@@ -461,3 +461,33 @@ TEST_F(Menus, PlayerSlotsShowNamesAndGuardTheCurrentProfile) {
 }
 
 }  // namespace
+
+// Escape toggles the in-game menu once per press. A tap that went down and up while the game ran a fade's
+// private loop (frames without the Escape check) still counts once the game's own loop looks again.
+TEST_F(Menus, EscapeTogglesTheInGameMenuOncePerPressEvenWhenTappedDuringAFade) {
+    changemenu(0);
+    missiontime = 20.0f;
+    skiptext = 0;
+    endmissiontime = 0.0f;
+    key(keyescape, true);
+    key(keyescape, false);  // both pumped before the check runs, as inside a fade loop
+    loopstuff();
+    EXPECT_EQ(currentmenu, 1);
+    // Held down: one toggle only.
+    key(keyescape, true);
+    loopstuff();
+    EXPECT_EQ(currentmenu, 0);
+    loopstuff();
+    loopstuff();
+    EXPECT_EQ(currentmenu, 0);
+    key(keyescape, false);
+    loopstuff();
+    // Too early in a step: the press is spent, not kept for later.
+    missiontime = 5.0f;
+    tap(keyescape);
+    loopstuff();
+    missiontime = 20.0f;
+    loopstuff();
+    EXPECT_EQ(currentmenu, 0);
+    missiontime = 0.0f;
+}
