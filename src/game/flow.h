@@ -121,6 +121,7 @@ inline int mathent2 = 0;
 inline float blackoutalpha = 0.0f;
 inline int blackoutdirection = 0;  // 1 fading out (to black), -1 fading in
 inline int fadingout = 0;          // 1 while a blackout fade is running
+inline int fadeloop = 0;           // > 0 while fadeout2 or fadein2 runs its private loop (no gameloop frames)
 
 // [SECTION] Routines
 
