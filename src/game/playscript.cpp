@@ -4,11 +4,11 @@
 // the frame as "playscript-fail.bmp" and ends the game with exit code 3.
 #include "game/playscript.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdint>
 #include <map>
 #include <sstream>
 #include <system_error>
@@ -785,7 +785,7 @@ bool savedfield(std::string_view name, std::string& value) {
     profile p;
     const bool ok = savedprofile(selected, p);
     static const std::pair<const char*, int profile::*> ints[] = {
-        {"furthest", &profile::furthest}, {"cash", &profile::cash},         {"skill", &profile::skill},
+        {"furthest", &profile::furthest}, {"cash", &profile::cash},           {"skill", &profile::skill},
         {"primary", &profile::primary},   {"secondary", &profile::secondary},
     };
     if (key == "profile") {
