@@ -710,6 +710,7 @@ const field fields[] = {
     {"music", [] { return fieldint(musicchannel != 0 && zk::ChannelPlaying(musicchannel) ? currentmusic : 0); }},
     {"musicpaused", [] { return fieldint(musicchannel != 0 && (musicon == 0 || focuspaused == 1) ? 1 : 0); }},
     {"soundon", [] { return fieldint(soundon); }},
+    {"ending", [] { return fieldint(endingplayed); }},
     {"title", [] { return gui_getstring(gui_mission); }},
     {"status", [] { return gui_getstring(gui_gamestatustext); }},
     {"profile", [] { return fieldint(currentprofile); }},
