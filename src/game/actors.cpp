@@ -457,6 +457,7 @@ void stopactors() {
     autopilotpoint = 0;
     autopilotpointx = 0;
     autopilotpointy = 0;
+    autopilotspare = 0;
 }
 
 // [SECTION] Load-time set-up

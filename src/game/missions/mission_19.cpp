@@ -154,6 +154,7 @@ void setup_mission19() {
 
     voziroship1 = makecast(factory, voziro1);
     ships[voziroship1].shield = factoryshield;
+    autopilotspare = voziroship1;  // the scripted autopilot clears the guard and the mines first
     for (const castunit& c : guard) {
         makecast(c, voziro2);
     }
@@ -226,6 +227,8 @@ void mission19_runtime() {
             break;
         case clearfield:
             if (voziro3->destroyed == 1 && voziro4->destroyed == 1) {
+                autopilotspare = 0;
+                autopilottarget = voziroship1;
                 speechmessage("APC Bravo", "Path is clear. Now knock out the factory's shields, not its hull!");
                 gotostep(shields);
             }
@@ -233,6 +236,8 @@ void mission19_runtime() {
         case shields:
             if (!shiplost(voziroship1) && ships[voziroship1].shield <= 0) {
                 disablefactory();
+                autopilottarget = 0;
+                autopilotspare = voziroship1;
                 for (size_t n = 0; n < apcs.size(); ++n) {
                     apcships[n] = makecast(apcs[n], friend2);
                     warpin(apcships[n]);
