@@ -3,104 +3,17 @@
 // frames at speed factor 1, forces what it needs (a unit destroyed, a transport moved) and records what
 // differs from the design. Each test then reports its scene. Mission 2 is checked step by step.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <map>
 #include <string>
-#include <vector>
 
-#include "commands/command_group.h"
-#include "game/actors.h"
 #include "game/camera.h"
-#include "game/flow.h"
-#include "game/gui.h"
-#include "game/hud.h"
-#include "game/menus.h"
-#include "game/mission_helpers.h"
-#include "game/savefiles.h"
 #include "game/sprite_layers.h"
-#include "startup/runtime_entry.h"
-#include "support/host_fixture.h"
-#include "support/process.h"
-#include "zk/zk.h"
+#include "missions_fixture.h"
 
 namespace {
 
 using namespace game;
-namespace fs = std::filesystem;
-
-// [SECTION] Recording
-
-std::vector<std::string>* failures = nullptr;  // of the scene being run
-
-void check(bool ok, const std::string& what) {
-    if (!ok && failures != nullptr) {
-        failures->push_back(what);
-    }
-}
-
-template <typename T>
-void checkeq(const T& got, const T& want, const std::string& what) {
-    if (!(got == want)) {
-        std::string g, w;
-        if constexpr (std::is_same_v<T, std::string>) {
-            g = got;
-            w = want;
-        } else {
-            g = std::to_string(got);
-            w = std::to_string(want);
-        }
-        check(false, what + ": expected " + w + ", got " + g);
-    }
-}
-
-// Every speech and narration line shown during the scene, in order, as "Speaker: text" or "text".
-std::vector<std::string> lines;
-std::string lastspeech, lastnarration, lastspeaker;
-
-void recordmessages() {
-    const std::string speaker = gui_getstring(gui_speechname);
-    if (speechmessagetext != lastspeech || speaker != lastspeaker) {
-        lastspeech = speechmessagetext;
-        lastspeaker = speaker;
-        if (!lastspeech.empty()) {
-            lines.push_back(speaker + " " + lastspeech);
-        }
-    }
-    if (narrationmessagetext != lastnarration) {
-        lastnarration = narrationmessagetext;
-        if (!lastnarration.empty()) {
-            lines.push_back(lastnarration);
-        }
-    }
-}
-
-bool shown(const std::string& line) {
-    for (const std::string& l : lines) {
-        if (l == line) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// [SECTION] Driving the game
-
-void frame() {
-    fl.speedfactor = 1;
-    playframe();
-    recordmessages();
-}
-
-void frames(int n) {
-    for (int k = 0; k < n; ++k) {
-        frame();
-    }
-}
+using namespace missions;
 
 // Runs frames until the step changes (at most limit); returns how many ran.
 int framesuntilstep(int limit) {
@@ -111,32 +24,6 @@ int framesuntilstep(int limit) {
         ++n;
     }
     return n;
-}
-
-void start(int mission) {
-    changemenu(0);
-    lines.clear();
-    lastspeech = lastnarration = lastspeaker = "";
-    startmission(mission);
-    recordmessages();
-}
-
-// A hit larger than the unit's hull with its shield down: the unit dies by the damage rules.
-void destroyunit(int i) {
-    if (i >= 1 && i <= maxactors && actors[i].inuse && ships[i].active) {
-        ships[i].invulnerable = 0;
-        ships[i].shield = 0;
-        ships[i].hull = 1;
-        actors[i].health = 4000;
-    }
-}
-
-void destroygroup(const missiongroup* g) {
-    for (int i = 1; i <= maxactors; ++i) {
-        if (actors[i].inuse && ships[i].active && ships[i].group == g) {
-            destroyunit(i);
-        }
-    }
 }
 
 // Runs frames until the group's last unit has finished dying (a dying unit still flies its death spin).
@@ -151,14 +38,6 @@ void untilgone(const missiongroup* g) {
 void wipegroup(const missiongroup* g) {
     destroygroup(g);
     untilgone(g);
-}
-
-int countgroup(const missiongroup* g, int type) {
-    int n = 0;
-    for (int i = 1; i <= maxactors; ++i) {
-        n += actors[i].inuse && ships[i].active && ships[i].group == g && actors[i].type == type ? 1 : 0;
-    }
-    return n;
 }
 
 bool pingat(float x, float y) {
@@ -458,9 +337,8 @@ void emptymissions() {
     }
 }
 
-using scene = void (*)();
-const std::map<std::string, scene>& scenes() {
-    static const std::map<std::string, scene> all = {
+const scenelist& scenes() {
+    static const scenelist all = {
         {"Mission2StepByStep", mission2steps},        {"Mission2LossSpeeches", mission2losses},
         {"Mission1WavesAndTheLastStep", mission1},    {"Mission1LostOnlyByThePlayersDeath", mission1playerdeath},
         {"Mission3BomberWavesAndTheHydra", mission3}, {"Mission4TransportsFleeLeft", mission4},
@@ -472,79 +350,23 @@ const std::map<std::string, scene>& scenes() {
 
 // [SECTION] The game, started once
 
-std::map<std::string, std::vector<std::string>> results;
-std::string startproblem;
-
-fs::path packfolder() { return fs::path(ZK_BINARY_DIR) / "gamepack"; }
-
-void runscenes() {
-    startgame();
+// The equipment of a careful player in the first missions.
+void equip() {
     profile& p = profiles[currentprofile];
     p.primary = p.secondary = 1;
     p.skill = 2;
     p.shields = p.autorockets = p.beamlaser = p.rocketburst = p.pulsecannon = 1;
-    for (const auto& [name, run] : scenes()) {
-        failures = &results[name];
-        run();
-        failures = nullptr;
-    }
 }
 
 class MissionsOneTest : public ::testing::TestWithParam<std::string> {
 protected:
-    static void SetUpTestSuite() {
-        if (!fs::exists(packfolder() / "gfx")) {
-            startproblem = "no asset pack in " + packfolder().string() + " (ctest -R game_assetpack makes it)";
-            return;
-        }
-        const fs::path folder = fs::temp_directory_path() / ("missions1-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        for (const char* sub : {"gfx", "sound", "music"}) {
-            std::error_code ignored;
-            fs::create_directory_symlink(packfolder() / sub, folder / sub, ignored);
-        }
-        const fs::path before = fs::current_path();
-        fs::current_path(folder);
-        ::setenv("ZK_CLOCK_STEP_MS", "16", 1);
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        RecordingDebugger debugger;
-        debugMode = true;
-        gxHost* host = gxHost::create("", &debugger);
-        const char* error = runProgram(host, &runscenes, libraryGroups(), libraryGroupCount(), false);
-        if (error != nullptr) {
-            startproblem = error;
-        }
-        gxHost::destroy(host);
-        debugMode = false;
-        ::unsetenv("ZK_CLOCK_STEP_MS");
-        fs::current_path(before);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    static void SetUpTestSuite() { results = runscenes(scenes(), equip); }
+    static inline sceneresults results;
 };
 
-TEST_P(MissionsOneTest, PlaysAsDesigned) {
-    if (startproblem.rfind("no asset pack", 0) == 0) {
-        GTEST_SKIP() << startproblem;
-    }
-    ASSERT_EQ(startproblem, "");
-    const auto found = results.find(GetParam());
-    ASSERT_NE(found, results.end()) << "the scene did not run";
-    for (const std::string& f : found->second) {
-        ADD_FAILURE() << f;
-    }
-}
+TEST_P(MissionsOneTest, PlaysAsDesigned) { reportscene(results, GetParam()); }
 
-std::vector<std::string> scenenames() {
-    std::vector<std::string> names;
-    for (const auto& entry : scenes()) {
-        names.push_back(entry.first);
-    }
-    return names;
-}
-
-INSTANTIATE_TEST_SUITE_P(Scenes, MissionsOneTest, ::testing::ValuesIn(scenenames()),
+INSTANTIATE_TEST_SUITE_P(Scenes, MissionsOneTest, ::testing::ValuesIn(scenenames(scenes())),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

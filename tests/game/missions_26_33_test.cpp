@@ -1,128 +1,25 @@
 // Missions 26 to 33 and cut-scene 44 in-process: the whole game starts in a folder that links the asset pack (virtual
 // clock), a mission is started and played frame by frame through the game's own routines, a condition is
 // forced (a unit killed, moved past a line, the clock run down), and the result and the speech are checked.
-// Also the hand-run autopilot suite (label autopilot): each mission won by play, the player invulnerable.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <string>
-
-#include "commands/command_group.h"
-#include "game/actors.h"
-#include "game/flow.h"
-#include "game/hud.h"
-#include "game/menus.h"
-#include "game/mission_helpers.h"
-#include "startup/runtime_entry.h"
-#include "support/host_fixture.h"
-#include "support/process.h"
-#include "zk/zk.h"
-
-namespace fs = std::filesystem;
+#include "missions_fixture.h"
 
 namespace {
 
-const fs::path pack = fs::path(ZK_BINARY_DIR) / "gamepack";
+using namespace missions;
 
-class Missions26Test : public HostFixture {
-protected:
-    void SetUp() override {
-        setenv("ZK_CLOCK_STEP_MS", "16", 1);
-        HostFixture::SetUp();
-    }
+// Starts mission m at skill 2 with the upgrades of a careful player.
+void start(int m) { startplain(m); }
 
-    // Runs body inside the program once the game has started up in a folder of its own.
-    void run(std::function<void()> body) {
-        if (!fs::exists(pack / "gfx")) {
-            GTEST_SKIP() << "no asset pack at " << pack << " (the game_assetpack test makes it)";
-        }
-        body_ = std::move(body);
-        const fs::path folder = makeTempDir();
-        for (const char* data : {"gfx", "sound", "music"}) {
-            fs::create_directory_symlink(pack / data, folder / data);
-        }
-        std::ofstream(folder / "res.dat", std::ios::binary).write("\x04\x00\x00\x00", 4);
-        const fs::path back = fs::current_path();
-        fs::current_path(folder);
-        const char* error = runProgram(host, &Missions26Test::entry, libraryGroups(), libraryGroupCount(), false);
-        fs::current_path(back);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-        EXPECT_EQ(error, nullptr) << error;
-    }
+// n play frames at speed factor 3 (no drawing).
+void frames(int n) { playframes(n); }
 
-    // Starts mission m at skill 2 with the upgrades of a careful player.
-    static void start(int m) {
-        game::changemenu(0);
-        game::startmission(m);
-    }
+void kill(int i) { destroyunit(i); }
 
-    // n play frames at speed factor 3 (no drawing).
-    static void frames(int n) {
-        for (int k = 0; k < n; ++k) {
-            game::playframe();
-            game::fl.speedfactor = 3.0f;
-            zk::Flip(0);
-        }
-    }
+void killgroup(game::missiongroup* group) { destroygroup(group); }
 
-    // Plays until the condition holds or the frames run out; true when it held.
-    static bool playuntil(const std::function<bool()>& done, int budget) {
-        for (int k = 0; k < budget; ++k) {
-            if (done()) {
-                return true;
-            }
-            frames(1);
-        }
-        return done();
-    }
-
-    // The mission has been decided: the end countdown runs.
-    static bool decided() { return game::endmissiontime > 0.0f; }
-
-    static void kill(int i) {
-        game::ships[i].invulnerable = 0;
-        game::ships[i].hull = 0;
-        game::actors[i].health = 0;
-    }
-
-    static void moveunit(int i, float x, float y) {
-        game::actors[i].x = game::ships[i].x = x;
-        game::actors[i].y = game::ships[i].y = y;
-    }
-
-    // Every unit of the group, killed.
-    static void killgroup(game::missiongroup* group) {
-        for (int i = 1; i <= game::maxactors; ++i) {
-            if (game::actors[i].inuse && game::ships[i].group == group && game::ships[i].hull > 0) {
-                kill(i);
-            }
-        }
-    }
-
-    static int countoftype(int type) {
-        int n = 0;
-        for (int i = 1; i <= game::maxactors; ++i) {
-            n += game::actors[i].inuse && game::ships[i].hull > 0 && game::actors[i].type == type ? 1 : 0;
-        }
-        return n;
-    }
-
-    static bool atstep(int p) { return game::missionpart == p; }
-
-private:
-    static inline std::function<void()> body_;
-
-    static void entry() {
-        game::startgame();
-        body_();
-    }
-};
+using Missions26Test = MissionFixture;
 
 // Blast Through: a field of mines; the three guard groups down leads to step 5, where the last mine
 // destroyed wins.
@@ -337,37 +234,5 @@ TEST_F(Missions26Test, CutsceneFourNarratesAndEnds) {
         EXPECT_EQ(game::missionwin, 0);
     });
 }
-
-// [SECTION] Autopilot suite: each mission won by play, the player invulnerable, within a game-time budget.
-
-class Missions26Autopilot : public Missions26Test, public ::testing::WithParamInterface<int> {};
-
-TEST_P(Missions26Autopilot, WonByPlay) {
-    if (std::getenv("ZK_AUTOPILOT_SUITE") == nullptr) {
-        GTEST_SKIP() << "the autopilot suite runs by hand (ZK_AUTOPILOT_SUITE=1, see the README)";
-    }
-    const int m = GetParam();
-    run([m] {
-        start(m);
-        game::scriptautopilot = 1;
-        game::scriptinvulnerable = 1;
-        constexpr int budgetframes = 40000;  // about 2 hours of game time at 60 ticks a second
-        int used = 0;
-        const bool done = playuntil(
-            [&used] {
-                ++used;
-                return decided();
-            },
-            budgetframes);
-        game::scriptautopilot = 0;
-        game::scriptinvulnerable = 0;
-        EXPECT_TRUE(done);
-        EXPECT_EQ(game::missionwin, 1);
-        std::printf("mission %d: %s after %d frames (%d ticks), step %d\n", m,
-                    game::missionwin == 1 ? "won" : "not won", used, used * 3, game::missionpart);
-    });
-}
-
-INSTANTIATE_TEST_SUITE_P(Missions, Missions26Autopilot, ::testing::Range(26, 34));
 
 }  // namespace

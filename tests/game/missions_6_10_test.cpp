@@ -1,103 +1,19 @@
 // Missions 6 to 10 through the game's own routines: the game starts once in a folder that links the asset
 // pack (virtual clock), then each scene starts its mission with `startmission`, runs play frames, forces
 // what it needs (a protected unit destroyed, a transport moved past its line, a shuttle towed home) and
-// records what differs from the design. The autopilot scenes (run by hand: ZK_AUTOPILOT=1, ctest label
-// autopilot) let the autopilot play each mission with the player invulnerable at speed factor 3 and
-// report the game time it took to win.
+// records what differs from the design. Each test then reports its scene.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "commands/command_group.h"
-#include "game/actors.h"
 #include "game/camera.h"
-#include "game/flow.h"
-#include "game/gui.h"
-#include "game/hud.h"
-#include "game/menus.h"
-#include "game/mission_helpers.h"
-#include "game/savefiles.h"
-#include "startup/runtime_entry.h"
-#include "support/host_fixture.h"
-#include "support/process.h"
-#include "zk/zk.h"
+#include "missions_fixture.h"
 
 namespace {
 
 using namespace game;
-namespace fs = std::filesystem;
-
-// [SECTION] Recording
-
-std::vector<std::string>* failures = nullptr;  // of the scene being run
-
-void check(bool ok, const std::string& what) {
-    if (!ok && failures != nullptr) {
-        failures->push_back(what);
-    }
-}
-
-void checkeq(int got, int want, const std::string& what) {
-    check(got == want, what + ": expected " + std::to_string(want) + ", got " + std::to_string(got));
-}
-
-// Every speech ("Speaker: text") and narration line shown during the scene, in order.
-std::vector<std::string> lines;
-std::string lastspeech, lastnarration, lastspeaker;
-
-void recordmessages() {
-    const std::string speaker = gui_getstring(gui_speechname);
-    if (speechmessagetext != lastspeech || speaker != lastspeaker) {
-        lastspeech = speechmessagetext;
-        lastspeaker = speaker;
-        if (!lastspeech.empty()) {
-            lines.push_back(speaker + " " + lastspeech);
-        }
-    }
-    if (narrationmessagetext != lastnarration) {
-        lastnarration = narrationmessagetext;
-        if (!lastnarration.empty()) {
-            lines.push_back(lastnarration);
-        }
-    }
-}
-
-bool shown(const std::string& line) {
-    for (const std::string& l : lines) {
-        if (l == line) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// [SECTION] Driving the game
-
-void frame(float speed = 1) {
-    fl.speedfactor = speed;
-    playframe();
-    recordmessages();
-}
-
-void frames(int n) {
-    for (int k = 0; k < n; ++k) {
-        frame();
-    }
-}
-
-void start(int mission) {
-    changemenu(0);
-    lines.clear();
-    lastspeech = lastnarration = lastspeaker = "";
-    startmission(mission);
-    recordmessages();
-}
+using namespace missions;
 
 // Runs the script to step p: each timed step is cut short by pushing its clock past any wait.
 void skipto(int p) {
@@ -106,63 +22,6 @@ void skipto(int p) {
         frame();
     }
     checkeq(missionpart, p, "reached step");
-}
-
-// A hit larger than the unit's hull with its shield down: the unit dies by the damage rules.
-void destroyunit(int i) {
-    if (i >= 1 && i <= maxactors && actors[i].inuse && ships[i].active) {
-        ships[i].invulnerable = 0;
-        ships[i].shield = 0;
-        ships[i].hull = 1;
-        actors[i].health = 4000;
-    }
-}
-
-void destroygroup(const missiongroup* g) {
-    for (int i = 1; i <= maxactors; ++i) {
-        if (actors[i].inuse && ships[i].active && ships[i].group == g) {
-            destroyunit(i);
-        }
-    }
-}
-
-int countgroup(const missiongroup* g, int type) {
-    int n = 0;
-    for (int i = 1; i <= maxactors; ++i) {
-        n += actors[i].inuse && ships[i].active && ships[i].group == g && actors[i].type == type ? 1 : 0;
-    }
-    return n;
-}
-
-std::vector<int> members(const missiongroup* g) {
-    std::vector<int> units;
-    for (int i = 1; i <= maxactors; ++i) {
-        if (actors[i].inuse && ships[i].active && ships[i].group == g) {
-            units.push_back(i);
-        }
-    }
-    return units;
-}
-
-void moveunit(int i, float x, float y) {
-    actors[i].x = ships[i].x = x;
-    actors[i].y = ships[i].y = y;
-}
-
-bool pingnear(float x, float y) {
-    for (int p = 1; p <= 10; ++p) {
-        if (radarpings[p].ticks > 0 && std::abs(radarpings[p].x - x) < 1 && std::abs(radarpings[p].y - y) < 1) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Runs frames until the mission ends (at most limit).
-void untilend(int limit) {
-    for (int n = 0; n < limit && endmissiontime == 0; ++n) {
-        frame();
-    }
 }
 
 void checkended(int win, const std::string& speech) {
@@ -440,50 +299,8 @@ void mission10lost() {
     checkended(0, "UFS Predator: We lost Apocalypse Outpost!");
 }
 
-// [SECTION] The autopilot suite (by hand)
-
-// Plays the mission with the autopilot and the player invulnerable at speed factor 3 until it ends or
-// the budget of game ticks runs out; Flip lets the autopilot's mouse and button events through.
-void autopilot(int mission, float budget) {
-    start(mission);
-    scriptautopilot = 1;
-    scriptinvulnerable = 1;
-    float ticks = 0;
-    size_t told = 0;
-    while (endmissiontime == 0 && ticks < budget) {
-        frame(3);
-        zk::Flip(0);
-        ticks += 3;
-        if (std::getenv("ZK_AUTOPILOT_TRACE") && static_cast<int>(ticks) % 300 == 0) {
-            std::printf("trace: %.0f step %d player (%.0f, %.0f) tows %d rescued %d alive %d cam %d\n", ticks,
-                        missionpart, actors[playernum].x, actors[playernum].y, player.tows, rescued, aliverescues,
-                        cameramain.mode);
-            std::printf("trace: mouse %d %d v %.2f %.2f thrust %d hull %.0f health %.0f stun %.0f warp %.0f\n",
-                        zk::MouseX(), zk::MouseY(), ships[playernum].vx, ships[playernum].vy,
-                        ships[playernum].thrusting, ships[playernum].hull, actors[playernum].health,
-                        ships[playernum].stun, ships[playernum].warptimer);
-            to3d(static_cast<float>(zk::MouseX()), static_cast<float>(zk::MouseY()), 0, 0);
-            std::printf("trace: cursor (%.0f, %.0f) camera (%.0f, %.0f) hw %.1f hh %.1f sw %.0f state %d parked %d\n",
-                        x3d, y3d, cameramain.x, cameramain.y, screenmapping.halfwidth, screenmapping.halfheight,
-                        screenmapping.screenwidth, player.state, actors[playernum].parked);
-        }
-        for (; told < lines.size(); ++told) {
-            std::printf("autopilot: mission %d at %5.0f ticks, step %d: %s\n", mission, ticks, missionpart,
-                        lines[told].c_str());
-        }
-    }
-    scriptautopilot = 0;
-    scriptinvulnerable = 0;
-    std::printf("autopilot: mission %d %s after %.0f ticks (%.1f minutes of game time), step %d, kills %d\n", mission,
-                missionwin == 1 && endmissiontime > 0 ? "won" : "NOT won", ticks, ticks / 3600.0f, missionpart, kills);
-    check(endmissiontime > 0 && missionwin == 1, "the autopilot wins within " + std::to_string(budget) + " ticks");
-}
-
-constexpr float autopilotbudget = 36000;  // ten minutes of game time
-
-using scene = void (*)();
-const std::map<std::string, scene>& scenes() {
-    static const std::map<std::string, scene> all = {
+const scenelist& scenes() {
+    static const scenelist all = {
         {"Mission6ConvoyWavesAndTheLine", mission6},
         {"Mission6LostAfterStep9", mission6lost},
         {"Mission7DefenceUntilSpawner2Empties", mission7},
@@ -498,29 +315,10 @@ const std::map<std::string, scene>& scenes() {
     return all;
 }
 
-const std::map<std::string, scene>& autopilotscenes() {
-    static const std::map<std::string, scene> all = {
-        {"AutopilotMission6", [] { autopilot(6, autopilotbudget); }},
-        {"AutopilotMission7", [] { autopilot(7, autopilotbudget); }},
-        {"AutopilotMission8", [] { autopilot(8, autopilotbudget); }},
-        {"AutopilotMission9", [] { autopilot(9, autopilotbudget); }},
-        {"AutopilotMission10", [] { autopilot(10, autopilotbudget); }},
-    };
-    return all;
-}
-
-bool autopilotrun() { return std::getenv("ZK_AUTOPILOT") != nullptr; }
-
 // [SECTION] The game, started once
 
-std::map<std::string, std::vector<std::string>> results;
-std::string startproblem;
-
-fs::path packfolder() { return fs::path(ZK_BINARY_DIR) / "gamepack"; }
-
-void runscenes() {
-    startgame();
-    // A careful player's equipment by the middle of the first act.
+// A careful player's equipment by the middle of the first act.
+void equip() {
     profile& p = profiles[currentprofile];
     p.primary = p.secondary = 1;
     p.skill = 2;
@@ -528,75 +326,17 @@ void runscenes() {
     p.autorockets = p.beamlaser = 2;
     p.pulsecannon = 3;
     p.rocketburst = 0;
-    for (const auto& [name, run] : autopilotrun() ? autopilotscenes() : scenes()) {
-        failures = &results[name];
-        run();
-        failures = nullptr;
-    }
 }
 
 class MissionsSixToTenTest : public ::testing::TestWithParam<std::string> {
 protected:
-    static void SetUpTestSuite() {
-        if (!fs::exists(packfolder() / "gfx")) {
-            startproblem = "no asset pack in " + packfolder().string() + " (ctest -R game_assetpack makes it)";
-            return;
-        }
-        const fs::path folder = fs::temp_directory_path() / ("missions6to10-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        for (const char* sub : {"gfx", "sound", "music"}) {
-            std::error_code ignored;
-            fs::create_directory_symlink(packfolder() / sub, folder / sub, ignored);
-        }
-        const fs::path before = fs::current_path();
-        fs::current_path(folder);
-        ::setenv("ZK_CLOCK_STEP_MS", "16", 1);
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        RecordingDebugger debugger;
-        debugMode = true;
-        gxHost* host = gxHost::create("", &debugger);
-        const char* error = runProgram(host, &runscenes, libraryGroups(), libraryGroupCount(), false);
-        if (error != nullptr) {
-            startproblem = error;
-        }
-        gxHost::destroy(host);
-        debugMode = false;
-        ::unsetenv("ZK_CLOCK_STEP_MS");
-        fs::current_path(before);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    static void SetUpTestSuite() { results = runscenes(scenes(), equip); }
+    static inline sceneresults results;
 };
 
-TEST_P(MissionsSixToTenTest, PlaysAsDesigned) {
-    if (startproblem.rfind("no asset pack", 0) == 0) {
-        GTEST_SKIP() << startproblem;
-    }
-    const bool autopilotscene = autopilotscenes().count(GetParam()) > 0;
-    if (autopilotscene != autopilotrun()) {
-        GTEST_SKIP() << (autopilotscene ? "autopilot scenes run with ZK_AUTOPILOT=1" : "not in the autopilot run");
-    }
-    ASSERT_EQ(startproblem, "");
-    const auto found = results.find(GetParam());
-    ASSERT_NE(found, results.end()) << "the scene did not run";
-    for (const std::string& f : found->second) {
-        ADD_FAILURE() << f;
-    }
-}
+TEST_P(MissionsSixToTenTest, PlaysAsDesigned) { reportscene(results, GetParam()); }
 
-std::vector<std::string> scenenames() {
-    std::vector<std::string> names;
-    for (const auto& entry : scenes()) {
-        names.push_back(entry.first);
-    }
-    for (const auto& entry : autopilotscenes()) {
-        names.push_back(entry.first);
-    }
-    return names;
-}
-
-INSTANTIATE_TEST_SUITE_P(Scenes, MissionsSixToTenTest, ::testing::ValuesIn(scenenames()),
+INSTANTIATE_TEST_SUITE_P(Scenes, MissionsSixToTenTest, ::testing::ValuesIn(scenenames(scenes())),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

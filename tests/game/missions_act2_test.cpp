@@ -4,127 +4,57 @@
 // and reads the result: missionwin, the step, and the speech or narration shown.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <string>
-
-#include "commands/command_group.h"
-#include "game/actors.h"
 #include "game/camera.h"
-#include "game/flow.h"
-#include "game/gui.h"
-#include "game/hud.h"
 #include "game/menu_catalogue.h"
-#include "game/menus.h"
-#include "game/mission_helpers.h"
 #include "game/missions.h"
 #include "game/missions/mission_tools.h"
 #include "game/ngui.h"
-#include "game/savefiles.h"
 #include "game/weapons.h"
-#include "startup/runtime_entry.h"
-#include "support/host_fixture.h"
-#include "support/process.h"
-#include "zk/zk.h"
-
-namespace fs = std::filesystem;
+#include "missions_fixture.h"
 
 namespace {
 
-void playframes(int n, float speed = 3.0f) {
-    for (int k = 0; k < n; ++k) {
-        game::fl.speedfactor = speed;
-        game::playframe();
-    }
-}
+using namespace missions;
 
-// Starts mission m and plays its intro (the player's ship parked) as a skip would, at most maxframes.
-void startandskip(int m, int maxframes = 400) {
+void killunit(int i) { destroyunit(i); }
+
+// The start-up of the game without its pauses, fades and menus: tables, window, camera, GUI and every
+// loaded resource; then a player at skill 2 with a second-act equipment.
+void quickstart() {
     using namespace game;
-    currentmenu = 0;  // a mission ended by an earlier case may have opened the statistics
-    startmission(m);
-    for (int k = 0; k < maxframes && playernum > 0 && actors[playernum].parked == 1 && endmissiontime == 0; ++k) {
-        playframes(1, 50.0f);
-    }
+    menudefinitions();
+    loadmissionnames();
+    zk::Graphics3D(800, 600, 0, 2);
+    zk::SetBuffer(zk::BackBuffer());
+    framelimitinit(60.0f);
+    gamesizex = gamesizey = 2500.0f;
+    soundon = 0;
+    loadmaths();
+    menutexturedefinitions();
+    defineweaponshots();
+    definemounts();
+    loadcamera();
+    initialize_ngui();
+    loadfullscreen();
+    loadmenu();
+    gui_hidegroup(1);
+    currentmenu = 0;
+    loadthings();
+    profiles[1] = profile{"ACT", 11, 1, 1, 1, 2, 2400, 1, 1, 3, 2, 3, 0, 3, 0, 0, 0};
+    currentprofile = 1;
 }
 
-// Runs frames until the condition holds (at most maxframes); true when it held.
-bool playuntil(const std::function<bool()>& done, int maxframes) {
-    for (int k = 0; k < maxframes; ++k) {
-        if (done()) {
-            return true;
-        }
-        playframes(1);
-    }
-    return done();
-}
-
-// Kills unit i as a shot would: its hull to nothing and its nominal health below 5000.
-void killunit(int i) {
-    using namespace game;
-    if (i >= 1 && i <= maxactors && actors[i].inuse) {
-        ships[i].shield = 0;
-        ships[i].invulnerable = 0;
-        actors[i].health = 5000 - ships[i].hull - 1;
-    }
-}
-
-bool lost() { return game::endmissiontime != 0 && game::missionwin == 0; }
-bool won() { return game::endmissiontime != 0 && game::missionwin == 1; }
-
-class MissionsAct2 : public HostFixture {
+class MissionsAct2 : public MissionFixture {
 protected:
+    // The player's ship sits through long fights without being the subject.
     void run(std::function<void()> body) {
-        body_ = std::move(body);
-        const fs::path pack = fs::path(ZK_BINARY_DIR) / "gamepack";
-        if (!fs::exists(pack / "gfx")) {
-            GTEST_SKIP() << "no asset pack (the game_assetpack test makes it)";
-        }
-        const fs::path folder = fs::path(makeTempDir());
-        for (const char* data : {"gfx", "sound", "music"}) {
-            fs::create_directory_symlink(pack / data, folder / data);
-        }
-        const fs::path before = fs::current_path();
-        fs::current_path(folder);
-        const char* error = runProgram(host, &MissionsAct2::entry, libraryGroups(), libraryGroupCount(), false);
-        EXPECT_EQ(error, nullptr) << error;
-        fs::current_path(before);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
-private:
-    static inline std::function<void()> body_;
-
-    // The start-up of the game without its pauses, fades and menus: tables, window, camera, GUI and every
-    // loaded resource; then a player at skill 2 with a second-act equipment.
-    static void entry() {
-        using namespace game;
-        menudefinitions();
-        loadmissionnames();
-        zk::Graphics3D(800, 600, 0, 2);
-        zk::SetBuffer(zk::BackBuffer());
-        framelimitinit(60.0f);
-        gamesizex = gamesizey = 2500.0f;
-        soundon = 0;
-        loadmaths();
-        menutexturedefinitions();
-        defineweaponshots();
-        definemounts();
-        loadcamera();
-        initialize_ngui();
-        loadfullscreen();
-        loadmenu();
-        gui_hidegroup(1);
-        currentmenu = 0;
-        loadthings();
-        profiles[1] = profile{"ACT", 11, 1, 1, 1, 2, 2400, 1, 1, 3, 2, 3, 0, 3, 0, 0, 0};
-        currentprofile = 1;
-        scriptinvulnerable = 1;  // the player's ship sits through long fights without being the subject
-        body_();
-        scriptinvulnerable = 0;
+        MissionFixture::run(
+            [body] {
+                game::scriptinvulnerable = 1;
+                body();
+                game::scriptinvulnerable = 0;
+            },
+            quickstart);
     }
 };
 

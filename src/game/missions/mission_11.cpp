@@ -99,7 +99,7 @@ void setup_mission11() {
     }
     playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     actors[playernum].parked = 1;
-    setgroupenemies(voziro2, {friend1});
+    setenemies(voziro2, {friend1});
     spawner1 =
         makespawner(screenx1, screeny1, screenx2, screeny2, voziro2, 2, screeninterval, 180.0f, 1, screenalive, 0);
 

@@ -101,8 +101,8 @@ void setup_mission12() {
     voziroship4 = carrierships[3];
     playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, hammerkind);
     actors[playernum].parked = 1;
-    setgroupenemies(voziro2, {friend1});
-    setgroupenemies(voziro3, {friend1});  // the bombers go for the capital ships
+    setenemies(voziro2, {friend1});
+    setenemies(voziro3, {friend1});  // the bombers go for the capital ships
     spawner1 = makespawner(fighterx1, fightery1, fighterx2, fightery2, voziro2, 2, fighterinterval, 180.0f, 1,
                            fighteralive, 0);
     spawner2 =

@@ -107,8 +107,8 @@ void setup_mission13() {
     }
     playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     actors[playernum].parked = 1;
-    setgroupenemies(voziro1, {friend1});  // the assault keeps hammering the Ballista
-    setgroupenemies(voziro2, {friend2, friend1});
+    setenemies(voziro1, {friend1});  // the assault keeps hammering the Ballista
+    setenemies(voziro2, {friend2, friend1});
     spawner1 = makespawner(wavex1, wavey1, wavex2, wavey2, voziro2, 19, waveinterval, -90.0f, 1, wavealive, 0);
 
     cameramain.x = playerstart.x;
@@ -176,7 +176,7 @@ void mission13_runtime() {
             if (spawner1->left == 0 && voziro2->destroyed == 1) {
                 voziroship1 = makeship2(destroyer.x, destroyer.y, destroyer.heading, destroyer.type, voziro3, 0, 1, 0);
                 warpin(voziroship1);
-                setgroupenemies(voziro3, {friend1});
+                setenemies(voziro3, {friend1});
                 autopilottarget = voziroship1;  // the player's priority now (the scripted autopilot's objective)
                 makeradarping(destroyer.x, destroyer.y);
                 speechmessage("UFS Ballista", "Voziro destroyer closing on us. Stop it, Verozer!");

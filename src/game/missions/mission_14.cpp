@@ -93,10 +93,10 @@ void setup_mission14() {
     }
     playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     actors[playernum].parked = 1;
-    setgroupenemies(voziro1, {friend2});
-    setgroupenemies(voziro2, {friend1});
-    setgroupenemies(voziro3, {friend1});
-    setgroupenemies(voziro4, {friend1});
+    setenemies(voziro1, {friend2});
+    setenemies(voziro2, {friend1});
+    setenemies(voziro3, {friend1});
+    setenemies(voziro4, {friend1});
     spawner1 = makespawner(westx1, westy1, westx2, westy2, voziro1, 2, westinterval, 90.0f, 1, westalive, 0);
     spawner2 = makespawner(eastx1, easty1, eastx2, easty2, voziro2, 10, eastinterval, -90.0f, 1, eastalive, 0);
 

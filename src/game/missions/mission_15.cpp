@@ -134,8 +134,8 @@ void setup_mission15() {
     }
     playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     actors[playernum].parked = 1;
-    setgroupenemies(voziro3, {friend2, friend1});  // the raiders go for the APCs first
-    setgroupenemies(voziro4, {friend2});
+    setenemies(voziro3, {friend2, friend1});  // the raiders go for the APCs first
+    setenemies(voziro4, {friend2});
     spawner1 = makespawner(northx1, northy1, northx2, northy2, voziro3, 2, raidinterval, 180.0f, 1, raidalive, 0);
     spawner2 = makespawner(southx1, southy1, southx2, southy2, voziro4, 10, bomberinterval, 0.0f, 1, bomberalive, 0);
 

@@ -102,9 +102,9 @@ void setup_mission17() {
     playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     actors[playernum].parked = 1;
     // The Voziro fight the UF wing first; the shuttle is only the last choice.
-    setgroupenemies(voziro1, {friend1, friend2});
-    setgroupenemies(voziro2, {friend1, friend2});
-    setgroupenemies(voziro4, {friend1, friend2});
+    setenemies(voziro1, {friend1, friend2});
+    setenemies(voziro2, {friend1, friend2});
+    setenemies(voziro4, {friend1, friend2});
     spawner1 = makespawner(westx1, westy1, westx2, westy2, voziro2, 10, bomberinterval, 90.0f, 1, bomberalive, 0);
     spawner2 = makespawner(westx1, westy1, westx2, westy2, voziro2, 2, bomberinterval, 90.0f, 1, bomberalive, 0);
 

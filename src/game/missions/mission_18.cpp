@@ -87,7 +87,7 @@ void aimautopilot() {
     int best = -1;
     float bestd = 1.0e9f;
     for (int n = 0; n < 3; ++n) {
-        if (foundflag(n) == 0 && shipalive(playernum)) {
+        if (foundflag(n) == 0 && unitalive(playernum)) {
             const float d = apart(actors[playernum].x, actors[playernum].y, factories[n].x, factories[n].y);
             if (d < bestd) {
                 bestd = d;
@@ -195,7 +195,7 @@ void mission18_runtime() {
             break;
         case search:
             for (int n = 0; n < 3; ++n) {
-                if (foundflag(n) == 0 && shipalive(playernum) &&
+                if (foundflag(n) == 0 && unitalive(playernum) &&
                     apart(actors[playernum].x, actors[playernum].y, factories[n].x, factories[n].y) < scanrange) {
                     findfactory(n);
                 }

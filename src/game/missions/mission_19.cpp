@@ -111,7 +111,7 @@ int apcslost() {
 bool dockapcs() {
     bool docked = false;
     for (int i : apcships) {
-        if (shipalive(i) &&
+        if (unitalive(i) &&
             std::hypot(actors[i].x - actors[voziroship1].x, actors[i].y - actors[voziroship1].y) < dockrange) {
             ships[i].stationary = 1;
             docked = true;
@@ -205,7 +205,7 @@ void mission19_runtime() {
                 movecameratoplayer(200);
                 for (int i = 1; i <= maxactors; ++i) {
                     if (actors[i].inuse && actors[i].parked && ships[i].group == friend1) {
-                        arrive(i);
+                        unparkwarp(i);
                     }
                 }
                 arriveplayer();

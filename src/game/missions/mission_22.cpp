@@ -78,7 +78,7 @@ int warned = 0;
 // Every bomber flies for the fleet; one past the fleet line jumps out and counts as got through.
 void steerbombers() {
     for (int i = 1; i <= maxactors; ++i) {
-        if (!shipalive(i) || ships[i].group != voziro1 || actors[i].parked) {
+        if (!unitalive(i) || ships[i].group != voziro1 || actors[i].parked) {
             continue;
         }
         if (actors[i].x < fleetline) {
@@ -159,7 +159,7 @@ void mission22_runtime() {
                 arriveplayer();
                 for (int i = 1; i <= maxactors; ++i) {
                     if (actors[i].inuse && actors[i].parked && ships[i].group == friend2) {
-                        arrive(i);
+                        unparkwarp(i);
                     }
                 }
                 spawner1->left = bombertotal;

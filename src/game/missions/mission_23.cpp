@@ -134,7 +134,7 @@ void mission23_runtime() {
                 movecameratoplayer(200);
                 for (int i = 1; i <= maxactors; ++i) {
                     if (actors[i].inuse && actors[i].parked && ships[i].group == friend1) {
-                        arrive(i);
+                        unparkwarp(i);
                     }
                 }
                 arriveplayer();

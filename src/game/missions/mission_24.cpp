@@ -100,12 +100,12 @@ spawner* makewave(const wave& w, missiongroup* g) {
 
 // Transports alongside the cruiser top up its shield.
 void resupply() {
-    if (!shipalive(voziroship1)) {
+    if (!unitalive(voziroship1)) {
         return;
     }
     ship& c = ships[voziroship1];
     for (int t : transportunits) {
-        if (shipalive(t) &&
+        if (unitalive(t) &&
             std::hypot(actors[t].x - actors[voziroship1].x, actors[t].y - actors[voziroship1].y) < resupplyrange) {
             c.shield = std::fmin(c.maxshield, c.shield + resupplyrate * fl.speedfactor);
         }
@@ -115,7 +115,7 @@ void resupply() {
 // Once broken away, the transports run east and jump out past the exit line.
 void breakaway() {
     for (int t : transportunits) {
-        if (!shipalive(t) || ships[t].warptimer > 0) {
+        if (!unitalive(t) || ships[t].warptimer > 0) {
             continue;
         }
         if (actors[t].x > transportexitx) {
@@ -190,7 +190,7 @@ void mission24_runtime() {
                 arriveplayer();
                 for (int i = 1; i <= maxactors; ++i) {
                     if (actors[i].inuse && actors[i].parked && ships[i].group == friend1) {
-                        arrive(i);
+                        unparkwarp(i);
                     }
                 }
                 speechmessage("Alpha 2", "Clock's running. Hit the transports first or its shields keep coming back!");
@@ -207,7 +207,7 @@ void mission24_runtime() {
             } else if (stage == 1 && missiontime > breakawayat) {
                 stage = 2;
                 for (int t : transportunits) {
-                    if (shipalive(t)) {
+                    if (unitalive(t)) {
                         ships[t].stationary = 0;
                     }
                 }

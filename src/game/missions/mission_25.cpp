@@ -99,11 +99,11 @@ spawner* makewave(const wave& w, missiongroup* g) {
 
 // While the lure lasts the capital ships chase the bait, and their hulls hold.
 void chase() {
-    if (!shipalive(playernum)) {
+    if (!unitalive(playernum)) {
         return;
     }
     for (int i : capitalunits) {
-        if (shipalive(i)) {
+        if (unitalive(i)) {
             flyto(i, actors[playernum].x - chaselead, actors[playernum].y);
         }
     }
@@ -111,12 +111,12 @@ void chase() {
 
 void springtrap() {
     for (int i : capitalunits) {
-        if (shipalive(i)) {
+        if (unitalive(i)) {
             ships[i].invulnerable = 0;
         }
     }
     for (int i : trapunits) {
-        arrive(i);
+        unparkwarp(i);
     }
     spawner1->left = 0;
     autopilotpoint = 0;  // the bait turns and fights
@@ -189,7 +189,7 @@ void mission25_runtime() {
             autopilotpointx = lurepointx;
             autopilotpointy = lurepointy;
             chase();
-            if (shipalive(voziroship1) && actors[voziroship1].x > lureline) {
+            if (unitalive(voziroship1) && actors[voziroship1].x > lureline) {
                 springtrap();
                 makeradarping(lurepointx, lurepointy);
                 speechmessage("UFS Dreadful", "They took the bait! All ships, open fire!");

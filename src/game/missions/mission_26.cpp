@@ -54,13 +54,6 @@ constexpr int planetpicture = 4, debrispicture = 8;
 constexpr float briefingticks = 250, panticks = 150, releaseticks = 300, engageticks = 600;
 
 // A new unit of the group arriving by hyperspace; its index or 0.
-int warpunit(float x, float y, float heading, int type, missiongroup* group) {
-    const int i = makeship2(x, y, heading, type, group, 0, 0, 0);
-    if (i != 0) {
-        warpin(i);
-    }
-    return i;
-}
 
 void spreadgroup(missiongroup* group, int type, int count, float x, float y, float heading) {
     for (int n = 0; n < count; ++n) {
@@ -75,7 +68,7 @@ int nearestmine() {
     int best = 0;
     float bestd = 1.0e12f;
     for (int i = 1; i <= maxactors; ++i) {
-        if (shipalive(i) && ships[i].group == voziro4 && shipalive(playernum)) {
+        if (unitalive(i) && ships[i].group == voziro4 && unitalive(playernum)) {
             const float dx = actors[i].x - actors[playernum].x;
             const float dy = actors[i].y - actors[playernum].y;
             if (dx * dx + dy * dy < bestd) {
@@ -148,7 +141,7 @@ void mission26_runtime() {
                 arriveplayer();
                 for (int i = 1; i <= maxactors; ++i) {
                     if (actors[i].parked == 1 && ships[i].group == friend1) {
-                        arrive(i);
+                        unparkwarp(i);
                     }
                 }
                 speechmessage("Alpha 1", "Alpha Wing in position. Mind the mines, they will tear a fighter apart.");
@@ -165,7 +158,7 @@ void mission26_runtime() {
             break;
         case 4:  // the third group: a destroyer warps in behind the guard and launches fighters
             if (missiontime > engageticks || voziro1->destroyed == 1) {
-                voziroship2 = warpunit(destroyer.x, destroyer.y, destroyer.heading, vozirodestroyer, voziro3);
+                voziroship2 = warpship(destroyer.x, destroyer.y, destroyer.heading, vozirodestroyer, voziro3);
                 spawner1->left = launchcount;
                 voziro3->destroyed = 0;
                 makeradarping(destroyer.x, destroyer.y);

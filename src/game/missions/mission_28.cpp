@@ -63,7 +63,7 @@ float distanceto(int i, float x, float y) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-bool isapc(int i) { return shipalive(i) && ships[i].group == voziro2 && actors[i].parked == 0; }
+bool isapc(int i) { return unitalive(i) && ships[i].group == voziro2 && actors[i].parked == 0; }
 
 // Every frame: the APCs fly for the Oblivion and hold on once docked; counts them, their dock time, and
 // names the nearest one as the autopilot's objective. Returns true once one has been docked too long.
@@ -154,8 +154,8 @@ void mission28_runtime() {
             if (missiontime > briefingticks) {
                 movecameratoplayer(panticks);
                 arriveplayer();
-                arrive(ufship2);
-                arrive(ufship3);
+                unparkwarp(ufship2);
+                unparkwarp(ufship3);
                 gotostep(2);
             }
             break;

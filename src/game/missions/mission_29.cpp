@@ -58,18 +58,11 @@ int repairsalive = 0;  // repair ships still working, as last counted
 int countrepairships() {
     int n = 0;
     for (int i : repairunits) {
-        n += shipalive(i) ? 1 : 0;
+        n += unitalive(i) ? 1 : 0;
     }
     return n;
 }
 
-int warpunit(const castunit& c, int type, missiongroup* group) {
-    const int i = makeship2(c.x, c.y, c.heading, type, group, 0, 0, 0);
-    if (i != 0) {
-        warpin(i);
-    }
-    return i;
-}
 
 // The waves of the repair, started in turn as step 8 runs.
 void dorepairwaves() {
@@ -81,7 +74,7 @@ void dorepairwaves() {
         wavesdone = 1;
     } else if (wavesdone == 1 && missiontime > corvettewaveat) {
         for (const castunit& c : corvettes) {
-            warpunit(c, vozirocorvette, voziro3);
+            warpship(c.x, c.y, c.heading, vozirocorvette, voziro3);
             makeradarping(c.x, c.y);
         }
         speechmessage("Alpha 1", "Two corvettes dropping out of hyperspace!");
@@ -154,7 +147,7 @@ void mission29_runtime() {
             if (missiontime > briefingticks) {
                 narrationmessage("The UFS Oblivion must survive.");
                 for (size_t n = 0; n < repairposts.size(); ++n) {
-                    repairunits[n] = warpunit(repairposts[n], ufrepairship, friend2);
+                    repairunits[n] = warpship(repairposts[n].x, repairposts[n].y, repairposts[n].heading, ufrepairship, friend2);
                     if (repairunits[n] != 0) {
                         ships[repairunits[n]].stationary = 1;  // at work on the hull
                     }

@@ -45,13 +45,6 @@ constexpr int planetpicture = 5, debrispicture = 9;
 
 constexpr float briefingticks = 250, panticks = 150, engageticks = 400;
 
-int warpunit(const castunit& c, int type, missiongroup* group) {
-    const int i = makeship2(c.x, c.y, c.heading, type, group, 0, 0, 0);
-    if (i != 0) {
-        warpin(i);
-    }
-    return i;
-}
 
 }  // namespace
 
@@ -111,7 +104,7 @@ void mission30_runtime() {
                 arriveplayer();
                 for (int i = 1; i <= maxactors; ++i) {
                     if (actors[i].parked == 1 && ships[i].group == friend1) {
-                        arrive(i);
+                        unparkwarp(i);
                     }
                 }
                 speechmessage("UFS Oblivion", "Oblivion standing by. It feels good to have engines again.");
@@ -130,7 +123,7 @@ void mission30_runtime() {
             break;
         case 4:  // a destroyer comes to the factories' defence
             if (spawner1->left < fighterlowmark) {
-                voziroship2 = warpunit(destroyer, vozirodestroyer, voziro3);
+                voziroship2 = warpship(destroyer.x, destroyer.y, destroyer.heading, vozirodestroyer, voziro3);
                 makeradarping(destroyer.x, destroyer.y);
                 speechmessage("UFS Oblivion", "Destroyer on our right flank. Bringing the main guns about.");
                 gotostep(5);

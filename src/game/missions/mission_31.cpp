@@ -99,7 +99,7 @@ void mission31_runtime() {
             if (missiontime > speechticks) {
                 actors[playernum].parked = 0;
                 for (int i = 1; i <= maxactors; ++i) {
-                    if (shipalive(i) && ships[i].group == voziro1) {
+                    if (unitalive(i) && ships[i].group == voziro1) {
                         ships[i].stationary = 0;
                     }
                 }
@@ -129,7 +129,7 @@ void mission31_runtime() {
             if (missiontime > vengeanceticks) {
                 speechmessage("KFS Vengeance", "Another time, Verozer. The fleet is waiting for us.");
                 for (int i = 1; i <= maxactors; ++i) {
-                    if (shipalive(i) && actors[i].parked == 0 && ships[i].group != &blankmission &&
+                    if (unitalive(i) && actors[i].parked == 0 && ships[i].group != &blankmission &&
                         (ships[i].group == voziro1 || ships[i].group == voziro2 || ships[i].group == voziro3)) {
                         warpout(i);
                     }

@@ -51,7 +51,7 @@ int warnings = 0;   // time warnings given during step 8
 
 // The battleship flies its patrol between the two points; its screen follows it.
 void patrol() {
-    if (!shipalive(voziroship1)) {
+    if (!unitalive(voziroship1)) {
         return;
     }
     const float gx = patrolleg == 0 ? patrolax : patrolbx;
@@ -125,7 +125,7 @@ void mission32_runtime() {
                 arriveplayer();
                 for (int i = 1; i <= maxactors; ++i) {
                     if (actors[i].parked == 1 && ships[i].group == friend1) {
-                        arrive(i);
+                        unparkwarp(i);
                     }
                 }
                 speechmessage("Bomber Lead", "Bomber wing in position. Clear us a path to that battleship.");

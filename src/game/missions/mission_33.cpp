@@ -46,7 +46,7 @@ constexpr float briefingticks = 250, panticks = 150, engageticks = 300;
 int countcontainers() {
     int n = 0;
     for (int i = 1; i <= maxactors; ++i) {
-        n += shipalive(i) && ships[i].group == voziro1 ? 1 : 0;
+        n += unitalive(i) && ships[i].group == voziro1 ? 1 : 0;
     }
     return n;
 }
@@ -118,7 +118,7 @@ void mission33_runtime() {
                 arriveplayer();
                 for (int i = 1; i <= maxactors; ++i) {
                     if (actors[i].parked == 1 && ships[i].group == friend1) {
-                        arrive(i);
+                        unparkwarp(i);
                     }
                 }
                 speechmessage("Alpha 1", "Depot in sight. Those Advanced Fighters are quick, watch your tail.");
@@ -159,7 +159,7 @@ void mission33_runtime() {
     if (voziro2->alive < 2) {
         autopilottarget = 0;
         for (int i = 1; i <= maxactors && autopilottarget == 0; ++i) {
-            if (shipalive(i) && ships[i].group == voziro1) {
+            if (unitalive(i) && ships[i].group == voziro1) {
                 autopilottarget = i;
             }
         }

@@ -77,7 +77,7 @@ void setup_mission34() {
     for (const placement& w : wingmen) {
         makeship2(w.x, w.y, w.heading, uffighter, friend1, 0, 0, 0);
     }
-    preferenemies(friend1, {voziro1, voziro2, voziro3});
+    setenemies(friend1, {voziro1, voziro2, voziro3});
 
     wp1 = makewaypoint(rendezvousx, rendezvousy, 600, 300, 0);
     voziro1->area = wp1;
@@ -93,9 +93,9 @@ void setup_mission34() {
     destroyercalled = 0;
     spawner1 = makespawner(escorts.x1, escorts.y1, escorts.x2, escorts.y2, voziro2, escorts.type, escorts.interval,
                            escorts.heading, 1, escorts.maxalive, 0);
-    preferenemies(voziro2, {friend1});
+    setenemies(voziro2, {friend1});
 
-    parkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     autopilottarget = voziroship1;
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
@@ -109,7 +109,7 @@ void setup_mission34() {
 void mission34_runtime() {
     if (missionpart < missionwon && carrierescaped()) {
         speechmessage("UFS Resolute", "A carrier has reached the rendezvous. We have failed!");
-        gostep(missionlost);
+        gotostep(missionlost);
         endmission(0);
         return;
     }
@@ -119,22 +119,22 @@ void mission34_runtime() {
                 movecamera(carriers[0].x, carriers[0].y, panticks);
                 makeradarping(carriers[0].x, carriers[0].y);
                 narrationmessage(lineat(briefing, 1));
-                gostep(intro2);
+                gotostep(intro2);
             }
             break;
         case intro2:
             if (missiontime > introline) {
                 narrationmessage(lineat(briefing, 2));
                 movecameratoplayer(backticks);
-                gostep(start);
+                gotostep(start);
             }
             break;
         case start:  // the player joins; the carriers set course north
             if (missiontime > introline) {
-                releaseplayer();
+                arriveplayer();
                 speechmessage("UFS Resolute",
                               "Carriers heading north, Verozer. They must not reach the edge of the sector.");
-                gostep(escortswarp);
+                gotostep(escortswarp);
             }
             break;
         case escortswarp:  // the carriers call their escort
@@ -143,7 +143,7 @@ void mission34_runtime() {
                 makeradarping((escorts.x1 + escorts.x2) / 2, (escorts.y1 + escorts.y2) / 2);
                 speechmessage("UFS Resolute", "Voziro fighters jumping in from the north. Keep on the carriers!");
                 startmusic(3);
-                gostep(hunt);
+                gotostep(hunt);
             }
             break;
         case hunt: {
@@ -170,7 +170,7 @@ void mission34_runtime() {
             if (voziro1->destroyed == 1) {
                 spawner1->left = 0;
                 speechmessage("UFS Resolute", "All carriers destroyed. Their fleet will miss those.");
-                gostep(missionwon);
+                gotostep(missionwon);
                 endmission(1);
             }
             break;

@@ -93,13 +93,13 @@ void setup_mission35() {
     for (const placement& f : screenfighters) {
         makeship2(f.x, f.y, f.heading, vozirofighter, voziro2, 0, 0, 0);
     }
-    preferenemies(voziro2, {friend1});
+    setenemies(voziro2, {friend1});
 
     ufship1 = makeship2(corvette.x, corvette.y, corvette.heading, ufcorvette, friend1, 0, 1, 0);
     for (const placement& w : wingmen) {
         makeship2(w.x, w.y, w.heading, uffighter, friend1, 0, 0, 0);
     }
-    preferenemies(friend1, {voziro2, voziro3, voziro4});
+    setenemies(friend1, {voziro2, voziro3, voziro4});
     for (int k = 0; k < 2; ++k) {
         const placement& t = techships[k];
         techunits[k] = makeship2(t.x, t.y, t.heading, techshiptype, friend2, 0, 1, 0);
@@ -116,10 +116,10 @@ void setup_mission35() {
                            interceptors.type, interceptors.interval, interceptors.heading, 1, interceptors.maxalive, 0);
     spawner2 = makespawner(bombers.x1, bombers.y1, bombers.x2, bombers.y2, voziro4, bombers.type, bombers.interval,
                            bombers.heading, 1, bombers.maxalive, 0);
-    preferenemies(voziro3, {friend2, friend1});
-    preferenemies(voziro4, {friend2, friend1});
+    setenemies(voziro3, {friend2, friend1});
+    setenemies(voziro4, {friend2, friend1});
 
-    parkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
     narrationmessage(*briefing.begin());
@@ -133,7 +133,7 @@ void mission35_runtime() {
     const bool working = missionpart == disable;
     if (working && (unitlost(techunits[0]) || unitlost(techunits[1]))) {
         speechmessage("UFS Tenacity", "We lost a tech ship! The Flag Ship is getting away.");
-        gostep(missionlost);
+        gotostep(missionlost);
         endmission(0);
         return;
     }
@@ -143,41 +143,41 @@ void mission35_runtime() {
                 movecamera(flagship.x, flagship.y, panticks);
                 makeradarping(flagship.x, flagship.y);
                 narrationmessage(lineat(briefing, 1));
-                gostep(intro2);
+                gotostep(intro2);
             }
             break;
         case intro2:
             if (missiontime > introline) {
                 narrationmessage(lineat(briefing, 2));
-                gostep(intro3);
+                gotostep(intro3);
             }
             break;
         case intro3:
             if (missiontime > introline) {
                 narrationmessage(lineat(briefing, 3));
                 movecameratoplayer(backticks);
-                gostep(start);
+                gotostep(start);
             }
             break;
         case start:
             if (missiontime > introline) {
-                releaseplayer();
+                arriveplayer();
                 speechmessage("UFS Tenacity", "Clear out that fighter screen, Verozer. We are right behind you.");
                 startmusic(3);
-                gostep(screen);
+                gotostep(screen);
             }
             break;
         case screen:
             if (voziro2->destroyed == 1) {
                 speechmessage("UFS Tenacity", "Screen is down. Now hit the Flag Ship until its shields fail.");
                 autopilottarget = voziroship1;
-                gostep(shields);
+                gotostep(shields);
             }
             break;
         case shields:
             if (unitalive(voziroship1) && ships[voziroship1].shield <= 0) {
                 speechmessage("UFS Tenacity", "Its shields are down! Tech ships, jump in now.");
-                gostep(techwarp);
+                gotostep(techwarp);
             }
             break;
         case techwarp:
@@ -187,7 +187,7 @@ void mission35_runtime() {
             wp2 = makewaypoint(flagship.x, flagship.y, 500, 500, voziroship1);
             friend1->area = wp2;  // the escort falls back to guard the tech ships
             autopilottarget = 0;
-            gostep(techdock);
+            gotostep(techdock);
             break;
         case techdock:
             if (missiontime > introline) {
@@ -195,7 +195,7 @@ void mission35_runtime() {
                               "We are on its hull. Disabling the engines will take time. Keep them off us!");
                 spawner1->left = interceptors.count;
                 makeradarping(0, interceptors.y1);
-                gostep(disable);
+                gotostep(disable);
             }
             break;
         case disable:
@@ -215,7 +215,7 @@ void mission35_runtime() {
                 spawner1->left = 0;
                 spawner2->left = 0;
                 speechmessage("Tech Ship 1", "Engines disabled. That Flag Ship is going nowhere.");
-                gostep(missionwon);
+                gotostep(missionwon);
                 endmission(1);
             }
             break;

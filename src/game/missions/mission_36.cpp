@@ -76,7 +76,7 @@ void setup_mission36() {
         u = 0;
     }
 
-    parkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
     narrationmessage(*briefing.begin());
@@ -95,20 +95,20 @@ void mission36_runtime() {
             if (missiontime > firstline) {
                 speechmessage("UFS Verozer", "Navigation is down. I have no idea where this jump has put me.");
                 movecamera(debrisfield[2][0], debrisfield[2][1], panticks);
-                gostep(lookaround);
+                gotostep(lookaround);
             }
             break;
         case lookaround:
             if (missiontime > waitline) {
                 speechmessage("UFS Verozer", "Wreckage everywhere... United Fleet markings. Somebody died here.");
                 movecameratoplayer(backticks);
-                gostep(start);
+                gotostep(start);
             }
             break;
         case start:
             if (missiontime > waitline) {
-                releaseplayer();
-                gostep(scoutsarrive);
+                arriveplayer();
+                gotostep(scoutsarrive);
             }
             break;
         case scoutsarrive:
@@ -123,7 +123,7 @@ void mission36_runtime() {
                 makeradarping(prototype.x, prototype.y);
                 speechmessage("KFS Vengeance", "A lone United Fleet ship. How careless of you.");
                 startmusic(3);
-                gostep(wingarrive);
+                gotostep(wingarrive);
             }
             break;
         case wingarrive:
@@ -139,7 +139,7 @@ void mission36_runtime() {
                 makeradarping(wingmen[0].x, wingmen[0].y);
                 makeradarping(wingmen[1].x, wingmen[1].y);
                 speechmessage("KFS Vengeance", "My wing will finish what the scouts began.");
-                gostep(flagcall);
+                gotostep(flagcall);
             }
             break;
         case flagcall:
@@ -149,7 +149,7 @@ void mission36_runtime() {
             }
             if (voziro2->destroyed == 1) {
                 speechmessage("KFS Vengeance", "Enough. I will deal with you myself.");
-                gostep(flagarrive);
+                gotostep(flagarrive);
             }
             break;
         case flagarrive:
@@ -158,18 +158,18 @@ void mission36_runtime() {
                 autopilottarget = voziroship1;
                 makeradarping(flag.x, flag.y);
                 speechmessage("UFS Verozer", "The Vengeance! The ship that burned the Earth.");
-                gostep(duel);
+                gotostep(duel);
             }
             break;
         case duel:
             if (unitalive(voziroship1) && ships[voziroship1].hull < quarter * ships[voziroship1].maxhull) {
                 speechmessage("KFS Vengeance", "This is not over, Verozer. We will meet again.");
                 warpout(voziroship1);
-                gostep(missionwon);
+                gotostep(missionwon);
                 endmission(1);
             } else if (unitlost(voziroship1)) {
                 speechmessage("UFS Verozer", "The Vengeance is gone.");
-                gostep(missionwon);
+                gotostep(missionwon);
                 endmission(1);
             }
             break;

@@ -136,7 +136,7 @@ void setup_mission37() {
     for (const placement& e : escort) {
         makeship2(e.x, e.y, e.heading, uffighter, friend1, 0, 0, 0);
     }
-    preferenemies(friend1, {voziro1, voziro2, voziro3});
+    setenemies(friend1, {voziro1, voziro2, voziro3});
     for (int k = 1; k <= shuttlecount; ++k) {
         const placement& p = shuttles[k - 1];
         rescueship[k] = makeship2(p.x, p.y, p.heading, ufshuttle, friend2, 0, 1, 0);
@@ -149,15 +149,15 @@ void setup_mission37() {
     aliverescues = shuttlecount;
     rescued = 0;
     beamcalled = 0;
-    preferenemies(voziro1, {friend2, friend1});
-    preferenemies(voziro2, {friend2, friend1});
-    preferenemies(voziro3, {friend2, friend1});
+    setenemies(voziro1, {friend2, friend1});
+    setenemies(voziro2, {friend2, friend1});
+    setenemies(voziro3, {friend2, friend1});
     spawner1 = makespawner(fighterwave.x1, fighterwave.y1, fighterwave.x2, fighterwave.y2, voziro1, fighterwave.type,
                            fighterwave.interval, fighterwave.heading, 1, fighterwave.maxalive, 0);
     spawner2 = makespawner(bomberwave.x1, bomberwave.y1, bomberwave.x2, bomberwave.y2, voziro2, bomberwave.type,
                            bomberwave.interval, bomberwave.heading, 1, bomberwave.maxalive, 0);
 
-    parkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     autopilottarget = ufship1;  // the home ship where towed shuttles are taken
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
@@ -174,7 +174,7 @@ void mission37_runtime() {
     doshuttles();
     if (missionpart < missionwon && aliverescues < shuttlesneeded) {
         speechmessage("UFS Sanctuary", "Too many shuttles lost. Abort the rescue!");
-        gostep(missionlost);
+        gotostep(missionlost);
         endmission(0);
         return;
     }
@@ -184,21 +184,21 @@ void mission37_runtime() {
                 movecamera(shuttles[0].x + 400, shuttles[0].y + 500, panticks);
                 makeradarping(shuttles[0].x + 400, shuttles[0].y + 500);
                 narrationmessage(lineat(briefing, 1));
-                gostep(intro2);
+                gotostep(intro2);
             }
             break;
         case intro2:
             if (missiontime > introline) {
                 narrationmessage(lineat(briefing, 2));
                 movecameratoplayer(backticks);
-                gostep(start);
+                gotostep(start);
             }
             break;
         case start:
             if (missiontime > introline) {
-                releaseplayer();
+                arriveplayer();
                 speechmessage("UFS Sanctuary", "Bring them in, Verozer. Three at a time is all your beam can hold.");
-                gostep(fighters);
+                gotostep(fighters);
             }
             break;
         case fighters:
@@ -207,7 +207,7 @@ void mission37_runtime() {
                 makeradarping((fighterwave.x1 + fighterwave.x2) / 2, fighterwave.y1);
                 speechmessage("UFS Sanctuary", "Voziro fighters coming back to finish the job!");
                 startmusic(3);
-                gostep(bombers);
+                gotostep(bombers);
             }
             break;
         case bombers:
@@ -215,7 +215,7 @@ void mission37_runtime() {
                 spawner2->left = bomberwave.count;
                 makeradarping(bomberwave.x1, (bomberwave.y1 + bomberwave.y2) / 2);
                 speechmessage("UFS Sanctuary", "Bombers from the east. They are after the shuttles!");
-                gostep(finish);
+                gotostep(finish);
             }
             break;
         case finish:
@@ -229,7 +229,7 @@ void mission37_runtime() {
                 spawner1->left = 0;
                 spawner2->left = 0;
                 speechmessage("UFS Sanctuary", "Every survivor is aboard. Good work, Verozer.");
-                gostep(missionwon);
+                gotostep(missionwon);
                 endmission(1);
             }
             break;

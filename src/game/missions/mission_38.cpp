@@ -108,16 +108,16 @@ void setup_mission38() {
             ufship2 = i;
         }
     }
-    preferenemies(friend1, {voziro1});
+    setenemies(friend1, {voziro1});
     for (const placement& v : vanguard) {
         makeship2(v.x, v.y, v.heading, v.type, voziro1, 0, 0, 0);
     }
-    preferenemies(voziro1, {friend1});
+    setenemies(voziro1, {friend1});
     voziroship1 = 0;
     spawner1 = makespawner(fighterwave.x1, fighterwave.y1, fighterwave.x2, fighterwave.y2, voziro1, fighterwave.type,
                            fighterwave.interval, fighterwave.heading, 1, fighterwave.maxalive, 0);
 
-    parkedplayer(playerstart.x, playerstart.y, playerstart.heading, halokind);
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading, halokind);
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
     narrationmessage(*briefing.begin());
@@ -134,22 +134,22 @@ void mission38_runtime() {
                 movecamera(0, vanguard[0].y, panticks);
                 makeradarping(0, vanguard[0].y);
                 narrationmessage(lineat(briefing, 1));
-                gostep(intro2);
+                gotostep(intro2);
             }
             break;
         case intro2:
             if (missiontime > introline) {
                 speechmessage("UFS Avenger", "All ships, this is it. Form on the Halo and hold the line.");
                 movecameratoplayer(backticks);
-                gostep(start);
+                gotostep(start);
             }
             break;
         case start:
             if (missiontime > introline) {
-                releaseplayer();
+                arriveplayer();
                 speechmessage("UFS Avenger", "Engage!");
                 startmusic(3);
-                gostep(fighters);
+                gotostep(fighters);
             }
             break;
         case fighters:
@@ -157,7 +157,7 @@ void mission38_runtime() {
                 spawner1->left = fighterwave.count;
                 makeradarping(0, fighterwave.y1);
                 speechmessage("UFS Avenger", "Fighter swarm inbound from the north!");
-                gostep(capitals);
+                gotostep(capitals);
             }
             break;
         case capitals:
@@ -165,7 +165,7 @@ void mission38_runtime() {
                 warpwave(capitalwave, 3);
                 makeradarping(capitalwave[0].x, capitalwave[0].y);
                 speechmessage("UFS Avenger", "Capital ships on our left flank. Halo, turn to meet them.");
-                gostep(flagship);
+                gotostep(flagship);
             }
             break;
         case flagship:
@@ -174,7 +174,7 @@ void mission38_runtime() {
                 autopilottarget = voziroship1;
                 makeradarping(flagwave[0].x, flagwave[0].y);
                 speechmessage("UFS Avenger", "Their flagship! Bring it down and their fleet will break.");
-                gostep(relieving);
+                gotostep(relieving);
             }
             break;
         case relieving:
@@ -183,7 +183,7 @@ void mission38_runtime() {
                 warpin(ufship3);
                 makeradarping(relief.x, relief.y);
                 speechmessage("UFS Haven", "UFS Haven joining the fight. Launching fighters.");
-                gostep(flagfight);
+                gotostep(flagfight);
             }
             break;
         case flagfight:
@@ -191,13 +191,13 @@ void mission38_runtime() {
                 spawner1->left = 0;
                 autopilottarget = 0;
                 speechmessage("UFS Avenger", "Their flagship is gone! Finish the rest.");
-                gostep(mopup);
+                gotostep(mopup);
             }
             break;
         case mopup:
             if (voziro1->destroyed == 1) {
                 speechmessage("UFS Avenger", "The Voziro are running. The day is ours!");
-                gostep(missionwon);
+                gotostep(missionwon);
                 endmission(1);
             }
             break;

@@ -103,13 +103,13 @@ void setup_mission39() {
     for (const placement& w : valiantwing) {
         makeship2(w.x, w.y, w.heading, w.type, friend1, 0, 0, 0);
     }
-    preferenemies(friend1, {voziro1, voziro2, voziro3});
-    preferenemies(voziro1, {friend1});
-    preferenemies(voziro2, {friend1});
+    setenemies(friend1, {voziro1, voziro2, voziro3});
+    setenemies(voziro1, {friend1});
+    setenemies(voziro2, {friend1});
     spawner1 = makespawner(bomberwave.x1, bomberwave.y1, bomberwave.x2, bomberwave.y2, voziro2, bomberwave.type,
                            bomberwave.interval, bomberwave.heading, 1, bomberwave.maxalive, 0);
 
-    parkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     autopilottarget = ufship1;  // nothing to fight yet: stay with the Valiant
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
@@ -124,7 +124,7 @@ void setup_mission39() {
 void mission39_runtime() {
     if (missionpart < missionwon && unitlost(ufship1)) {
         speechmessage("UFS Verozer", "The Valiant is gone! We lost the flagship!");
-        gostep(missionlost);
+        gotostep(missionlost);
         endmission(0);
         return;
     }
@@ -133,46 +133,46 @@ void mission39_runtime() {
             if (missiontime > introline) {
                 movecamera(valiant.x, valiant.y + 200, panticks);
                 speechmessage("UFS Valiant", "Quiet out here. After that battle the Voziro have nothing left to send.");
-                gostep(briefing2);
+                gotostep(briefing2);
             }
             break;
         case briefing2:
             if (missiontime > introline) {
                 movecameratoplayer(backticks);
-                gostep(start);
+                gotostep(start);
             }
             break;
         case start:
             if (missiontime > introline) {
-                releaseplayer();
+                arriveplayer();
                 makeradarping(marker1.x, marker1.y);
                 speechmessage("UFS Valiant", "Verozer, check the patrol marker to the east.");
-                gostep(patrol1);
+                gotostep(patrol1);
             }
             break;
         case patrol1:
             if (playernear(marker1) || missiontime > patrolmax) {
                 speechmessage("UFS Verozer", "Marker one. Nothing here but dust.");
-                gostep(patrol2start);
+                gotostep(patrol2start);
             }
             break;
         case patrol2start:
             if (missiontime > quietpause) {
                 makeradarping(marker2.x, marker2.y);
                 speechmessage("UFS Valiant", "Understood. Sweep the old wrecks to the north-west, then come home.");
-                gostep(patrol2);
+                gotostep(patrol2);
             }
             break;
         case patrol2:
             if (playernear(marker2) || missiontime > patrolmax) {
                 speechmessage("UFS Verozer", "Just wreckage. All clear. Returning to the Valiant.");
-                gostep(calm);
+                gotostep(calm);
             }
             break;
         case calm:
             if (missiontime > calmpause) {
                 speechmessage("UFS Valiant", "Sensors! Multiple jump signatures, all around us!");
-                gostep(jumpsignatures);
+                gotostep(jumpsignatures);
             }
             break;
         case jumpsignatures:
@@ -181,7 +181,7 @@ void mission39_runtime() {
                 makeradarping(valiant.x, valiant.y);
                 speechmessage("UFS Valiant", "It's an ambush! Verozer, get back here!");
                 startmusic(3);
-                gostep(ambushfight);
+                gotostep(ambushfight);
             }
             break;
         case ambushfight:
@@ -189,7 +189,7 @@ void mission39_runtime() {
                 spawner1->left = bomberwave.count;
                 makeradarping(bomberwave.x1, 0);
                 speechmessage("UFS Valiant", "Bombers from the west. Keep them off my hull!");
-                gostep(bombers);
+                gotostep(bombers);
             }
             break;
         case bombers:
@@ -197,19 +197,19 @@ void mission39_runtime() {
                 warpgroup(cruisers, 2, voziro1);
                 makeradarping(cruisers[0].x, 0);
                 speechmessage("UFS Valiant", "Two cruisers jumping in to the east!");
-                gostep(cruiserfight);
+                gotostep(cruiserfight);
             }
             break;
         case cruiserfight:
             if (voziro1->destroyed == 1 && voziro2->destroyed == 1 && spawner1->left == 0) {
                 speechmessage("UFS Valiant", "That was too close. Everyone still in one piece?");
-                gostep(toquiet);
+                gotostep(toquiet);
             }
             break;
         case toquiet:
             if (missiontime > breathe) {
                 speechmessage("UFS Verozer", "Wait... I have more contacts. Something big.");
-                gostep(morecontacts);
+                gotostep(morecontacts);
             }
             break;
         case morecontacts:
@@ -218,14 +218,14 @@ void mission39_runtime() {
                 autopilottarget = voziroship1;
                 makeradarping(carrier.x, carrier.y);
                 speechmessage("UFS Valiant", "A carrier! Take it out before it swamps us.");
-                gostep(carrierfight);
+                gotostep(carrierfight);
             }
             break;
         case carrierfight:
             if (voziro3->destroyed == 1) {
                 autopilottarget = ufship1;
                 speechmessage("UFS Verozer", "Carrier destroyed.");
-                gostep(reliefcall);
+                gotostep(reliefcall);
             }
             break;
         case reliefcall:
@@ -234,12 +234,12 @@ void mission39_runtime() {
                 makeradarping(relief[0].x, relief[0].y);
                 speechmessage("UFS Valiant", "Our relief is here. So much for a quiet patrol.");
                 startmusic(1);
-                gostep(final);
+                gotostep(final);
             }
             break;
         case final:
             if (missiontime > finalticks) {
-                gostep(missionwon);
+                gotostep(missionwon);
                 endmission(1);
             }
             break;

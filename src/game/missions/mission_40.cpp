@@ -70,7 +70,7 @@ void setup_mission40() {
     spawner1 = makespawner(fighterwave.x1, fighterwave.y1, fighterwave.x2, fighterwave.y2, voziro2, fighterwave.type,
                            fighterwave.interval, fighterwave.heading, 1, fighterwave.maxalive, 0);
 
-    parkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
     speechmessage("UFS Verozer", "Jump complete. Setting course for home.");
@@ -84,7 +84,7 @@ void mission40_runtime() {
         case homebound:
             if (missiontime > speechgap) {
                 speechmessage("Fleet Command", "Verozer, a single contact is following your jump trail.");
-                gostep(contact);
+                gotostep(contact);
             }
             break;
         case contact:
@@ -93,22 +93,22 @@ void mission40_runtime() {
                 autopilottarget = voziroship1;
                 movecamera(flagarrival.x, flagarrival.y, panticks);
                 speechmessage("KFS Vengeance", "Did you think I would let you fly home, Verozer?");
-                gostep(backtoplayer);
+                gotostep(backtoplayer);
             }
             break;
         case backtoplayer:
             if (missiontime > speechgap) {
                 movecameratoplayer(backticks);
                 speechmessage("UFS Verozer", "The Vengeance. I should have finished you last time.");
-                gostep(start);
+                gotostep(start);
             }
             break;
         case start:
             if (missiontime > speechgap) {
-                releaseplayer();
+                arriveplayer();
                 speechmessage("Fleet Command", "Our nearest ships are hours away. You are on your own. Good luck.");
                 startmusic(3);
-                gostep(scoutsarrive);
+                gotostep(scoutsarrive);
             }
             break;
         case scoutsarrive:
@@ -117,7 +117,7 @@ void mission40_runtime() {
                     scoutunits[k] = warpship(scouts[k].x, scouts[k].y, scouts[k].heading, vengeancescout, voziro2);
                 }
                 speechmessage("KFS Vengeance", "My escorts will hold you for me.");
-                gostep(wingarrive);
+                gotostep(wingarrive);
             }
             break;
         case wingarrive:
@@ -125,26 +125,26 @@ void mission40_runtime() {
                 warpship(wingmen[0].x, wingmen[0].y, wingmen[0].heading, vengeancewingA, voziro2);
                 warpship(wingmen[1].x, wingmen[1].y, wingmen[1].heading, vengeancewingB, voziro2);
                 speechmessage("KFS Vengeance", "More of my wing, from both sides. There is no way out.");
-                gostep(halfway);
+                gotostep(halfway);
             }
             break;
         case halfway:
             if (unitalive(voziroship1) && ships[voziroship1].hull < halfhull * ships[voziroship1].maxhull) {
                 spawner1->left = fighterwave.count;
                 speechmessage("KFS Vengeance", "All fighters, to me! Destroy him!");
-                gostep(failing);
+                gotostep(failing);
             }
             break;
         case failing:
             if (missiontime > shieldreport) {
                 speechmessage("UFS Verozer", "Its hull is breaking up. One more run.");
-                gostep(finishit);
+                gotostep(finishit);
             }
             break;
         case finishit:
             if (missiontime > lastword) {
                 speechmessage("Fleet Command", "Finish it, Verozer. For the Earth.");
-                gostep(kill);
+                gotostep(kill);
             }
             break;
         default:
@@ -152,12 +152,12 @@ void mission40_runtime() {
     }
     // The Vengeance can fall at any step once the player is free; the win is read at step 9.
     if (missionpart >= start && missionpart < kill && unitlost(voziroship1)) {
-        gostep(kill);
+        gotostep(kill);
     }
     if (missionpart == kill && unitlost(voziroship1)) {
         spawner1->left = 0;
         speechmessage("UFS Verozer", "The Vengeance is destroyed. It is over. Going home.");
-        gostep(missionwon);
+        gotostep(missionwon);
         endmission(1);
     }
 }

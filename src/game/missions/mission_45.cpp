@@ -75,7 +75,7 @@ void setup_mission45() {
             ships[fleeingunits[k]].hull = battered * ships[fleeingunits[k]].maxhull;
         }
     }
-    parkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
     movecamera(0, 400, panticks);  // drift towards the fleeing fleet
@@ -106,7 +106,7 @@ void mission45_runtime() {
                     narrationmessage(next);
                     ++lineshown;
                 } else {
-                    gostep(ended);
+                    gotostep(ended);
                     endmission(0);
                 }
             }

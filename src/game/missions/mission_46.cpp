@@ -57,7 +57,7 @@ void setup_mission46() {
         ships[homeward].passive = 1;
         ships[homeward].stationary = 1;  // the scene moves it along its course itself
     }
-    parkedplayer(parkedx, parkedy, 0, 0);
+    makeparkedplayer(parkedx, parkedy, 0, 0);
     cameramain.x = startx;
     cameramain.y = starty;
     creditshown = 0;
@@ -87,19 +87,19 @@ void mission46_runtime() {
         case verozer1:
             if (missiontime > speechgap) {
                 speechmessage("UFS Verozer", "Strange. All this time fighting, and now it is so quiet.");
-                gostep(verozer2);
+                gotostep(verozer2);
             }
             break;
         case verozer2:
             if (missiontime > speechgap) {
                 speechmessage("UFS Verozer", "There is the old home, what is left of it. We will build again.");
-                gostep(verozer3);
+                gotostep(verozer3);
             }
             break;
         case verozer3:
             if (missiontime > speechgap) {
                 speechmessage("UFS Verozer", "Verozer, signing off.");
-                gostep(credits);
+                gotostep(credits);
             }
             break;
         case credits:
@@ -109,7 +109,7 @@ void mission46_runtime() {
                     narrationmessage(next);
                     ++creditshown;
                 } else {
-                    gostep(ended);
+                    gotostep(ended);
                     endmission(0);
                 }
             }

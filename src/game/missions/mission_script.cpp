@@ -17,37 +17,7 @@ bool inrange(int i) { return i >= 1 && i <= maxactors; }
 
 }  // namespace
 
-void gotostep(int p) {
-    missionpart = p;
-    missiontime = 0.0f;
-}
-
-bool shipalive(int i) { return inrange(i) && actors[i].inuse && ships[i].active && ships[i].hull >= 1; }
-
 bool shiplost(int i) { return !inrange(i) || ships[i].hull < 1; }
-
-void arrive(int i) {
-    if (!inrange(i) || !actors[i].inuse) {
-        return;
-    }
-    actors[i].parked = 0;
-    warpin(i);
-}
-
-void arriveplayer() { arrive(playernum); }
-
-void setenemies(missiongroup* group, std::initializer_list<missiongroup*> enemies) {
-    if (group == nullptr || group == &blankmission) {
-        return;
-    }
-    int p = 1;
-    for (missiongroup* g : enemies) {
-        if (p > 5) {
-            break;
-        }
-        group->enemies[p++] = g;
-    }
-}
 
 int nearestmember(const missiongroup* group, float x, float y) {
     int nearest = 0;

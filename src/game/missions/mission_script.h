@@ -1,30 +1,18 @@
-// Script pieces of the escort and rescue missions: stepping the script, preferred enemies of a group,
-// flight lines (a unit held on a course to a point) and the convoy: ships flown along lanes towards a
-// goal line, leaving by hyperspace once past it, counted as escaped or lost.
+// Script pieces of the escort and rescue missions: a unit lost (not gone by hyperspace), flight lines (a
+// unit held on a course to a point) and the convoy: ships flown along lanes towards a goal line, leaving
+// by hyperspace once past it, counted as escaped or lost. The common rules are in mission_tools.h.
 #pragma once
 
 #include <initializer_list>
 
 #include "game/mission_helpers.h"
+#include "game/missions/mission_tools.h"
 
 namespace game {
 
-// Advances the script to step p: `missionpart` = p, `missiontime` = 0.
-void gotostep(int p);
-
-// True while the unit is in play with hull left (a slot never filled is not alive).
-bool shipalive(int i);
 // True once the unit's hull is gone (a slot never filled counts as lost). A unit gone by hyperspace
 // keeps its hull and is not lost.
 bool shiplost(int i);
-
-// Un-parks a unit and brings it in by hyperspace.
-void arrive(int i);
-// Un-parks the player's ship and brings it in by hyperspace.
-void arriveplayer();
-
-// The group's preferred enemy groups, first choice first (up to five).
-void setenemies(missiongroup* group, std::initializer_list<missiongroup*> enemies);
 
 // The active unit of the group nearest to (x, y), or 0 when the group has none.
 int nearestmember(const missiongroup* group, float x, float y);

@@ -1,5 +1,5 @@
-// Shared mission-script rules: unit lost or alive, lines of the field, parking, warp arrivals and the
-// player's parked ship for an intro.
+// Shared mission-script rules: steps, unit lost or alive, lines of the field, parking, warp arrivals, the
+// player's parked ship for an intro and preferred enemies.
 #include "game/missions/mission_tools.h"
 
 #include "game/actors.h"
@@ -12,6 +12,11 @@ namespace {
 bool validslot(int i) { return i >= 1 && i <= maxactors; }
 
 }  // namespace
+
+void gotostep(int p) {
+    missionpart = p;
+    missiontime = 0.0f;
+}
 
 bool unitlost(int i) {
     if (!validslot(i)) {
@@ -45,6 +50,8 @@ void unparkwarp(int i) {
     }
 }
 
+void arriveplayer() { unparkwarp(playernum); }
+
 int warpship(float x, float y, float heading, int k, missiongroup* group) {
     const int i = makeship2(x, y, heading, k, group, 0, 0, 0);
     if (i != 0) {
@@ -53,13 +60,13 @@ int warpship(float x, float y, float heading, int k, missiongroup* group) {
     return i;
 }
 
-int makeparkedplayer(float x, float y, float heading) {
-    playernum = makeplayer(x, y, heading, 0);
+int makeparkedplayer(float x, float y, float heading, int kind) {
+    playernum = makeplayer(x, y, heading, kind);
     parkunit(playernum);
     return playernum;
 }
 
-void setgroupenemies(missiongroup* g, std::initializer_list<missiongroup*> enemies) {
+void setenemies(missiongroup* g, std::initializer_list<missiongroup*> enemies) {
     if (g == nullptr || g == &blankmission) {
         return;
     }

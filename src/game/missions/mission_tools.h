@@ -1,6 +1,7 @@
-// Small rules the mission scripts share: whether a named unit is lost or still flying, a unit past a line
-// of the field, parking and un-parking units for an intro, ships that arrive by warp, and the player's
-// ship parked for the intro. Every routine takes any index and treats one outside 1 … maxactors as "none".
+// Small rules the mission scripts share: stepping the script, whether a named unit is lost or still flying,
+// a unit past a line of the field, parking and un-parking units for an intro, ships that arrive by warp,
+// the player's ship parked for the intro, and a group's preferred enemies. Every routine takes any index
+// and treats one outside 1 … maxactors as "none".
 #pragma once
 
 #include <initializer_list>
@@ -8,6 +9,9 @@
 #include "game/mission_helpers.h"
 
 namespace game {
+
+// Advances the script to step p: `missionpart` = p, `missiontime` = 0.
+void gotostep(int p);
 
 // True once the named unit's hull has reached 0 (or its slot no longer holds a live ship); false for 0.
 bool unitlost(int i);
@@ -19,14 +23,17 @@ bool passedright(int i, float x);
 // Keeps a unit out of play until a later step / lets it act again.
 void parkunit(int i);
 void unparkunit(int i);
-// Un-parks a unit and brings it in by hyperspace at its place.
+// Un-parks a live unit and brings it in by hyperspace at its place.
 void unparkwarp(int i);
+// Ends the intro: the player's ship appears by warp and may act.
+void arriveplayer();
 // A new unit of type k in the group arriving by warp at (x, y); its index or 0.
 int warpship(float x, float y, float heading, int k, missiongroup* group);
-// The player's ship at (x, y), parked for the intro; stored in playernum.
-int makeparkedplayer(float x, float y, float heading);
+// The player's ship of the given kind (0 the fighter, 1 … 3 the capital ships) at (x, y), parked for the
+// intro; stored in playernum.
+int makeparkedplayer(float x, float y, float heading, int kind = 0);
 // The group prefers these enemy groups, in order (at most five; the rest of its list is cleared).
-void setgroupenemies(missiongroup* g, std::initializer_list<missiongroup*> enemies);
+void setenemies(missiongroup* g, std::initializer_list<missiongroup*> enemies);
 // The unit's hull as a share of its maximum (0 for no unit or a unit without hull).
 float hullshare(int i);
 

@@ -1,0 +1,52 @@
+// The autopilot suite, run by hand (label autopilot; the README says how): a mission played in-process by
+// the autopilot with the player invulnerable at speed factor 3 until it is won without the win keys, within
+// a budget of game time; each case prints the game time its mission took. Its cases skip unless
+// ZK_AUTOPILOT_SUITE is set.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "missions_fixture.h"
+
+namespace {
+
+using namespace missions;
+
+// A careful player's equipment by the middle of the first act.
+void midfirstact() {
+    game::startgame();
+    game::profile& p = game::profiles[game::currentprofile];
+    p.primary = p.secondary = 1;
+    p.skill = 2;
+    p.shields = 3;
+    p.autorockets = p.beamlaser = 2;
+    p.pulsecannon = 3;
+    p.rocketburst = 0;
+}
+
+class MissionsAutopilot : public MissionFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MissionsAutopilot, WonByPlay) {
+    if (!autopilotsuite()) {
+        GTEST_SKIP() << "the autopilot suite runs by hand (ZK_AUTOPILOT_SUITE=1, see the README)";
+    }
+    const int m = GetParam();
+    const bool firstact = m <= 10;
+    // Ten minutes of game time for the first act, about two hours for the later, longer missions.
+    const int budgetframes = firstact ? 12000 : 40000;
+    run(
+        [m, budgetframes] {
+            startplain(m);
+            EXPECT_TRUE(autopilotwin(m, budgetframes)) << "mission " << m << " not won within " << budgetframes * 3
+                                                        << " ticks";
+        },
+        firstact ? &midfirstact : &game::startgame);
+}
+
+// Missions 6 to 10 and 18 to 33; the others play from the scripts in autopilot/.
+INSTANTIATE_TEST_SUITE_P(Missions, MissionsAutopilot,
+                         ::testing::Values(6, 7, 8, 9, 10, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
+                                           33),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
+}  // namespace
