@@ -199,7 +199,7 @@ void grabImage(gxCanvas* frame, int x, int y) {
     buffer->getOrigin(&ox, &oy);
     frame->getHandle(&hx, &hy);
     frame->setViewport(0, 0, frame->width(), frame->height());
-    frame->blit(0, 0, buffer, x + ox - hx, y + oy - hy, frame->width(), frame->height(), true);
+    frame->blit(0, 0, buffer, int64_t{x} + ox - hx, int64_t{y} + oy - hy, frame->width(), frame->height(), true);
 }
 
 // Copies on a grid through the point where DrawImage at (x, y) would put the frame, covering the
@@ -225,7 +225,7 @@ void tileImage(gxCanvas* frame, int x, int y, bool solid) {
     const int64_t by = ey + fy;
     for (int k = -h; k < v.height(); k += h) {
         for (int l = -w; l < v.width(); l += w) {
-            buffer->blit(static_cast<int>(ex + fx + l), static_cast<int>(by + k), frame, 0, 0, w, h, solid);
+            buffer->blit(ex + fx + l, by + k, frame, 0, 0, w, h, solid);
         }
     }
 }

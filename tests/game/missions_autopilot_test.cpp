@@ -12,16 +12,10 @@ namespace {
 
 using namespace missions;
 
-// A careful player's equipment by the middle of the first act.
+// The game's start-up, then a careful player's equipment by the middle of the first act.
 void midfirstact() {
     game::startgame();
-    game::profile& p = game::profiles[game::currentprofile];
-    p.primary = p.secondary = 1;
-    p.skill = 2;
-    p.shields = 3;
-    p.autorockets = p.beamlaser = 2;
-    p.pulsecannon = 3;
-    p.rocketburst = 0;
+    equipmidfirstact();
 }
 
 class MissionsAutopilot : public MissionFixture, public ::testing::WithParamInterface<int> {};
