@@ -241,6 +241,9 @@ inline float autopilothomey = 0;
 inline int autopilotpoint = 0;
 inline float autopilotpointx = 0;
 inline float autopilotpointy = 0;
+// A unit the autopilot must leave alone (a station to capture, not destroy): never chosen as the nearest
+// hostile, and the guns hold while it lies in the line of fire. Actor index, 0 = none; reset with the actors.
+inline int autopilotspare = 0;
 
 // [SECTION] creation and removal
 int makeship(float x, float y, float h, int k, int force = 0, int reserved = 0);  // makeship2 without group
