@@ -573,8 +573,10 @@ int cmdStringHeight(zkString* string) {
     return cmdFontHeight();
 }
 
-void cmdText(int x, int y, zkString* string, int centreX, int centreY) {
+void cmdText(int left, int top, zkString* string, int centreX, int centreY) {
     ZkStrArg text(string);
+    int64_t x = left;
+    int64_t y = top;
     if (centreX != 0) {
         x -= (currentFont() ? currentFont()->stringWidth(text.view()) : 0) / 2;
     }

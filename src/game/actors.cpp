@@ -271,6 +271,7 @@ int makeactor(float x, float y, float h, int k, int force, int reserved) {
         a.deathspawnkind[n] = t.deathspawnkind[n];
         a.deathspawncount[n] = t.deathspawncount[n];
     }
+    a.hitspawnkind = t.hitspawnkind;
     a.deathduration = t.deathduration;
     a.typeflag = t.typeflag;
     a.typevalue = t.typevalue;
@@ -459,6 +460,7 @@ void stopactors() {
     autopilotguardradius = 900;
     autopilotpointx = 0;
     autopilotpointy = 0;
+    autopilotspare = 0;
 }
 
 // [SECTION] Load-time set-up

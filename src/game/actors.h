@@ -34,6 +34,7 @@ struct actortype {
     float polyheading;             // 26: heading of the last polygon rotation
     int deathspawnkind[11];        // 28: death-spawn shot kinds [1 … 10]
     int deathspawncount[11];       // 29
+    int hitspawnkind;              // shot kind released backwards from every solid hit (0 none), from the type
     int parked;                    // 30: 1 hides the unit and skips its work
     int targetable;                // 31: 0 = may be targeted by turrets and homing shots
     int picture;                   // 32: texture actorgraphics(n)
@@ -98,6 +99,7 @@ struct actortypetype {
     int points;                    // 31
     int deathspawnkind[11];        // 32
     int deathspawncount[11];       // 33
+    int hitspawnkind;              // shot kind a unit releases backwards from every solid hit (0 none)
     float missionvalue[3];         // 38, 39, 40
     int faction;                   // 67
     int hostile[11];               // 68: hostility mask [1 … 10]
@@ -239,6 +241,9 @@ inline float autopilothomey = 0;
 inline int autopilotpoint = 0;
 inline float autopilotpointx = 0;
 inline float autopilotpointy = 0;
+// A unit the autopilot must leave alone (a station to capture, not destroy): never chosen as the nearest
+// hostile, and the guns hold while it lies in the line of fire. Actor index, 0 = none; reset with the actors.
+inline int autopilotspare = 0;
 // A unit a mission asks the autopilot to defend (actor index, 0 = none): with no unit named to attack, the
 // ship goes for the hostile unit nearest to it within autopilotguardradius, and stays by it while none is
 // near. Reset with the actors at every mission start.

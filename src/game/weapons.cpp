@@ -802,6 +802,11 @@ void doweaponcollision(int s) {
             if (shot.silent == 0) {
                 playsound(unit.shield < 1 ? sndimpact : sndshield, 1, shot.x, shot.y);
             }
+            // The hit unit's own shot of its hit-spawn kind leaves the impact backwards, owned by the unit (so
+            // it flies at the unit's enemies, never at the unit); its slot is freed like any other shot's.
+            if (a.hitspawnkind >= 1 && a.hitspawnkind <= 40) {
+                makeweaponshot(shot.x, shot.y, shot.heading + 180, a.hitspawnkind, j, 0, 0);
+            }
         } else {
             a.health -= shot.damage * speed;
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "graphics/display.h"
 #include "langrt/handle_pool.h"
@@ -29,6 +30,14 @@ bool gxRect::clip(const gxRect& other) {
     }
     *this = r;
     return true;
+}
+
+gxRect gxRect::wide(int64_t x, int64_t y, int64_t w, int64_t h) {
+    const auto pin = [](int64_t v) {
+        return static_cast<int>(
+            std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    return {pin(x), pin(y), pin(x + w), pin(y + h)};
 }
 
 // [SECTION] Construction
@@ -95,7 +104,7 @@ void gxCanvas::swapSurfaces(gxCanvas& a, gxCanvas& b) {
 // [SECTION] Drawing state
 
 void gxCanvas::setViewport(int x, int y, int w, int h) {
-    gxRect r{x, y, x + w, y + h};
+    gxRect r = gxRect::wide(x, y, w, h);
     if (!r.clip(bounds_)) {
         r = {0, 0, 0, 0};
     }

@@ -42,6 +42,9 @@ struct gxRect {
     // Cuts this rectangle to its overlap with other; false (and unchanged) when either is empty or
     // they do not overlap.
     bool clip(const gxRect& other);
+    // The rectangle (x, y, w, h) given in 64 bits, each edge pinned to the range of int. Pinning keeps
+    // every edge on the same side of any rectangle inside a surface, so clipping the result is exact.
+    static gxRect wide(int64_t x, int64_t y, int64_t w, int64_t h);
 };
 
 class gxCanvas {
@@ -95,15 +98,17 @@ public:
     gxTypeface* font() const { return font_; }
 
     // [SECTION] Primitives (positions offset by the origin, output clipped to the viewport)
+    // Positions and sizes are taken to 64 bits before the origin moves them, so arguments anywhere
+    // in the range of int only ever clip.
     void cls();
     void plot(int x, int y);
     void line(int x1, int y1, int x2, int y2);
     void rect(int x, int y, int w, int h, bool solid);
     void oval(int x, int y, int w, int h, bool solid);
     // Copies (sx, sy, w, h) of src to (x, y) less src's handle; not solid skips src's mask colour.
-    void blit(int x, int y, gxCanvas* src, int sx, int sy, int w, int h, bool solid);
+    void blit(int64_t x, int64_t y, gxCanvas* src, int64_t sx, int64_t sy, int w, int h, bool solid);
     // Draws the visible part of the text in the canvas colour with the canvas font (typeface.cpp).
-    void text(int x, int y, std::string_view text);
+    void text(int64_t x, int64_t y, std::string_view text);
 
     // [SECTION] Pixel access
     bool lock();     // nests; false when the surface cannot be locked

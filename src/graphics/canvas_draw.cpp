@@ -1,8 +1,10 @@
 // The canvas primitives: cls, plot, line (integer clipping and Bresenham), rect, oval (float spans)
-// and blit with its colour key. Every position is offset by the origin and clipped to the viewport.
+// and blit with its colour key. Every position is offset by the origin and clipped to the viewport,
+// in 64 bits, so that arguments anywhere in the range of int clip instead of overflowing.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "graphics/canvas.h"
@@ -63,12 +65,7 @@ void gxCanvas::cls() {
 }
 
 void gxCanvas::plot(int x, int y) {
-    x += originX_;
-    y += originY_;
-    if (x < viewport_.left || x >= viewport_.right || y < viewport_.top || y >= viewport_.bottom) {
-        return;
-    }
-    fill({x, y, x + 1, y + 1}, colorPixel_);
+    fill(gxRect::wide(int64_t{x} + originX_, int64_t{y} + originY_, 1, 1), colorPixel_);
 }
 
 // [SECTION] Line
@@ -77,7 +74,7 @@ namespace {
 
 enum : int { OUT_LEFT = 1, OUT_RIGHT = 2, OUT_TOP = 4, OUT_BOTTOM = 8 };
 
-int outcode(int x, int y, const gxRect& v) {
+int outcode(int64_t x, int64_t y, const gxRect& v) {
     int c = 0;
     if (x < v.left) {
         c |= OUT_LEFT;
@@ -92,9 +89,21 @@ int outcode(int x, int y, const gxRect& v) {
     return c;
 }
 
+// a * b / c rounded toward zero, for |a| <= |c| (the result lies between 0 and b). Exact while the
+// product fits in 64 bits, which covers every segment that starts and ends within the range of int
+// plus an origin of a few million; beyond that long double loses at most a pixel.
+int64_t scaleStep(int64_t a, int64_t b, int64_t c) {
+    int64_t product;
+    if (!__builtin_mul_overflow(a, b, &product)) {
+        return product / c;
+    }
+    return static_cast<int64_t>(static_cast<long double>(a) * static_cast<long double>(b) /
+                                static_cast<long double>(c));
+}
+
 // Cohen-Sutherland with integer steps: the outside end point moves onto the border, the first end
-// point first. False when nothing of the segment is left.
-bool clipSegment(int& x1, int& y1, int& x2, int& y2, const gxRect& v) {
+// point first. False when nothing of the segment is left; when true, every end point is inside v.
+bool clipSegment(int64_t& x1, int64_t& y1, int64_t& x2, int64_t& y2, const gxRect& v) {
     if (v.empty()) {
         return false;
     }
@@ -108,21 +117,21 @@ bool clipSegment(int& x1, int& y1, int& x2, int& y2, const gxRect& v) {
             return false;
         }
         const int c = c1 ? c1 : c2;
-        int& x = c1 ? x1 : x2;
-        int& y = c1 ? y1 : y2;
-        const int64_t dx = int64_t(x2) - x1;
-        const int64_t dy = int64_t(y2) - y1;
+        int64_t& x = c1 ? x1 : x2;
+        int64_t& y = c1 ? y1 : y2;
+        const int64_t dx = x2 - x1;
+        const int64_t dy = y2 - y1;
         if (c & OUT_TOP) {
-            x += static_cast<int>((int64_t(v.top) - y) * dx / dy);
+            x += scaleStep(int64_t{v.top} - y, dx, dy);
             y = v.top;
         } else if (c & OUT_BOTTOM) {
-            x += static_cast<int>((int64_t(v.bottom) - 1 - y) * dx / dy);
+            x += scaleStep(int64_t{v.bottom} - 1 - y, dx, dy);
             y = v.bottom - 1;
         } else if (c & OUT_RIGHT) {
-            y += static_cast<int>((int64_t(v.right) - 1 - x) * dy / dx);
+            y += scaleStep(int64_t{v.right} - 1 - x, dy, dx);
             x = v.right - 1;
         } else {
-            y += static_cast<int>((int64_t(v.left) - x) * dy / dx);
+            y += scaleStep(int64_t{v.left} - x, dy, dx);
             x = v.left;
         }
     }
@@ -131,14 +140,19 @@ bool clipSegment(int& x1, int& y1, int& x2, int& y2, const gxRect& v) {
 
 }  // namespace
 
-void gxCanvas::line(int x1, int y1, int x2, int y2) {
-    x1 += originX_;
-    y1 += originY_;
-    x2 += originX_;
-    y2 += originY_;
-    if (!clipSegment(x1, y1, x2, y2, viewport_)) {
+void gxCanvas::line(int fromX, int fromY, int toX, int toY) {
+    int64_t wx1 = int64_t{fromX} + originX_;
+    int64_t wy1 = int64_t{fromY} + originY_;
+    int64_t wx2 = int64_t{toX} + originX_;
+    int64_t wy2 = int64_t{toY} + originY_;
+    if (!clipSegment(wx1, wy1, wx2, wy2, viewport_)) {
         return;
     }
+    // Both ends now lie inside the viewport.
+    const int x1 = static_cast<int>(wx1);
+    const int y1 = static_cast<int>(wy1);
+    const int x2 = static_cast<int>(wx2);
+    const int y2 = static_cast<int>(wy2);
     const gxRect& v = viewport_;
     auto inside = [&](int x, int y) { return x >= v.left && x < v.right && y >= v.top && y < v.bottom; };
     if (x1 == x2 && y1 == y2) {
@@ -192,10 +206,10 @@ void gxCanvas::line(int x1, int y1, int x2, int y2) {
 
 // [SECTION] Rect and oval
 
-void gxCanvas::rect(int x, int y, int w, int h, bool solid) {
-    x += originX_;
-    y += originY_;
-    gxRect r{x, y, x + w, y + h};
+void gxCanvas::rect(int left, int top, int w, int h, bool solid) {
+    const int64_t x = int64_t{left} + originX_;
+    const int64_t y = int64_t{top} + originY_;
+    const gxRect r = gxRect::wide(x, y, w, h);
     gxRect test = r;
     if (!test.clip(viewport_)) {
         return;
@@ -207,8 +221,8 @@ void gxCanvas::rect(int x, int y, int w, int h, bool solid) {
     if (!lock()) {
         return;
     }
-    const gxRect edges[4] = {
-        {x, y, x + w, y + 1}, {x, y, x + 1, y + h}, {x + w - 1, y, x + w, y + h}, {x, y + h - 1, x + w, y + h}};
+    const gxRect edges[4] = {gxRect::wide(x, y, w, 1), gxRect::wide(x, y, 1, h), gxRect::wide(x + w - 1, y, 1, h),
+                             gxRect::wide(x, y + h - 1, w, 1)};
     for (gxRect e : edges) {
         if (e.clip(viewport_)) {
             fillRect(e, colorPixel_);
@@ -219,10 +233,10 @@ void gxCanvas::rect(int x, int y, int w, int h, bool solid) {
     unlock();
 }
 
-void gxCanvas::oval(int x, int y, int w, int h, bool solid) {
-    x += originX_;
-    y += originY_;
-    gxRect box{x, y, x + w, y + h};
+void gxCanvas::oval(int left, int top, int w, int h, bool solid) {
+    const int64_t x = int64_t{left} + originX_;
+    const int64_t y = int64_t{top} + originY_;
+    gxRect box = gxRect::wide(x, y, w, h);
     if (!box.clip(viewport_)) {
         return;
     }
@@ -233,39 +247,49 @@ void gxCanvas::oval(int x, int y, int w, int h, bool solid) {
     const float cy = static_cast<float>(y) + static_cast<float>(h) / 2.0f - 0.5f;
     const float r = static_cast<float>(h) / 2.0f;
     const float k = static_cast<float>(w) / static_cast<float>(h);
-    auto span = [&](int row, int* left, int* right) {
+    // Every value here stays within a few times the range of int: the centre is a moved int and the
+    // half width at most w / 2.
+    auto span = [&](int64_t row, int64_t* spanLeft, int64_t* spanRight) {
         const float d = static_cast<float>(row) - cy;
         const float half = std::sqrt(std::max(0.0f, r * r - d * d)) * k;
-        *left = static_cast<int>(std::floor(cx - half));
-        *right = static_cast<int>(std::floor(cx + half));
+        *spanLeft = static_cast<int64_t>(std::floor(cx - half));
+        *spanRight = static_cast<int64_t>(std::floor(cx + half));
     };
-    auto piece = [&](int row, int from, int to) {
-        gxRect s{from, row, to, row + 1};
+    auto piece = [&](int64_t row, int64_t from, int64_t to) {
+        gxRect s = gxRect::wide(from, row, to - from, 1);
         if (s.clip(viewport_)) {
             fillRect(s, colorPixel_);
         }
     };
+    // Rows outside the viewport draw nothing, so only the rows of the clipped box are visited.
     if (solid) {
-        for (int row = y; row < y + h; ++row) {
-            int left, right;
-            span(row, &left, &right);
-            if (left < right) {
-                piece(row, left, right);
+        for (int64_t row = box.top; row < box.bottom; ++row) {
+            int64_t spanLeft, spanRight;
+            span(row, &spanLeft, &spanRight);
+            if (spanLeft < spanRight) {
+                piece(row, spanLeft, spanRight);
             }
         }
     } else {
-        const int centreColumn = static_cast<int>(std::floor(cx));
-        const int centreRow = static_cast<int>(std::floor(cy));
-        auto walk = [&](int from, int to, int step) {
-            int prevLeft = centreColumn;
-            int prevRight = centreColumn;
-            for (int row = from; row != to + step; row += step) {
-                int left, right;
-                span(row, &left, &right);
-                piece(row, left, std::max(prevLeft, left + 1));
-                piece(row, std::min(prevRight, right - 1), right);
-                prevLeft = left;
-                prevRight = right;
+        const auto centreColumn = static_cast<int64_t>(std::floor(cx));
+        const auto centreRow = static_cast<int64_t>(std::floor(cy));
+        // Walks from the row 'from' to the row 'to'; each row joins its span to the one before it.
+        // The walk starts at the first visible row, with the span of the row before it.
+        auto walk = [&](int64_t from, int64_t to, int step) {
+            const int64_t first = step > 0 ? std::max<int64_t>(from, box.top) : std::min<int64_t>(from, box.bottom - 1);
+            const int64_t last = step > 0 ? std::min<int64_t>(to, box.bottom - 1) : std::max<int64_t>(to, box.top);
+            int64_t prevLeft = centreColumn;
+            int64_t prevRight = centreColumn;
+            if (first != from) {
+                span(first - step, &prevLeft, &prevRight);
+            }
+            for (int64_t row = first; step > 0 ? row <= last : row >= last; row += step) {
+                int64_t spanLeft, spanRight;
+                span(row, &spanLeft, &spanRight);
+                piece(row, spanLeft, std::max(prevLeft, spanLeft + 1));
+                piece(row, std::min(prevRight, spanRight - 1), spanRight);
+                prevLeft = spanLeft;
+                prevRight = spanRight;
             }
         };
         walk(y, centreRow, 1);
@@ -280,22 +304,23 @@ void gxCanvas::oval(int x, int y, int w, int h, bool solid) {
 
 // [SECTION] Blit
 
-void gxCanvas::blit(int x, int y, gxCanvas* src, int sx, int sy, int w, int h, bool solid) {
-    x += originX_ - src->handleX_;
-    y += originY_ - src->handleY_;
-    gxRect d{x, y, x + w, y + h};
+void gxCanvas::blit(int64_t x, int64_t y, gxCanvas* src, int64_t sx, int64_t sy, int w, int h, bool solid) {
+    x += int64_t{originX_} - src->handleX_;
+    y += int64_t{originY_} - src->handleY_;
+    gxRect d = gxRect::wide(x, y, w, h);
     if (!d.clip(viewport_)) {
         return;
     }
     sx += d.left - x;
     sy += d.top - y;
-    gxRect s{sx, sy, sx + d.width(), sy + d.height()};
-    const gxRect sBefore = s;
+    gxRect s = gxRect::wide(sx, sy, d.width(), d.height());
     if (!s.clip(src->bounds_)) {
         return;
     }
-    d.left += s.left - sBefore.left;
-    d.top += s.top - sBefore.top;
+    // What the source clip cut from its top left corner moves the destination's by as much (less
+    // than the clipped width, as the source rectangle was not empty).
+    d.left += static_cast<int>(s.left - sx);
+    d.top += static_cast<int>(s.top - sy);
     d.right = d.left + s.width();
     d.bottom = d.top + s.height();
     if (d.empty()) {

@@ -112,8 +112,11 @@ int createImage(int width, int height, int frames) {
     gxDisplay* display = currentDisplay();
     // Frames that together would pass 1 GB (each charged at least 64 KB) cannot all be made: the
     // image fails at once, as it would once memory ran out, instead of taking all of it first.
-    const int64_t frameCost = std::max<int64_t>(int64_t{std::max(width, 0)} * std::max(height, 0) * 4, 65536);
-    if (frames > 0 && frameCost * frames > MAX_IMAGE_BYTES) {
+    // Counted without overflow for any sizes: the pixel count is capped before it becomes bytes, and
+    // the budget is divided instead of the cost multiplied.
+    const int64_t pixels = std::min(int64_t{std::max(width, 0)} * std::max(height, 0), MAX_IMAGE_BYTES);
+    const int64_t frameCost = std::max<int64_t>(pixels * 4, 65536);
+    if (frames > 0 && frameCost > MAX_IMAGE_BYTES / frames) {
         return 0;
     }
     std::vector<gxCanvas*> made;
@@ -199,7 +202,7 @@ void grabImage(gxCanvas* frame, int x, int y) {
     buffer->getOrigin(&ox, &oy);
     frame->getHandle(&hx, &hy);
     frame->setViewport(0, 0, frame->width(), frame->height());
-    frame->blit(0, 0, buffer, x + ox - hx, y + oy - hy, frame->width(), frame->height(), true);
+    frame->blit(0, 0, buffer, int64_t{x} + ox - hx, int64_t{y} + oy - hy, frame->width(), frame->height(), true);
 }
 
 // Copies on a grid through the point where DrawImage at (x, y) would put the frame, covering the
@@ -225,7 +228,7 @@ void tileImage(gxCanvas* frame, int x, int y, bool solid) {
     const int64_t by = ey + fy;
     for (int k = -h; k < v.height(); k += h) {
         for (int l = -w; l < v.width(); l += w) {
-            buffer->blit(static_cast<int>(ex + fx + l), static_cast<int>(by + k), frame, 0, 0, w, h, solid);
+            buffer->blit(ex + fx + l, by + k, frame, 0, 0, w, h, solid);
         }
     }
 }

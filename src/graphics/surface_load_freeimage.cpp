@@ -1,7 +1,7 @@
-// Picture loading for canvases and textures: ".dds" files go to our own block decoder, everything
-// else through FreeImage (identified by content, else by the name's extension as a format name),
-// converted to 32 bits, given alpha by the canvas flags' rules and stretched upright into a new
-// surface of the canvas's format.
+// Picture loading for canvases and textures: ".dds" files (by name or by content) go to our own
+// block decoder, everything else through FreeImage (identified by content, else by the name's
+// extension as a format name), converted to 32 bits, given alpha by the canvas flags' rules and
+// stretched upright into a new surface of the canvas's format.
 #include <FreeImage.h>
 
 #include <algorithm>
@@ -83,6 +83,11 @@ std::unique_ptr<gxSurface> loadSurface(const std::string& file, int flags, gxDis
     }
     if (!FreeImage_FIFSupportsReading(fif)) {
         return nullptr;
+    }
+    // A DDS file under another name goes to our own decoder too: it checks the header against the
+    // file's length, where the picture library would allocate whatever the header claims first.
+    if (fif == FIF_DDS) {
+        return loadDdsSurface(file);
     }
     // The header first, where the format allows: a picture larger than any surface may be is
     // refused before its pixels are allocated (a few header bytes can claim gigabytes).

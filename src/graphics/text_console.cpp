@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "graphics/canvas.h"
 #include "graphics/display.h"
@@ -37,6 +38,11 @@ int fontHeight() {
 int textWidth(std::string_view text) {
     const gxTypeface* f = graphicsState().font;
     return f ? f->stringWidth(text) : 0;
+}
+
+// The cursor moved right by width; it stops at the largest int however much one line holds.
+int advance(int x, int width) {
+    return static_cast<int>(std::min<int64_t>(int64_t{x} + width, std::numeric_limits<int>::max()));
 }
 
 // The front buffer made ready for console output, and put back as it was.
@@ -197,7 +203,7 @@ void consoleWrite(std::string_view text) {
     ConsoleFrame frame;
     gxGraphicsState& st = graphicsState();
     frame.front()->text(st.textX, st.textY, text);
-    st.textX += textWidth(text);
+    st.textX = advance(st.textX, textWidth(text));
     frame.finish();
 }
 
@@ -245,7 +251,7 @@ std::string consoleInput(std::string_view prompt) {
         }
     }
     front->text(st.textX, st.textY, prompt);
-    st.textX += textWidth(prompt);
+    st.textX = advance(st.textX, textWidth(prompt));
     backing->setFont(st.font);
     backing->setColor(st.color);
     backing->blit(0, 0, front, 0, st.textY, w, fh, true);
@@ -255,7 +261,7 @@ std::string consoleInput(std::string_view prompt) {
     size_t k = 0;
     KeyReader keys(display->host(), gxHostAccess::input(display->host()));
     for (;;) {
-        const int caretX = st.textX + textWidth(std::string_view(t).substr(0, k));
+        const int caretX = advance(st.textX, textWidth(std::string_view(t).substr(0, k)));
         const std::string under = k < t.size() ? t.substr(k, 1) : std::string();
         const int caretWidth = textWidth(k < t.size() ? std::string_view(under) : std::string_view("X"));
         const int ch = keys.next([&](bool on) { drawCaret(front, on, caretX, st.textY, caretWidth, fh, under); });

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "graphics/canvas.h"
 #include "graphics/display.h"
@@ -160,18 +161,19 @@ gxTypeface::~gxTypeface() {
 
 gxTypeface* gxTypeface::fromHandle(int handle) { return fontHandles().get(handle); }
 
+// Saturates at the largest int: a string long enough to be wider is wider than any surface anyway.
 int gxTypeface::stringWidth(std::string_view text) const {
-    int w = 0;
+    int64_t w = 0;
     for (const char ch : text) {
         w += charWidth(static_cast<unsigned char>(ch));
     }
-    return w;
+    return static_cast<int>(std::min<int64_t>(w, std::numeric_limits<int>::max()));
 }
 
 // The line canvas is filled with the colour, the glyphs' black backgrounds are stamped over it
 // (the sheet's white is its mask colour), and what is left of the colour lands on the destination
 // (black is the line canvas's mask colour).
-void gxTypeface::render(gxCanvas* dest, uint32_t argb, int x, int y, std::string_view text) {
+void gxTypeface::render(gxCanvas* dest, uint32_t argb, int64_t x, int64_t y, std::string_view text) {
     const int runWidth = stringWidth(text);
     if (runWidth <= 0) {
         return;
@@ -204,13 +206,13 @@ void gxTypeface::render(gxCanvas* dest, uint32_t argb, int x, int y, std::string
 
 // [SECTION] Canvas text
 
-void gxCanvas::text(int x, int y, std::string_view text) {
+void gxCanvas::text(int64_t x, int64_t y, std::string_view text) {
     gxTypeface* f = font_;
     if (!f || text.empty()) {
         return;
     }
-    const int64_t px = int64_t(x) + originX_;
-    const int64_t py = int64_t(y) + originY_;
+    const int64_t px = x + originX_;
+    const int64_t py = y + originY_;
     const gxRect& v = viewport_;
     if (py >= v.bottom || py + f->height() <= v.top || px >= v.right) {
         return;
@@ -228,6 +230,6 @@ void gxCanvas::text(int x, int y, std::string_view text) {
         ++end;
     }
     if (end > first) {
-        f->render(this, getColor(), static_cast<int>(pen - originX_), y, text.substr(first, end - first));
+        f->render(this, getColor(), pen - originX_, y, text.substr(first, end - first));
     }
 }

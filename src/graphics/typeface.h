@@ -37,7 +37,7 @@ public:
     gxCanvas* lineCanvas() const { return line_; }
 
     // Draws the text at (x, y) of the canvas in the colour (ARGB) through the canvas's blit.
-    void render(gxCanvas* dest, uint32_t argb, int x, int y, std::string_view text);
+    void render(gxCanvas* dest, uint32_t argb, int64_t x, int64_t y, std::string_view text);
 
 private:
     // The table index of a character (0-255 as an unsigned byte), the default character standing in

@@ -317,20 +317,9 @@ const scenelist& scenes() {
 
 // [SECTION] The game, started once
 
-// A careful player's equipment by the middle of the first act.
-void equip() {
-    profile& p = profiles[currentprofile];
-    p.primary = p.secondary = 1;
-    p.skill = 2;
-    p.shields = 3;
-    p.autorockets = p.beamlaser = 2;
-    p.pulsecannon = 3;
-    p.rocketburst = 0;
-}
-
 class MissionsSixToTenTest : public ::testing::TestWithParam<std::string> {
 protected:
-    static void SetUpTestSuite() { results = runscenes(scenes(), equip); }
+    static void SetUpTestSuite() { results = runscenes(scenes(), equipmidfirstact); }
     static inline sceneresults results;
 };
 

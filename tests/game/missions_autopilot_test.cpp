@@ -12,16 +12,10 @@ namespace {
 
 using namespace missions;
 
-// A careful player's equipment by the middle of the first act.
+// The game's start-up, then a careful player's equipment by the middle of the first act.
 void midfirstact() {
     game::startgame();
-    game::profile& p = game::profiles[game::currentprofile];
-    p.primary = p.secondary = 1;
-    p.skill = 2;
-    p.shields = 3;
-    p.autorockets = p.beamlaser = 2;
-    p.pulsecannon = 3;
-    p.rocketburst = 0;
+    equipmidfirstact();
 }
 
 // A careful player's equipment in the last act: about 30000 of the cash earned by mission 26 spent on the
@@ -53,8 +47,8 @@ TEST_P(MissionsAutopilot, WonByPlay) {
     run(
         [m, budgetframes] {
             startplain(m);
-            EXPECT_TRUE(autopilotwin(m, budgetframes)) << "mission " << m << " not won within " << budgetframes * 3
-                                                        << " ticks";
+            EXPECT_TRUE(autopilotwin(m, budgetframes))
+                << "mission " << m << " not won within " << budgetframes * 3 << " ticks";
         },
         firstact ? &midfirstact : (m >= 26 ? &lastact : &game::startgame));
 }

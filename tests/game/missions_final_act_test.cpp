@@ -18,49 +18,14 @@ using namespace missions;
 
 void killunit(int i) { destroyunit(i); }
 
-// The start-up of the game without its pauses, fades and menus: tables, window, camera, GUI and every
-// loaded resource; then a player at skill 2 with a final-act equipment.
-void quickstart() {
-    using namespace game;
-    menudefinitions();
-    loadmissionnames();
-    zk::Graphics3D(800, 600, 0, 2);
-    zk::SetBuffer(zk::BackBuffer());
-    framelimitinit(60.0f);
-    gamesizex = gamesizey = 2500.0f;
-    soundon = 0;
-    loadmaths();
-    menutexturedefinitions();
-    defineweaponshots();
-    definemounts();
-    loadcamera();
-    initialize_ngui();
-    loadfullscreen();
-    loadmenu();
-    gui_hidegroup(1);
-    currentmenu = 0;
-    loadthings();
-    profiles[1] = profile{"LATE", 34, 1, 1, 1, 2, 2000, 1, 1, 3, 2, 3, 1, 3, 1, 1, 1};
-    currentprofile = 1;
-}
+// A player at skill 2 with a final-act equipment.
+const game::profile finalactplayer = game::profile{"LATE", 34, 1, 1, 1, 2, 2000, 1, 1, 3, 2, 3, 1, 3, 1, 1, 1};
 
-class MissionsFinalAct : public MissionFixture {
-protected:
-    // The player's ship sits through long fights without being the subject.
-    void run(std::function<void()> body) {
-        MissionFixture::run(
-            [body] {
-                game::scriptinvulnerable = 1;
-                body();
-                game::scriptinvulnerable = 0;
-            },
-            quickstart);
-    }
-};
+using MissionsFinalAct = QuickMissionFixture;
 
 // One start-up serves every case (the game's loaded resources live for the whole program run).
 TEST_F(MissionsFinalAct, LossRulesWinsAndCutScenes) {
-    run([] {
+    run(finalactplayer, [] {
         using namespace game;
         {
             SCOPED_TRACE("mission 34: a carrier past y 2500 loses; the carriers may fly to the edge");

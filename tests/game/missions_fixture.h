@@ -19,12 +19,17 @@
 
 #include "commands/command_group.h"
 #include "game/actors.h"
+#include "game/camera.h"
 #include "game/flow.h"
 #include "game/gui.h"
 #include "game/hud.h"
+#include "game/menu_catalogue.h"
 #include "game/menus.h"
 #include "game/mission_helpers.h"
+#include "game/missions.h"
+#include "game/ngui.h"
 #include "game/savefiles.h"
+#include "game/weapons.h"
 #include "startup/runtime_entry.h"
 #include "support/host_fixture.h"
 #include "support/process.h"
@@ -55,6 +60,43 @@ inline const char* runinfolder(gxHost* host, void (*entry)()) {
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     return error;
+}
+
+// [SECTION] Start-up
+
+// The start-up of the game without its pauses, fades and menus: tables, window, camera, GUI and every
+// loaded resource. The caller then gives the player a profile.
+inline void quickstart() {
+    using namespace game;
+    menudefinitions();
+    loadmissionnames();
+    zk::Graphics3D(800, 600, 0, 2);
+    zk::SetBuffer(zk::BackBuffer());
+    framelimitinit(60.0f);
+    gamesizex = gamesizey = 2500.0f;
+    soundon = 0;
+    loadmaths();
+    menutexturedefinitions();
+    defineweaponshots();
+    definemounts();
+    loadcamera();
+    initialize_ngui();
+    loadfullscreen();
+    loadmenu();
+    gui_hidegroup(1);
+    currentmenu = 0;
+    loadthings();
+}
+
+// A careful player's equipment by the middle of the first act, on the current profile.
+inline void equipmidfirstact() {
+    game::profile& p = game::profiles[game::currentprofile];
+    p.primary = p.secondary = 1;
+    p.skill = 2;
+    p.shields = 3;
+    p.autorockets = p.beamlaser = 2;
+    p.pulsecannon = 3;
+    p.rocketburst = 0;
 }
 
 // [SECTION] Playing
@@ -133,8 +175,7 @@ inline int countgroup(const game::missiongroup* g, int type = 0) {
     using namespace game;
     int n = 0;
     for (int i = 1; i <= maxactors; ++i) {
-        n += actors[i].inuse && ships[i].active && ships[i].group == g && (type == 0 || actors[i].type == type) ? 1
-                                                                                                              : 0;
+        n += actors[i].inuse && ships[i].active && ships[i].group == g && (type == 0 || actors[i].type == type) ? 1 : 0;
     }
     return n;
 }
@@ -187,8 +228,7 @@ inline bool autopilotwin(int mission, int budgetframes) {
     game::scriptautopilot = 0;
     game::scriptinvulnerable = 0;
     std::printf("autopilot: mission %d %s after %d frames (%d ticks, %.1f minutes of game time), step %d, kills %d\n",
-                mission, won() ? "won" : "NOT won", used, used * 3, used * 3 / 3600.0f, game::missionpart,
-                game::kills);
+                mission, won() ? "won" : "NOT won", used, used * 3, used * 3 / 3600.0f, game::missionpart, game::kills);
     return won();
 }
 
@@ -218,6 +258,29 @@ private:
         startup_();
         body_();
     }
+};
+
+// One program run per test after the quick start-up, with a player of the given profile (made current) whose
+// ship is invulnerable: it sits through long fights without being the subject.
+class QuickMissionFixture : public MissionFixture {
+protected:
+    void run(const game::profile& player, std::function<void()> body) {
+        player_ = player;
+        MissionFixture::run(
+            [body] {
+                game::scriptinvulnerable = 1;
+                body();
+                game::scriptinvulnerable = 0;
+            },
+            [] {
+                quickstart();
+                game::profiles[1] = player_;
+                game::currentprofile = 1;
+            });
+    }
+
+private:
+    static inline game::profile player_;
 };
 
 // [SECTION] Scenes: one program run, many recorded scenes

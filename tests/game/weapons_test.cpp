@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "weapons_fixture.h"
@@ -179,4 +180,39 @@ TEST_F(WeaponsTest, AHeavyBeamChargesWarmsUpThenFiresForItsPeriod) {
     EXPECT_NEAR(firstshot - warmup, 90, 2);                      // then the 90-tick warm-up
     EXPECT_NEAR(lastshot - firstshot, 120, 3);                   // and a firing period of 120 ticks
     EXPECT_NEAR(beam.chargecounter, 500 - lastshot, 2);          // charging again afterwards
+}
+
+TEST_F(WeaponsTest, AUnitWithAHitSpawnKindReleasesItsShotBackwardsFromEachSolidHit) {
+    placeunit(1, 0, -200, 1, 2, 23, 10, 9);  // the player's side fires upwards (heading 0)
+    actortype& target = placeunit(2, 0, 0, 2, 1, 18, 10, 8);
+    target.hitspawnkind = enemygun;
+    const int s = makeweaponshot(0, 0, 0, pulsecannon, 1, 1, 0);
+    ASSERT_NE(s, 0);
+    doweaponcollision(s);
+    EXPECT_EQ(weaponshots[s].inuse, 0);
+    ASSERT_EQ(shotsinuse(), 1);
+    int spawned = 0;
+    for (int k = 1; k <= maxweapons && spawned == 0; ++k) {
+        spawned = weaponshots[k].inuse != 0 ? k : 0;
+    }
+    const typeweaponshot& back = weaponshots[spawned];
+    EXPECT_EQ(back.kind, enemygun);
+    EXPECT_EQ(back.owner, 2);  // flies at the unit's enemies, not at the unit
+    EXPECT_EQ(back.hostility[2], 0);
+    EXPECT_EQ(back.hostility[1], 1);
+    EXPECT_NEAR(std::fmod(back.heading + 360 * 4, 360.0f), 180, 15);  // backwards, within the kind's spread
+    // The released shot lives and is freed like any other: nothing stays in use once it has run out.
+    target.inuse = 0;
+    actors[1].inuse = 0;
+    for (int n = 0; n < 400 && shotsinuse() > 0; ++n) {
+        doweaponshots();
+    }
+    EXPECT_EQ(shotsinuse(), 0);
+
+    // A unit without one releases nothing.
+    placeunit(3, 500, 0, 2, 1, 18, 10, 8);
+    placeunit(1, 500, -200, 1, 2, 23, 10, 9);
+    const int plain = makeweaponshot(500, 0, 0, pulsecannon, 1, 1, 0);
+    doweaponcollision(plain);
+    EXPECT_EQ(shotsinuse(), 0);
 }

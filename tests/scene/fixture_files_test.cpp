@@ -63,6 +63,9 @@ const std::map<std::string, Expectation>& expectations() {
         // A 142-byte picture whose header claims 60468 × 24755 pixels: refused from its header,
         // before the picture library allocates gigabytes for it.
         {"picture_huge_tga_header.tga", {true, nullptr}},
+        // A DDS file named .pcx whose header claims 11264 x 4227860480 pixels: the picture library
+        // would allocate 2.9 GB for it; our own decoder refuses it from its header.
+        {"picture_dds_content_huge.pcx", {true, nullptr}},
         {"z3d_deep_nesting.z3d", {true, nullptr}},
         // 128 leaves each naming the same 1024 entries of the leaf face list (all face 0): the leaves
         // together keep no more face references than twice the list plus a fixed allowance.
@@ -100,7 +103,7 @@ TEST(DamagedModelFiles, LoadOrAreRejectedAsListed) {
             delete model;
         } else if (ext == ".bsp") {
             loaded = loadsLevel(b);
-        } else if (ext == ".tga") {
+        } else if (ext == ".tga" || ext == ".pcx") {
             loaded = loadSurface(entry.path().string(), 0, nullptr) != nullptr;
         } else {
             loaded = loadsModel(ext, b);

@@ -43,11 +43,6 @@ constexpr int backdrop = 1, musicintro = 1, musicbattle = 3;
 // The last step runs this long before the mission is won.
 constexpr float perimeterticks = 100;
 
-void nextstep(int p) {
-    missionpart = p;
-    missiontime = 0;
-}
-
 }  // namespace
 
 void setup_mission1() {
@@ -91,14 +86,14 @@ void mission1_runtime() {
             if (missiontime > 250) {
                 makeradarping(stragglersx, stragglersy);
                 narrationmessage("The UFS Verozer must survive.");
-                nextstep(1);
+                gotostep(1);
             }
             break;
         case 1:
             if (missiontime > 250) {
                 movecameratoplayer(200);
                 speechmessage("Alpha 1", "Alpha Wing forming up on the Verozer. Weapons free.");
-                nextstep(2);
+                gotostep(2);
             }
             break;
         case 2:  // the player and Alpha Wing warp in
@@ -108,7 +103,7 @@ void mission1_runtime() {
                 unparkwarp(ufship3);
                 speechmessage("UFS Predator", "Voziro stragglers dead ahead. Clear them out.");
                 startmusic(musicbattle);
-                nextstep(3);
+                gotostep(3);
             }
             break;
         case 3:  // stragglers gone: the left flank warps in
@@ -117,7 +112,7 @@ void mission1_runtime() {
                 spawner1->left = flankcount;
                 voziro2->destroyed = 0;
                 makeradarping(flankpingx, flankpingy);
-                nextstep(4);
+                gotostep(4);
             }
             break;
         case 4:  // flank cleared: bombers go for the Predator
@@ -129,7 +124,7 @@ void mission1_runtime() {
                              voziro3);
                 }
                 makeradarping(bombersx, bombersy);
-                nextstep(5);
+                gotostep(5);
             }
             break;
         case 5:  // bombers down: a corvette makes its run from above
@@ -137,20 +132,20 @@ void mission1_runtime() {
                 speechmessage("UFS Predator", "A Voziro corvette is making a run at us. Bring it down!");
                 voziroship1 = warpship(corvettex, corvettey, corvetteheading, vozirocorvette, voziro4);
                 makeradarping(corvettex, corvettey);
-                nextstep(6);
+                gotostep(6);
             }
             break;
         case 6:
             if (voziro4->destroyed == 1) {
                 speechmessage("UFS Predator", "Sector clear. Deploying perimeter beacons.");
                 startmusic(musicintro);
-                nextstep(7);
+                gotostep(7);
             }
             break;
         case 7:
             if (missiontime > 300) {
                 speechmessage("Fleet Command", "Perimeter established. Good work, Verozer.");
-                nextstep(8);
+                gotostep(8);
             }
             break;
         case 8:  // the last step: won once it has run 100 ticks

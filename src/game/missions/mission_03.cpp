@@ -41,11 +41,6 @@ constexpr int planetpicture = 2;
 constexpr float planetx = -1200, planety = -600, planetz = 4500, planetsize = 1100;
 constexpr int backdrop = 3, musicintro = 1, musicbattle = 3;
 
-void nextstep(int p) {
-    missionpart = p;
-    missiontime = 0;
-}
-
 }  // namespace
 
 void setup_mission3() {
@@ -90,14 +85,14 @@ void mission3_runtime() {
             if (missiontime > 250) {
                 makeradarping(packx, packy);
                 narrationmessage("They have no fighter escort. Take advantage of this.");
-                nextstep(1);
+                gotostep(1);
             }
             break;
         case 1:
             if (missiontime > 250) {
                 movecameratoplayer(200);
                 narrationmessage("Aid Gamma Wing and destroy all bombers.");
-                nextstep(2);
+                gotostep(2);
             }
             break;
         case 2:  // the player warps in
@@ -105,7 +100,7 @@ void mission3_runtime() {
                 unparkwarp(playernum);
                 speechmessage("Gamma Leader", "Verozer, glad you could make it. Hit them before they reach the Hydra!");
                 startmusic(musicbattle);
-                nextstep(3);
+                gotostep(3);
             }
             break;
         case 3:  // the pack is half gone: a stream from the right
@@ -114,7 +109,7 @@ void mission3_runtime() {
                 spawner1->left = streamcount;
                 voziro2->destroyed = 0;
                 makeradarping(streampingx, streampingy);
-                nextstep(4);
+                gotostep(4);
             }
             break;
         case 4:  // pack and stream destroyed: heavy bombers warp in above
@@ -124,7 +119,7 @@ void mission3_runtime() {
                     warpship(heavyx + heavygap * static_cast<float>(n), heavyy, 180, voziroheavybomber, voziro3);
                 }
                 makeradarping(heavyx + heavygap * (heavies - 1) / 2.0f, heavyy);
-                nextstep(12);
+                gotostep(12);
             }
             break;
         case 12:

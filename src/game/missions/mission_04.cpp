@@ -46,11 +46,6 @@ constexpr int backdrop = 4, musicintro = 1, musicbattle = 3;
 int transports[3] = {};
 int escapedone = 0;  // the escape speech was said
 
-void nextstep(int p) {
-    missionpart = p;
-    missiontime = 0;
-}
-
 }  // namespace
 
 void setup_mission4() {
@@ -102,14 +97,14 @@ void mission4_runtime() {
             if (missiontime > 250) {
                 makeradarping(transportx, 0);
                 narrationmessage("Destroy their fighter defenses.");
-                nextstep(1);
+                gotostep(1);
             }
             break;
         case 1:
             if (missiontime > 250) {
                 movecameratoplayer(200);
                 narrationmessage("Then help Bomber Wing Beta destroy the transports.");
-                nextstep(2);
+                gotostep(2);
             }
             break;
         case 2:  // the transports start to run; the player and a wingman warp in
@@ -120,7 +115,7 @@ void mission4_runtime() {
                 speechmessage("Alpha 2", "They are making a run for it. Cut them off before they jump!");
                 startmusic(musicbattle);
                 autopilottarget = voziroship1;
-                nextstep(3);
+                gotostep(3);
             }
             break;
         case 3:  // half the screen down: Beta warps in, and a second screen ahead of the transports
@@ -133,7 +128,7 @@ void mission4_runtime() {
                 spawner1->left = screen2count;
                 voziro2->destroyed = 0;
                 makeradarping((screen2x1 + screen2x2) / 2, 0);
-                nextstep(4);
+                gotostep(4);
             }
             break;
         default:

@@ -57,11 +57,6 @@ constexpr int backdrop = 5, musicintro = 1, musicbattle = 3;
 
 missiongroup* blockadegroups[4] = {};
 
-void nextstep(int p) {
-    missionpart = p;
-    missiontime = 0;
-}
-
 // The Predator moves its support area up to a cleared blockade.
 void advancepredator(const blockade& b) {
     wp1->x = b.x;
@@ -124,14 +119,14 @@ void mission5_runtime() {
                     makeradarping(b.x, b.y);
                 }
                 narrationmessage("UFS Predator will give support.");
-                nextstep(1);
+                gotostep(1);
             }
             break;
         case 1:
             if (missiontime > 350) {
                 movecameratoplayer(200);
                 narrationmessage("Engage only one group at a time. Avoid spatial mines.");
-                nextstep(2);
+                gotostep(2);
             }
             break;
         case 2:  // the player warps in
@@ -139,7 +134,7 @@ void mission5_runtime() {
                 unparkwarp(playernum);
                 speechmessage("UFS Predator", "Verozer, take the first line. We will follow you up.");
                 startmusic(musicbattle);
-                nextstep(3);
+                gotostep(3);
             }
             break;
         case 3:
@@ -147,7 +142,7 @@ void mission5_runtime() {
                 advancepredator(blockades[0]);
                 speechmessage("UFS Predator", "First blockade down. Their corvette on the left is next.");
                 makeradarping(blockades[1].x, blockades[1].y);
-                nextstep(6);
+                gotostep(6);
             }
             break;
         case 6:  // second blockade down: an ambush warps in behind
@@ -157,7 +152,7 @@ void mission5_runtime() {
                 spawner1->left = ambushcount;
                 voziro5->destroyed = 0;
                 makeradarping((ambushx1 + ambushx2) / 2, (ambushy1 + ambushy2) / 2);
-                nextstep(4);
+                gotostep(4);
             }
             break;
         case 4:  // third blockade down: a destroyer reinforces the last line
@@ -166,7 +161,7 @@ void mission5_runtime() {
                 speechmessage("UFS Predator", "A Voziro destroyer is joining the last blockade. Break through!");
                 voziroship1 = warpship(destroyerx, destroyery, destroyerheading, vozirodestroyer, voziro4);
                 makeradarping(destroyerx, destroyery);
-                nextstep(5);
+                gotostep(5);
             }
             break;
         case 5:

@@ -64,7 +64,6 @@ int countrepairships() {
     return n;
 }
 
-
 // The waves of the repair, started in turn as step 8 runs.
 void dorepairwaves() {
     if (wavesdone == 0 && missiontime > bomberwaveat) {
@@ -161,7 +160,8 @@ void mission29_runtime() {
             if (missiontime > briefingticks) {
                 narrationmessage("The UFS Oblivion must survive.");
                 for (size_t n = 0; n < repairposts.size(); ++n) {
-                    repairunits[n] = warpship(repairposts[n].x, repairposts[n].y, repairposts[n].heading, ufrepairship, friend2);
+                    repairunits[n] =
+                        warpship(repairposts[n].x, repairposts[n].y, repairposts[n].heading, ufrepairship, friend2);
                     if (repairunits[n] != 0) {
                         ships[repairunits[n]].stationary = 1;  // at work on the hull
                     }

@@ -1,0 +1,282 @@
+// Frames of the game's battles at 800 x 600 (window mode 4), split into game logic (`playframe`, and the
+// menu's own frame over the backdrop) and drawing (`RenderWorld` + `Flip`), in wall-clock ms per frame.
+// Usage: game_battle_bench [WHAT ...], WHAT = `menu` (the backdrop battle behind the main menu), `skirmish`
+// (the backdrop kept full: 40 units, hundreds of shots and particles) or a mission number. A mission is
+// flown by the autopilot with the player invulnerable; it runs logic-only at speed factor 3 between
+// sampling windows of drawn frames at speed factor 1; its peak is the window with the most live units, shots
+// and quads (wall-clock times on a shared machine are too noisy to pick it). Default: menu skirmish.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/actors.h"
+#include "game/camera.h"
+#include "game/effects.h"
+#include "game/flow.h"
+#include "game/menus.h"
+#include "game/mission_helpers.h"
+#include "game/savefiles.h"
+#include "game/sprite_layers.h"
+#include "game/weapons.h"
+#include "startup/runtime_entry.h"
+#include "zk/zk.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+double msince(clock_type::time_point from) {
+    return std::chrono::duration<double, std::milli>(clock_type::now() - from).count();
+}
+
+// What a stretch of frames cost and held, summed over its frames.
+struct sample {
+    double logicms = 0, renderms = 0;
+    long units = 0, shots = 0, quads = 0;
+    int frames = 0;
+    float tick = 0;  // game time at the stretch's start
+
+    double logic() const { return frames > 0 ? logicms / frames : 0; }
+    double render() const { return frames > 0 ? renderms / frames : 0; }
+    double total() const { return logic() + render(); }
+    long mean(long sum) const { return frames > 0 ? sum / frames : 0; }
+    long entities() const { return mean(units + shots + quads); }
+};
+
+int liveunits() {
+    int n = 0;
+    for (int i = 1; i <= game::maxactors; ++i) {
+        n += game::actors[i].inuse == 1 ? 1 : 0;
+    }
+    return n;
+}
+
+int liveshots() {
+    int n = 0;
+    for (int s = 1; s <= game::maxweapons; ++s) {
+        n += game::weaponshots[s].inuse != 0 ? 1 : 0;
+    }
+    return n;
+}
+
+// Quads alive in the sprite layers: shots' sprites, particles, trails, explosions' bursts.
+int livequads() {
+    int n = 0;
+    for (const game::sprite& s : game::sprites) {
+        n += s.life > 0 ? 1 : 0;
+    }
+    return n;
+}
+
+// One drawn frame at speed factor 1: logic, then the world drawn and shown.
+void drawnframe(sample& into, bool menu) {
+    const clock_type::time_point start = clock_type::now();
+    game::fl.speedfactor = 1.0f;
+    game::playframe();
+    if (menu) {
+        game::domenu();
+    }
+    into.logicms += msince(start);
+    const clock_type::time_point drawn = clock_type::now();
+    zk::RenderWorld(1);
+    zk::Flip(0);
+    into.renderms += msince(drawn);
+    into.units += liveunits();
+    into.shots += liveshots();
+    into.quads += livequads();
+    ++into.frames;
+}
+
+void report(const std::string& what, const sample& s) {
+    std::printf(
+        "game_battle_bench: %s at 800 x 600: %.2f ms per frame (logic %.3f ms, RenderWorld + Flip %.2f ms; "
+        "%ld units, %ld shots, %ld live quads; %d frames)\n",
+        what.c_str(), s.total(), s.logic(), s.render(), s.mean(s.units), s.mean(s.shots), s.mean(s.quads), s.frames);
+}
+
+// A careful player's equipment by the middle of the first act, at skill 2.
+void equip() {
+    game::profile& p = game::profiles[game::currentprofile];
+    p.primary = p.secondary = 1;
+    p.skill = 2;
+    p.shields = 3;
+    p.autorockets = p.beamlaser = 2;
+    p.pulsecannon = 3;
+    p.rocketburst = 0;
+}
+
+void benchmenu() {
+    sample s;
+    for (int n = 0; n < 60; ++n) {  // the backdrop's opening swarm engages
+        sample warm;
+        drawnframe(warm, true);
+    }
+    for (int n = 0; n < 600; ++n) {
+        drawnframe(s, true);
+    }
+    report("menu backdrop battle (mission 100 under the main menu)", s);
+}
+
+// Fills every free actor slot with a fighter, bomber or capital ship of either side near the middle.
+void fillfield() {
+    using namespace game;
+    static const int vtypes[] = {2, 2, 10, 2, 12};
+    static const int utypes[] = {3, 3, 13, 3, 23};
+    int n = 0;
+    for (int free = 0; free < maxactors; ++free) {
+        bool any = false;
+        for (int i = 1; i <= maxactors; ++i) {
+            any = any || (!actors[i].inuse && !actors[i].reserved);
+        }
+        if (!any) {
+            break;
+        }
+        const bool voziro = n % 2 == 0;
+        const int type = voziro ? vtypes[(n / 2) % 5] : utypes[(n / 2) % 5];
+        const float x = static_cast<float>(zk::Rand(-700, 700));
+        const float y = static_cast<float>(zk::Rand(-700, 700));
+        if (makeship2(x, y, static_cast<float>(zk::Rand(0, 359)), type, voziro ? voziro1 : friend1, 0, 0, 0) == 0) {
+            break;
+        }
+        ++n;
+    }
+}
+
+void benchskirmish() {
+    using namespace game;
+    changemenu(0);
+    startmission(100);
+    fillfield();
+    sample s;
+    for (int n = 0; n < 900; ++n) {
+        if (n % 30 == 0) {
+            fillfield();  // the losses are replaced: the field stays full
+        }
+        if (n < 300) {
+            sample warm;  // the fight builds up its shots and particles
+            drawnframe(warm, false);
+        } else {
+            drawnframe(s, false);
+        }
+    }
+    report("crowded skirmish (the backdrop battle kept at 40 units)", s);
+}
+
+void benchmission(int m) {
+    using namespace game;
+    constexpr int windowevery = 1200;  // ticks of logic-only play between two sampling windows
+    constexpr int windowframes = 20;   // drawn frames per window
+    constexpr float budget = 30000;    // ticks of game time at the most
+    changemenu(0);
+    equip();
+    startmission(m);
+    scriptautopilot = 1;
+    scriptinvulnerable = 1;
+    std::vector<sample> windows;
+    float ticks = 0;
+    while (ticks < budget && currentmission == m) {
+        sample w;
+        w.tick = ticks;
+        for (int n = 0; n < windowframes; ++n) {
+            drawnframe(w, false);
+        }
+        ticks += windowframes;
+        windows.push_back(w);
+        if (endmissiontime > 0) {
+            break;
+        }
+        for (int n = 0; n < windowevery / 3 && endmissiontime == 0; ++n) {
+            fl.speedfactor = 3.0f;
+            playframe();
+            zk::Flip(0);  // lets the autopilot's mouse and button events through
+            ticks += 3;
+        }
+    }
+    const bool won = missionwin == 1 && endmissiontime > 0;
+    scriptautopilot = 0;
+    scriptinvulnerable = 0;
+    if (windows.empty()) {
+        std::printf("game_battle_bench: mission %d: no frames measured\n", m);
+        return;
+    }
+    sample peak = windows.front(), all;
+    for (const sample& w : windows) {
+        if (w.entities() > peak.entities()) {
+            peak = w;
+        }
+        all.logicms += w.logicms;
+        all.renderms += w.renderms;
+        all.units += w.units;
+        all.shots += w.shots;
+        all.quads += w.quads;
+        all.frames += w.frames;
+    }
+    char what[160];
+    std::snprintf(what, sizeof what, "mission %d peak (tick %.0f of %.0f, %s)", m, peak.tick, ticks,
+                  won ? "won by the autopilot" : "not decided");
+    report(what, peak);
+    std::snprintf(what, sizeof what, "mission %d mean of %zu windows", m, windows.size());
+    report(what, all);
+}
+
+std::vector<std::string> targets;
+
+void program() {
+    game::startgame();
+    if (game::currentprofile < 1) {
+        game::currentprofile = 1;
+    }
+    for (const std::string& t : targets) {
+        if (t == "menu") {
+            benchmenu();
+        } else if (t == "skirmish") {
+            benchskirmish();
+        } else {
+            benchmission(std::atoi(t.c_str()));
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int a = 1; a < argc; ++a) {
+        targets.emplace_back(argv[a]);
+    }
+    if (targets.empty()) {
+        targets = {"menu", "skirmish"};
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    const fs::path pack = fs::path(ZK_BINARY_DIR) / "gamepack";
+    const std::string generate =
+        std::string(ZK_BINARY_DIR) + "/tools/assetgen/assetgen '" + pack.string() + "' >/dev/null";
+    if (std::system(generate.c_str()) != 0) {
+        std::printf("game_battle_bench: no asset pack\n");
+        return 0;
+    }
+    const fs::path folder = fs::temp_directory_path() / ("game_battle_bench_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    for (const char* data : {"gfx", "sound", "music"}) {
+        fs::create_directory_symlink(pack / data, folder / data);
+    }
+    fs::current_path(folder);
+    {
+        std::ofstream res("res.dat", std::ios::binary);
+        res.write("\x04\x00\x00\x00", 4);
+    }
+    runtimeEntry()->execute(&program, "", nullptr);
+    fs::current_path(fs::temp_directory_path());
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return 0;
+}
