@@ -34,6 +34,7 @@ constexpr std::array<castunit, 3> repairposts{{{-220, 160, 90}, {220, 160, -90},
 constexpr std::array<castunit, 3> alphawing{{{-400, -400, 0}, {400, -400, 0}, {0, 400, 180}}};
 // The repair's length and the waves through it (ticks into step 8).
 constexpr float repairticks = 10800;
+constexpr float repairshield = 400;
 constexpr float bomberwaveat = 1800, corvettewaveat = 4200, secondbomberwaveat = 6300, lastpushat = 8400;
 constexpr float halfwayat = repairticks / 2, almostat = repairticks - 1200;
 // Fighters all through the repair (voziro1, spawner 1), from the edges of the field.
@@ -164,6 +165,8 @@ void mission29_runtime() {
                         warpship(repairposts[n].x, repairposts[n].y, repairposts[n].heading, ufrepairship, friend2);
                     if (repairunits[n] != 0) {
                         ships[repairunits[n]].stationary = 1;  // at work on the hull
+                        // Yard tenders under heavy shields: bare repair ships fell to a single bomber pass.
+                        ships[repairunits[n]].maxshield = ships[repairunits[n]].shield = repairshield;
                     }
                 }
                 repairship = repairunits[0];

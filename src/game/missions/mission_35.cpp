@@ -34,7 +34,7 @@ constexpr placement screenfighters[] = {{-300, 1000, 180}, {300, 1000, 180},  {-
                                         {0, 900, 180},     {-150, 1100, 180}, {150, 1100, 180},  {0, 1800, 180}};
 // The tech ships warp in beside the Flag Ship's engines (its stern faces north).
 constexpr placement techships[] = {{-180, 1650, 180}, {180, 1650, 180}};
-constexpr float techshield = 600;
+constexpr float techshield = 900;
 // How far out from the tech ships the autopilot meets their attackers: the bombers fire from 800, so it
 // goes out to meet them as they arrive.
 constexpr float guardreach = 2500;
