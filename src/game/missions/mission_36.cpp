@@ -162,7 +162,8 @@ void mission36_runtime() {
             }
             if (missiontime > scorchedline && scorchedsaid == 0) {
                 scorchedsaid = 1;
-                speechmessage("UFS Verozer", "Their shields are burnt out. That fleet did not go down without a fight.");
+                speechmessage("UFS Verozer",
+                              "Their shields are burnt out. That fleet did not go down without a fight.");
             }
             if (voziro2->destroyed == 1) {
                 speechmessage("KFS Vengeance", "Enough. I will deal with you myself.");

@@ -47,7 +47,7 @@ constexpr wave bomberwave{-2300, -1500, -2000, 1500, 90, vozirobomber, 170, 4, 1
 constexpr placement cruisers[] = {{2000, 1600, 225, vozirocruiser}, {2000, -1600, 315, vozirocruiser}};  // step 9
 // Every Voziro ship here is a survivor of the great battle, its shields patched to this share of full.
 constexpr float battlescarred = 0.5f;
-constexpr placement carrier{0, 2200, 180, vozirocarrier};                                                // step 12
+constexpr placement carrier{0, 2200, 180, vozirocarrier};  // step 12
 constexpr placement relief[] = {
     {-1900, -1900, 45, uffrigate}, {-1600, -2100, 45, ufdestroyer}, {-2100, -1600, 45, ufdestroyer}};  // step 14
 
@@ -223,7 +223,8 @@ void mission39_runtime() {
             if (missiontime > cruiserdelay) {
                 warpgroup(cruisers, 2, voziro1);
                 makeradarping(cruisers[0].x, 0);
-                speechmessage("UFS Valiant", "Two cruisers jumping in to the east! Their shields are patched, hit them hard!");
+                speechmessage("UFS Valiant",
+                              "Two cruisers jumping in to the east! Their shields are patched, hit them hard!");
                 gotostep(cruiserfight);
             }
             break;
