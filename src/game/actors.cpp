@@ -456,8 +456,11 @@ void stopactors() {
     autopilothomex = 0;
     autopilothomey = 0;
     autopilotpoint = 0;
+    autopilotguard = 0;
+    autopilotguardradius = 900;
     autopilotpointx = 0;
     autopilotpointy = 0;
+    autopilotspare = 0;
 }
 
 // [SECTION] Load-time set-up
@@ -924,6 +927,19 @@ void doshipmovement(ship& s, actortype& a, int i) {
     s.thrust = 0;
     x += s.vx * sf();
     y += s.vy * sf();
+    // A stationary unit cannot steer back: one pushed by a ram or a blast stops at the field's edge instead
+    // of drifting out where no shot reaches it (a mission won by destroying it could not end otherwise).
+    if (s.stationary && !isplayer(i)) {
+        const float limitx = gamesizex - 50.0f, limity = gamesizey - 50.0f;
+        if (std::fabs(x) > limitx) {
+            x = std::clamp(x, -limitx, limitx);
+            s.vx = 0;
+        }
+        if (std::fabs(y) > limity) {
+            y = std::clamp(y, -limity, limity);
+            s.vy = 0;
+        }
+    }
     h += s.turnspeed * sf() * (s.outsidearea ? 2.0f : 1.0f);
     a.stepx = x - a.x;
     a.stepy = y - a.y;

@@ -110,6 +110,7 @@ void finishmission() {
     }
     if (missioncutscene == 0 && soundon == 1) {
         zk::PlaySound(missionwin == 1 ? victoryending : defeatending);
+        endingplayed = missionwin == 1 ? 1 : 2;
     }
     if (missioncutscene == 0) {
         changemenu(13);
@@ -398,6 +399,7 @@ void loopstuff() {
 
 void startmission(int m) {
     cleargame();
+    endingplayed = 0;
     skipvalid = 0;
     gotomenuno = 9;
     endplaymission = 0;

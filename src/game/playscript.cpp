@@ -4,6 +4,7 @@
 // the frame as "playscript-fail.bmp" and ends the game with exit code 3.
 #include "game/playscript.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -753,6 +754,7 @@ const field fields[] = {
     {"music", [] { return fieldint(musicchannel != 0 && zk::ChannelPlaying(musicchannel) ? currentmusic : 0); }},
     {"musicpaused", [] { return fieldint(musicchannel != 0 && (musicon == 0 || focuspaused == 1) ? 1 : 0); }},
     {"soundon", [] { return fieldint(soundon); }},
+    {"ending", [] { return fieldint(endingplayed); }},
     {"title", [] { return gui_getstring(gui_mission); }},
     {"status", [] { return gui_getstring(gui_gamestatustext); }},
     {"profile", [] { return fieldint(currentprofile); }},
@@ -775,9 +777,118 @@ const field fields[] = {
     {"actors", [] { return fieldint(liveactors()); }},
 };
 
+// [SECTION] Saved files as they are on disk
+
+// The selected profile as stored in "profiles.dat" (the first int picks it), read afresh so that a script
+// checks what reached the disk, not the copy in memory. Returns false when the file is missing, short or
+// selects no stored profile.
+bool savedprofile(int& selected, profile& p) {
+    std::ifstream in("profiles.dat", std::ios::binary);
+    auto readint = [&in](int& v) {
+        unsigned char b[4] = {};
+        if (!in.read(reinterpret_cast<char*>(b), 4)) {
+            return false;
+        }
+        v = static_cast<int>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<unsigned>(b[3]) << 24);
+        return true;
+    };
+    if (!readint(selected) || selected < 1 || selected > 10) {
+        return false;
+    }
+    for (int k = 1; k <= selected; ++k) {
+        int length = 0;
+        if (!readint(length) || length < 0 || length > 64) {
+            return false;
+        }
+        p.name.assign(static_cast<size_t>(length), ' ');
+        if (!in.read(p.name.data(), length)) {
+            return false;
+        }
+        // Stored order: music, sound, hints, furthest, skill, cash, primary, secondary, then the levels.
+        int* const stored[16] = {&p.music,       &p.sound,        &p.hints,        &p.furthest,
+                                 &p.skill,       &p.cash,         &p.primary,      &p.secondary,
+                                 &p.shields,     &p.autorockets,  &p.beamlaser,    &p.rocketburst,
+                                 &p.pulsecannon, &p.plasmacannon, &p.heavytorpedo, &p.starblaster};
+        for (int* v : stored) {
+            if (!readint(*v)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A saved-profile field: "saved.profile", "saved.name", "saved.furthest", "saved.cash", "saved.skill",
+// "saved.primary", "saved.secondary", "saved.level1" ... "saved.level8" or "saved.levels" (the eight shop
+// levels joined by commas, e.g. "1,1,1,0,0,1,0,0"); "none" when nothing is stored.
+bool savedfield(std::string_view name, std::string& value) {
+    if (name.substr(0, 6) != "saved.") {
+        return false;
+    }
+    const std::string_view key = name.substr(6);
+    int selected = 0;
+    profile p;
+    const bool ok = savedprofile(selected, p);
+    static const std::pair<const char*, int profile::*> ints[] = {
+        {"furthest", &profile::furthest}, {"cash", &profile::cash},           {"skill", &profile::skill},
+        {"primary", &profile::primary},   {"secondary", &profile::secondary},
+    };
+    if (key == "profile") {
+        value = ok ? fieldint(selected) : "none";
+        return true;
+    }
+    if (key == "name") {
+        value = ok ? p.name : "none";
+        return true;
+    }
+    for (const auto& [word, member] : ints) {
+        if (key == word) {
+            value = ok ? fieldint(p.*member) : "none";
+            return true;
+        }
+    }
+    if (key == "levels") {
+        value = ok ? "" : "none";
+        for (int k = 1; ok && k <= 8; ++k) {
+            value += (k > 1 ? "," : "") + fieldint(profilelevel(p, k));
+        }
+        return true;
+    }
+    if (key.size() == 6 && key.substr(0, 5) == "level" && key[5] >= '1' && key[5] <= '8') {
+        value = ok ? fieldint(profilelevel(p, key[5] - '0')) : "none";
+        return true;
+    }
+    return false;
+}
+
+// "checksum.NAME": the 32-bit FNV-1a hash of the file NAME in the working folder, "none" when it cannot be
+// read; lets a script prove that a file kept its exact contents.
+bool checksumfield(std::string_view name, std::string& value) {
+    if (name.substr(0, 9) != "checksum." || name.size() == 9) {
+        return false;
+    }
+    std::ifstream in(std::string(name.substr(9)), std::ios::binary);
+    if (!in) {
+        value = "none";
+        return true;
+    }
+    std::uint32_t hash = 2166136261u;
+    char c = 0;
+    while (in.get(c)) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    value = std::to_string(hash);
+    return true;
+}
+
 }  // namespace
 
 std::string playfield(std::string_view name, bool& known) {
+    std::string value;
+    if (savedfield(name, value) || checksumfield(name, value)) {
+        known = true;
+        return value;
+    }
     for (const field& f : fields) {
         if (name == f.name) {
             known = true;

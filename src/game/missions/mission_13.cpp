@@ -1,7 +1,9 @@
 // Mission 13 "Rescue & Repair": the cruiser UFS Ballista is crippled and under attack. The player breaks
 // the first assault, covers a repair ship on its way in, beats an advanced fighter wave and a destroyer,
-// and stays while the Ballista's repairs finish. Losing the Ballista loses the mission.
+// and stays while the Ballista's repairs finish. The repair ship lies alongside the Ballista and its
+// repair beam patches the hull while it lives. Losing the Ballista loses the mission.
 #include <array>
+#include <cmath>
 
 #include "game/actors.h"
 #include "game/camera.h"
@@ -9,6 +11,7 @@
 #include "game/hud.h"
 #include "game/mission_helpers.h"
 #include "game/missions.h"
+#include "game/missions/mission_script.h"
 #include "game/missions/mission_tools.h"
 #include "game/sprite_layers.h"
 
@@ -24,7 +27,11 @@ struct castunit {
 constexpr castunit ballista{11, 0.0f, 600.0f, 90.0f};  // UFS Ballista (UFCrusier), bigship
 constexpr float ballistadamage = 0.6f;                 // share of its hull left when the mission opens
 constexpr castunit playerstart{1, 0.0f, -1800.0f, 0.0f};
-constexpr castunit repairer{15, 0.0f, -1600.0f, 0.0f};  // the repair ship, warps in at step 3
+constexpr castunit repairer{15, 0.0f, -500.0f, 0.0f};  // the repair ship, warps in at step 3
+constexpr float repairerhull = 300.0f;                 // a fleet tender: tougher than the small repair ships
+constexpr float repairershield = 600.0f;
+constexpr float repairberthx = 0.0f, repairberthy = 380.0f;  // alongside the Ballista, on the player's side
+constexpr float repairberthslack = 150.0f;                   // it keeps within this of its berth
 // The first assault on the Ballista: bombers and fighters already at work.
 constexpr std::array<castunit, 8> assault{{
     {10, -400.0f, 1000.0f, 150.0f},
@@ -62,6 +69,22 @@ void nextstep(int step) {
 
 int makecast(const castunit& c, missiongroup* g) { return makeship2(c.x, c.y, c.heading, c.type, g, 0, 1, 0); }
 
+float ballistapatchable = 0;  // field repairs bring the Ballista's hull back to this at most
+
+// The repair ship makes for its berth beside the Ballista, where its repair beam reaches the hull; field
+// repairs patch the hull up to what it had when the fight began, no further.
+void berthrepairship() {
+    if (unitalive(bigship) && ships[bigship].hull > ballistapatchable) {
+        ships[bigship].hull = ballistapatchable;
+    }
+    if (!unitalive(repairship) || ships[repairship].warptimer > 0) {
+        return;
+    }
+    if (std::hypot(actors[repairship].x - repairberthx, actors[repairship].y - repairberthy) > repairberthslack) {
+        flyto(repairship, repairberthx, repairberthy);
+    }
+}
+
 }  // namespace
 
 void setup_mission13() {
@@ -73,6 +96,7 @@ void setup_mission13() {
 
     bigship = makecast(ballista, friend1);
     ships[bigship].hull = ships[bigship].maxhull * ballistadamage;
+    ballistapatchable = ships[bigship].hull;
     ships[bigship].shield = 0;
     ships[bigship].stationary = 1;  // engines out: the Ballista drifts where it is
     for (const castunit& c : assault) {
@@ -99,6 +123,7 @@ void setup_mission13() {
 }
 
 void mission13_runtime() {
+    berthrepairship();
     switch (missionpart) {
         case 0:
             if (missiontime > introstep) {
@@ -131,6 +156,8 @@ void mission13_runtime() {
         case 3:  // the first assault is broken: the repair ship comes in
             if (voziro1->destroyed == 1 && missiontime > repairdelay) {
                 repairship = makeship2(repairer.x, repairer.y, repairer.heading, repairer.type, friend2, 0, 1, 0);
+                ships[repairship].hull = ships[repairship].maxhull = repairerhull;
+                ships[repairship].shield = ships[repairship].maxshield = repairershield;
                 warpin(repairship);
                 makeradarping(repairer.x, repairer.y);
                 speechmessage("Repair Ship", "Repair ship on approach. Cover us while we patch her up.");
@@ -150,6 +177,7 @@ void mission13_runtime() {
                 voziroship1 = makeship2(destroyer.x, destroyer.y, destroyer.heading, destroyer.type, voziro3, 0, 1, 0);
                 warpin(voziroship1);
                 setenemies(voziro3, {friend1});
+                autopilottarget = voziroship1;  // the player's priority now (the scripted autopilot's objective)
                 makeradarping(destroyer.x, destroyer.y);
                 speechmessage("UFS Ballista", "Voziro destroyer closing on us. Stop it, Verozer!");
                 nextstep(6);

@@ -32,8 +32,8 @@ struct castunit {
 };
 
 constexpr castunit factory{factorytype, 0, 1600, 0};  // voziroship1
-constexpr float factoryshield = 3000.0f;                 // its shields have been weakened by our scouts
-constexpr int capturedfaction = 3;                       // captured: the APCs' boarding beams seek it
+constexpr float factoryshield = 3000.0f;              // its shields have been weakened by our scouts
+constexpr int capturedfaction = 3;                    // captured: the APCs' boarding beams seek it
 constexpr castunit playerstart{1, 0, -2000, 0};
 constexpr std::array<castunit, 2> wing{{{uffighter, -200, -2100, 0}, {uffighter, 200, -2100, 0}}};
 // The factory's guard (voziro2): a destroyer and its fighters in front of the factory.
@@ -73,17 +73,17 @@ constexpr float planetx = 900, planety = 2000, planetz = 4500, planetsize = 1000
 
 constexpr float introline = 250;
 constexpr float panticks = 150;
-constexpr float holdticks = 3800;       // step 8 runs this long before the factory is ours
+constexpr float holdticks = 3800;        // step 8 runs this long before the factory is ours
 constexpr float lateraiderticks = 1900;  // halfway through the hold
 enum step {
-    intro1 = 0,     // briefing line 2, pan to the factory
-    intro2 = 1,     // briefing line 3
-    arrival = 2,    // briefing line 4, the player and the wing warp in
-    guardfight = 3, // until the guard is gone
-    clearfield = 4, // bombers and the mines
-    shields = 5,    // until the factory's shields are down
-    approach = 6,   // the APCs fly in
-    hold = 8,       // the capture: 3800 ticks
+    intro1 = 0,      // briefing line 2, pan to the factory
+    intro2 = 1,      // briefing line 3
+    arrival = 2,     // briefing line 4, the player and the wing warp in
+    guardfight = 3,  // until the guard is gone
+    clearfield = 4,  // bombers and the mines
+    shields = 5,     // until the factory's shields are down
+    approach = 6,    // the APCs fly in
+    hold = 8,        // the capture: 3800 ticks
     over = 9
 };
 
@@ -154,6 +154,7 @@ void setup_mission19() {
 
     voziroship1 = makecast(factory, voziro1);
     ships[voziroship1].shield = factoryshield;
+    autopilotspare = voziroship1;  // the scripted autopilot clears the guard and the mines first
     for (const castunit& c : guard) {
         makecast(c, voziro2);
     }
@@ -226,6 +227,8 @@ void mission19_runtime() {
             break;
         case clearfield:
             if (voziro3->destroyed == 1 && voziro4->destroyed == 1) {
+                autopilotspare = 0;
+                autopilottarget = voziroship1;
                 speechmessage("APC Bravo", "Path is clear. Now knock out the factory's shields, not its hull!");
                 gotostep(shields);
             }
@@ -233,6 +236,8 @@ void mission19_runtime() {
         case shields:
             if (!shiplost(voziroship1) && ships[voziroship1].shield <= 0) {
                 disablefactory();
+                autopilottarget = 0;
+                autopilotspare = voziroship1;
                 for (size_t n = 0; n < apcs.size(); ++n) {
                     apcships[n] = makecast(apcs[n], friend2);
                     warpin(apcships[n]);

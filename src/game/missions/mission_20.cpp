@@ -1,6 +1,6 @@
 // Mission 20 "Solid Defense": the factory captured in the last mission now flies our colours, and the
 // Voziro come to destroy it. The player and HMS Battalion hold it through rising waves: fighters, then
-// bombers from the east, then two destroyers, and at last a battleship group (voziro4). Won when voziro4 is
+// bombers from the east, then two destroyers, and at last a cruiser group (voziro4). Won when voziro4 is
 // destroyed at step 8; lost when the factory (ufship1) or HMS Battalion (ufship2) is destroyed.
 #include <array>
 
@@ -22,7 +22,7 @@ namespace {
 
 constexpr int factorytype = 32;  // the captured VoziroSpaceStation
 constexpr int ufbattlecruiser = 24, uffighter = 3;
-constexpr int vozirofighter = 2, vozirobomber = 10, vozirodestroyer = 22, vozirobattleship = 37, vozirofrigate = 34;
+constexpr int vozirofighter = 2, vozirobomber = 10, vozirodestroyer = 22, vozirocruiser = 17, vozirofrigate = 34;
 constexpr int ourfaction = 1, theirfaction = 2;
 
 struct castunit {
@@ -31,6 +31,7 @@ struct castunit {
 };
 
 constexpr castunit factory{factorytype, 0, 0, 0};               // ufship1
+constexpr float factoryshield = 10000, factoryhull = 4000;      // refitted by our engineers since the capture
 constexpr castunit battalion{ufbattlecruiser, -500, -400, 90};  // HMS Battalion, ufship2
 constexpr castunit playerstart{1, 0, -900, 0};
 constexpr std::array<castunit, 2> wing{{{uffighter, -300, 400, 0}, {uffighter, 300, 400, 0}}};
@@ -45,11 +46,12 @@ struct wave {
 };
 constexpr wave fighterwave{-1800, 1900, 1800, 2300, 180, vozirofighter, 90, 6, 24};  // from the north
 constexpr wave bomberwave{2200, -800, 2500, 800, -90, vozirobomber, 140, 4, 12};     // from the east
-constexpr std::array<castunit, 2> destroyers{{{vozirodestroyer, -2200, 1500, 135},
-                                              {vozirodestroyer, 2200, 1500, -135}}};
-// The final assault (voziro4): a battleship and a frigate from the north-west.
-constexpr castunit battleship{vozirobattleship, -1600, 2000, 150};
+constexpr std::array<castunit, 2> destroyers{
+    {{vozirodestroyer, -2200, 1500, 135}, {vozirodestroyer, 2200, 1500, -135}}};
+// The final assault (voziro4): a cruiser and a frigate from the north-west.
+constexpr castunit cruiser{vozirocruiser, -1600, 2000, 150};
 constexpr castunit frigate{vozirofrigate, -900, 2300, 160};
+constexpr float assaultshieldshare = 0.3f;  // big ships drop out of hyperspace with their shields still down
 
 // Backdrop: the factory's home system, a planet low on the left.
 constexpr int skybox = 4;
@@ -64,12 +66,12 @@ constexpr float bomberdelay = 1200;     // fighters → bombers
 constexpr float destroyerdelay = 1200;  // bombers → destroyers
 constexpr float assaultdelay = 2400;    // destroyers → the final assault, at the latest
 enum step {
-    intro1 = 0,     // briefing line 2, pan to HMS Battalion
-    arrival = 1,    // the player warps in, the first fighters come
-    fighters = 3,   // until the bombers come
-    bombers = 4,    // until the destroyers come
+    intro1 = 0,    // briefing line 2, pan to HMS Battalion
+    arrival = 1,   // the player warps in, the first fighters come
+    fighters = 3,  // until the bombers come
+    bombers = 4,   // until the destroyers come
     destroyerfight = 5,
-    assault = 8,    // until voziro4 is destroyed
+    assault = 8,  // until voziro4 is destroyed
     over = 9
 };
 
@@ -97,7 +99,8 @@ void turnfactory(int i) {
 }  // namespace
 
 void setup_mission20() {
-    friend1 = makemissiongroup();  // the factory, HMS Battalion and the wing
+    friend1 = makemissiongroup();  // the factory and the wing
+    friend2 = makemissiongroup();  // HMS Battalion
     voziro1 = makemissiongroup();  // fighters
     voziro2 = makemissiongroup();  // bombers
     voziro3 = makemissiongroup();  // destroyers
@@ -105,16 +108,21 @@ void setup_mission20() {
 
     ufship1 = makeship2(factory.x, factory.y, factory.heading, factory.type, friend1, 0, 1, 0);
     turnfactory(ufship1);
-    ufship2 = makeship2(battalion.x, battalion.y, battalion.heading, battalion.type, friend1, 0, 1, 0);
+    ships[ufship1].shield = ships[ufship1].maxshield = factoryshield;
+    ships[ufship1].hull = ships[ufship1].maxhull = factoryhull;
+    ufship2 = makeship2(battalion.x, battalion.y, battalion.heading, battalion.type, friend2, 0, 1, 0);
     for (const castunit& c : wing) {
         makeship2(c.x, c.y, c.heading, c.type, friend1, 0, 0, 0);
     }
     wp1 = makewaypoint(factory.x, factory.y, defenceradius, defenceradius, 0);
     friend1->area = wp1;
+    friend2->area = wp1;
     setenemies(friend1, {voziro2, voziro3, voziro4, voziro1});
-    for (missiongroup* g : {voziro1, voziro2, voziro3, voziro4}) {
-        setenemies(g, {friend1});
+    setenemies(friend2, {voziro4, voziro3, voziro2, voziro1});  // the Battalion takes on the big ships
+    for (missiongroup* g : {voziro1, voziro2, voziro3}) {
+        setenemies(g, {friend1, friend2});
     }
+    setenemies(voziro4, {friend1, friend2});
     spawner1 = makewave(fighterwave, voziro1);
     spawner2 = makewave(bomberwave, voziro2);
 
@@ -156,14 +164,17 @@ void mission20_runtime() {
             if (missiontime > bomberdelay) {
                 spawner2->left = bomberwave.count;
                 makeradarping(bomberwave.x1, 0);
-                speechmessage("HMS Battalion", "Bombers coming in from the east! Stop them before they reach the factory!");
+                speechmessage("HMS Battalion",
+                              "Bombers coming in from the east! Stop them before they reach the factory!");
                 gotostep(bombers);
             }
             break;
         case bombers:
             if (missiontime > destroyerdelay) {
                 for (const castunit& c : destroyers) {
-                    warpin(makeship2(c.x, c.y, c.heading, c.type, voziro3, 0, 1, 0));
+                    const int d = makeship2(c.x, c.y, c.heading, c.type, voziro3, 0, 1, 0);
+                    ships[d].shield = ships[d].maxshield * assaultshieldshare;
+                    warpin(d);
                     makeradarping(c.x, c.y);
                 }
                 speechmessage("HMS Battalion", "Two destroyers dropping out of hyperspace. Concentrate your fire!");
@@ -171,23 +182,33 @@ void mission20_runtime() {
             }
             break;
         case destroyerfight:
+            autopilottarget = nearestmember(voziro3, factory.x, factory.y);  // the scripted autopilot's priority
             if (voziro3->destroyed == 1 || missiontime > assaultdelay) {
-                voziroship1 = makeship2(battleship.x, battleship.y, battleship.heading, battleship.type, voziro4, 0, 1,
-                                        0);
+                voziroship1 = makeship2(cruiser.x, cruiser.y, cruiser.heading, cruiser.type, voziro4, 0, 1, 0);
                 voziroship2 = makeship2(frigate.x, frigate.y, frigate.heading, frigate.type, voziro4, 0, 1, 0);
+                ships[voziroship1].shield = ships[voziroship1].maxshield * assaultshieldshare;
+                ships[voziroship2].shield = ships[voziroship2].maxshield * assaultshieldshare;
                 warpin(voziroship1);
                 warpin(voziroship2);
-                makeradarping(battleship.x, battleship.y);
-                speechmessage("HMS Battalion", "A Voziro battleship! This is their last push, hold the line!");
+                friend2->area = &blankwaypoint;  // the Battalion leaves its station and goes for the assault
+                makeradarping(cruiser.x, cruiser.y);
+                speechmessage("HMS Battalion",
+                              "A Voziro cruiser! Battalion moving to intercept, help us bring it down!");
                 startmusic(4);
                 gotostep(assault);
             }
             break;
         case assault:
+            // The scripted autopilot's priorities: destroyers left at the factory, the frigate that makes for
+            // it, then the cruiser.
+            autopilottarget = nearestmember(voziro3, factory.x, factory.y);
+            if (autopilottarget == 0) {
+                autopilottarget = unitalive(voziroship2) ? voziroship2 : voziroship1;
+            }
             if (voziro4->destroyed == 1) {
                 spawner1->left = 0;
                 spawner2->left = 0;
-                speechmessage("HMS Battalion", "The battleship is breaking up! The factory is safe.");
+                speechmessage("HMS Battalion", "The cruiser is breaking up! The factory is safe.");
                 endmission(1);
                 gotostep(over);
             }

@@ -75,8 +75,11 @@ int gotthrough = 0;
 int secondwave = 0;
 int warned = 0;
 
-// Every bomber flies for the fleet; one past the fleet line jumps out and counts as got through.
+// Every bomber flies for the fleet; one past the fleet line jumps out and counts as got through. The
+// bomber nearest the line is the scripted autopilot's objective.
 void steerbombers() {
+    autopilottarget = 0;
+    float nearest = 1.0e9f;
     for (int i = 1; i <= maxactors; ++i) {
         if (!unitalive(i) || ships[i].group != voziro1 || actors[i].parked) {
             continue;
@@ -86,6 +89,10 @@ void steerbombers() {
             ships[i].group = &blankmission;  // no longer one of the stream
             warpout(i);
             continue;
+        }
+        if (ships[i].warptimer <= 0 && actors[i].x < nearest) {
+            nearest = actors[i].x;
+            autopilottarget = i;
         }
         if (ships[i].warptimer <= 0) {
             const float y = std::fmax(-bomberaim, std::fmin(bomberaim, actors[i].y));

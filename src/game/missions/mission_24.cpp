@@ -22,8 +22,8 @@ namespace {
 
 // [SECTION] Cast
 
-constexpr int vozirocruiser = 17, vozirotransport = 14, vozirofighter = 2, voziroadvanced = 19,
-              vozirobattleship = 37, vozirodestroyer = 22;
+constexpr int vozirocruiser = 17, vozirotransport = 14, vozirofighter = 2, voziroadvanced = 19, vozirobattleship = 37,
+              vozirodestroyer = 22;
 constexpr int uffighter = 3;
 
 struct castunit {
@@ -33,8 +33,9 @@ struct castunit {
 
 constexpr castunit cruiser{vozirocruiser, 200, 1200, -90};  // voziroship1
 constexpr std::array<castunit, 2> transports{{{vozirotransport, 200, 1500, -90}, {vozirotransport, 200, 900, -90}}};
-constexpr float resupplyrange = 500;  // a transport this close tops up the cruiser's shield
-constexpr float resupplyrate = 3;     // shield per tick per transport alongside
+constexpr float cruiserhullshare = 0.6f;  // it limps in from an earlier fight: hull at 60 %, shields spent
+constexpr float resupplyrange = 500;      // a transport this close tops up the cruiser's shield
+constexpr float resupplyrate = 1.5f;      // shield per tick per transport alongside, once the clock runs
 constexpr std::array<castunit, 4> pickets{{
     {vozirofighter, -400, 800, 180},
     {vozirofighter, -400, 1600, 180},
@@ -52,8 +53,8 @@ struct wave {
     float interval;
     int maxalive, count;
 };
-constexpr wave scramble{-200, 1000, 600, 1400, 180, vozirofighter, 80, 5, 12};      // from the cruiser's hangar
-constexpr wave advanced{1800, -300, 2200, 300, -90, voziroadvanced, 110, 3, 8};       // from the east
+constexpr wave scramble{-200, 1000, 600, 1400, 180, vozirofighter, 80, 5, 12};   // from the cruiser's hangar
+constexpr wave advanced{1800, -300, 2200, 300, -90, voziroadvanced, 110, 3, 8};  // from the east
 // The reinforcements that end the mission.
 constexpr std::array<castunit, 3> reinforcements{{
     {vozirobattleship, -1800, 2000, 135},
@@ -138,6 +139,9 @@ void setup_mission24() {
     stage = 0;
 
     voziroship1 = makecast(cruiser, voziro1);
+    ships[voziroship1].hull = ships[voziroship1].maxhull * cruiserhullshare;
+    ships[voziroship1].shield = 0;
+    ships[voziroship1].stationary = 1;  // held alongside the transports until they break away
     for (size_t n = 0; n < transports.size(); ++n) {
         transportunits[n] = makecast(transports[n], voziro2);
         ships[transportunits[n]].stationary = 1;  // docked alongside
@@ -165,7 +169,16 @@ void setup_mission24() {
 }
 
 void mission24_runtime() {
-    resupply();
+    if (missionpart == clock) {
+        resupply();
+    }
+    // The scripted autopilot's objective: a transport still alongside the cruiser, then the cruiser.
+    autopilottarget = voziroship1;
+    for (int t : transportunits) {
+        if (unitalive(t) && ships[t].stationary) {
+            autopilottarget = t;
+        }
+    }
     if (stage >= 2) {
         breakaway();
     }
@@ -206,6 +219,9 @@ void mission24_runtime() {
                 speechmessage("Alpha 2", "The cruiser is launching fighters!");
             } else if (stage == 1 && missiontime > breakawayat) {
                 stage = 2;
+                if (unitalive(voziroship1)) {
+                    ships[voziroship1].stationary = 0;
+                }
                 for (int t : transportunits) {
                     if (unitalive(t)) {
                         ships[t].stationary = 0;
