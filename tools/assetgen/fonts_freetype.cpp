@@ -240,6 +240,10 @@ namespace {
 
 constexpr int PAGE = 512;
 constexpr int CELL = PAGE / 8;
+// Glyphs are drawn narrower than the face's own shapes: the menus give their texts room for a
+// condensed face of about three quarters this width (a 19-letter button inside a 220-pixel panel, a
+// shop row's name beside its price), and the faces installed here run wider.
+constexpr float GLYPH_SQUEEZE = 0.75f;
 
 // Ink bounds of one glyph rendered at the given cap height with its origin at (0, 0).
 struct InkBox {
@@ -285,10 +289,16 @@ void writeFontPages(const std::string& root) {
             Mask cellMask(CELL, CELL);
             drawText(cellMask, font, cap, std::string(1, ch), std::round(penX) - static_cast<float>(cx),
                      static_cast<float>(baseline), Align::Left);
-            // Keep every glyph strictly inside its own cell, in rows 4…c−5.
+            // Squeeze the ink horizontally about the cell's middle, sampling the drawn cell linearly, and
+            // keep every glyph strictly inside its own cell, in rows 4…c−5.
+            const float middle = CELL * 0.5f;
             for (int y = 4; y <= CELL - 5; ++y) {
                 for (int x = 1; x < CELL - 1; ++x) {
-                    m.at(cx + x, cy + y) = cellMask.at(x, y);
+                    const float source = middle + (static_cast<float>(x) + 0.5f - middle) / GLYPH_SQUEEZE - 0.5f;
+                    const int left = static_cast<int>(std::floor(source));
+                    const float f = source - static_cast<float>(left);
+                    const auto at = [&](int sx) { return sx >= 0 && sx < CELL ? cellMask.at(sx, y) : 0.0f; };
+                    m.at(cx + x, cy + y) = at(left) * (1.0f - f) + at(left + 1) * f;
                 }
             }
         }
