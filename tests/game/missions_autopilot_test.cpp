@@ -18,6 +18,13 @@ void midfirstact() {
     equipmidfirstact();
 }
 
+// A careful player's equipment in the second act (the seeded profile the act's scripts start from).
+void secondact() {
+    midfirstact();
+    game::profile& p = game::profiles[game::currentprofile];
+    p.beamlaser = 3;
+}
+
 class MissionsAutopilot : public MissionFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(MissionsAutopilot, WonByPlay) {
@@ -31,16 +38,16 @@ TEST_P(MissionsAutopilot, WonByPlay) {
     run(
         [m, budgetframes] {
             startplain(m);
-            EXPECT_TRUE(autopilotwin(m, budgetframes)) << "mission " << m << " not won within " << budgetframes * 3
-                                                        << " ticks";
+            EXPECT_TRUE(autopilotwin(m, budgetframes))
+                << "mission " << m << " not won within " << budgetframes * 3 << " ticks";
         },
-        firstact ? &midfirstact : &game::startgame);
+        firstact ? &midfirstact : (m <= 25 ? &secondact : &game::startgame));
 }
 
-// Missions 6 to 10 and 18 to 33; the others play from the scripts in autopilot/.
+// Missions 6 to 33; the others play from the scripts in autopilot/.
 INSTANTIATE_TEST_SUITE_P(Missions, MissionsAutopilot,
-                         ::testing::Values(6, 7, 8, 9, 10, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
-                                           33),
+                         ::testing::Values(6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                           26, 27, 28, 29, 30, 31, 32, 33),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 }  // namespace
