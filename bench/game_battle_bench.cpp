@@ -3,7 +3,8 @@
 // Usage: game_battle_bench [WHAT ...], WHAT = `menu` (the backdrop battle behind the main menu), `skirmish`
 // (the backdrop kept full: 40 units, hundreds of shots and particles) or a mission number. A mission is
 // flown by the autopilot with the player invulnerable; it runs logic-only at speed factor 3 between
-// sampling windows of drawn frames at speed factor 1, and its busiest window is its peak. Default: menu skirmish.
+// sampling windows of drawn frames at speed factor 1; its peak is the window with the most live units, shots
+// and quads (wall-clock times on a shared machine are too noisy to pick it). Default: menu skirmish.
 #include <unistd.h>
 
 #include <chrono>
@@ -47,6 +48,7 @@ struct sample {
     double render() const { return frames > 0 ? renderms / frames : 0; }
     double total() const { return logic() + render(); }
     long mean(long sum) const { return frames > 0 ? sum / frames : 0; }
+    long entities() const { return mean(units + shots + quads); }
 };
 
 int liveunits() {
@@ -94,10 +96,10 @@ void drawnframe(sample& into, bool menu) {
 }
 
 void report(const std::string& what, const sample& s) {
-    std::printf("game_battle_bench: %s at 800 x 600: %.2f ms per frame (logic %.3f ms, RenderWorld + Flip %.2f ms; "
-                "%ld units, %ld shots, %ld live quads; %d frames)\n",
-                what.c_str(), s.total(), s.logic(), s.render(), s.mean(s.units), s.mean(s.shots), s.mean(s.quads),
-                s.frames);
+    std::printf(
+        "game_battle_bench: %s at 800 x 600: %.2f ms per frame (logic %.3f ms, RenderWorld + Flip %.2f ms; "
+        "%ld units, %ld shots, %ld live quads; %d frames)\n",
+        what.c_str(), s.total(), s.logic(), s.render(), s.mean(s.units), s.mean(s.shots), s.mean(s.quads), s.frames);
 }
 
 // A careful player's equipment by the middle of the first act, at skill 2.
@@ -170,9 +172,9 @@ void benchskirmish() {
 
 void benchmission(int m) {
     using namespace game;
-    constexpr int windowevery = 600;  // ticks of logic-only play between two sampling windows
-    constexpr int windowframes = 30;  // drawn frames per window
-    constexpr float budget = 30000;   // ticks of game time at the most
+    constexpr int windowevery = 1200;  // ticks of logic-only play between two sampling windows
+    constexpr int windowframes = 20;   // drawn frames per window
+    constexpr float budget = 30000;    // ticks of game time at the most
     changemenu(0);
     equip();
     startmission(m);
@@ -207,7 +209,7 @@ void benchmission(int m) {
     }
     sample peak = windows.front(), all;
     for (const sample& w : windows) {
-        if (w.total() > peak.total()) {
+        if (w.entities() > peak.entities()) {
             peak = w;
         }
         all.logicms += w.logicms;

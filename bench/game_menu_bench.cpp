@@ -57,7 +57,7 @@ void observe() {
 const char* const script =
     "menu 2 3000\n"
     "frames 300\n"
-    "click 320 150 1\n"
+    "click 320 180 1\n"
     "menu 9\n"
     "click 221 344 8\n"
     "menu 15\n"

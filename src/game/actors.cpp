@@ -456,6 +456,8 @@ void stopactors() {
     autopilothomex = 0;
     autopilothomey = 0;
     autopilotpoint = 0;
+    autopilotguard = 0;
+    autopilotguardradius = 900;
     autopilotpointx = 0;
     autopilotpointy = 0;
     autopilotspare = 0;

@@ -244,6 +244,11 @@ inline float autopilotpointy = 0;
 // A unit the autopilot must leave alone (a station to capture, not destroy): never chosen as the nearest
 // hostile, and the guns hold while it lies in the line of fire. Actor index, 0 = none; reset with the actors.
 inline int autopilotspare = 0;
+// A unit a mission asks the autopilot to defend (actor index, 0 = none): with no unit named to attack, the
+// ship goes for the hostile unit nearest to it within autopilotguardradius, and stays by it while none is
+// near. Reset with the actors at every mission start.
+inline int autopilotguard = 0;
+inline float autopilotguardradius = 900;
 
 // [SECTION] creation and removal
 int makeship(float x, float y, float h, int k, int force = 0, int reserved = 0);  // makeship2 without group

@@ -110,6 +110,7 @@ void finishmission() {
     }
     if (missioncutscene == 0 && soundon == 1) {
         zk::PlaySound(missionwin == 1 ? victoryending : defeatending);
+        endingplayed = missionwin == 1 ? 1 : 2;
     }
     if (missioncutscene == 0) {
         changemenu(13);
@@ -378,8 +379,13 @@ void setspeedfactor() {
 }
 
 void loopstuff() {
+    // A press counts when Escape is down now and was not in the previous frame, or when it was
+    // pressed since the last call: the fades' private loops run whole frames without this check,
+    // and a tap that went down and up inside one of them would otherwise be lost.
     const int down = zk::KeyDown(keyescape);
-    if (down && !escapewasdown && skiptext == 0 && endmissiontime == 0.0f && missiontime > 10.0f) {
+    const int hits = zk::KeyHit(keyescape);
+    const bool pressed = (down != 0 && escapewasdown == 0) || hits > 0;
+    if (pressed && skiptext == 0 && endmissiontime == 0.0f && missiontime > 10.0f) {
         if (currentmenu == 0) {
             changemenu(1);
         } else if (currentmenu == 1) {
@@ -393,6 +399,7 @@ void loopstuff() {
 
 void startmission(int m) {
     cleargame();
+    endingplayed = 0;
     skipvalid = 0;
     gotomenuno = 9;
     endplaymission = 0;
@@ -610,6 +617,14 @@ void fadeframe(int a, int b, int c, int d, int e, bool blackoutfirst) {
     zk::Flip(1);
 }
 
+// Marks the frames of a fade's private loop, for those who wait for the game's own loop (scripted play).
+struct fadeloopframes {
+    fadeloopframes() { ++fadeloop; }
+    ~fadeloopframes() { --fadeloop; }
+    fadeloopframes(const fadeloopframes&) = delete;
+    fadeloopframes& operator=(const fadeloopframes&) = delete;
+};
+
 bool fadeloopdone(float counter) { return counter > 60.0f / (fadespeed / 0.02f) / fl.speedfactor; }
 
 // Holds the blackout at an alpha with the fade stopped, and draws one more frame.
@@ -632,6 +647,7 @@ void settleblackout(float alpha) {
 }  // namespace
 
 void fadeout2(int a, int b, int c, int d, int e) {
+    const fadeloopframes marked;
     fadeout();
     float counter = 0.0f;
     do {
@@ -642,6 +658,7 @@ void fadeout2(int a, int b, int c, int d, int e) {
 }
 
 void fadein2(int a, int b, int c, int d, int f, int e) {
+    const fadeloopframes marked;
     fadein();
     float counter = 0.0f;
     do {

@@ -82,6 +82,9 @@ inline int focuspaused = 0;   // 1 while the game waits for the window to be act
 inline int sndbuy, victoryending, defeatending, sndspeed, sndthruster, sndcantafford, sndmessage;
 inline int sndexplo1, sndexplo2, sndexplo21, sndexplo22, sndexploquiet, sndshield, sndbigbomb;
 inline int sndpowerup, sndimpact, sndrumblehit, sndhyperspace, sndbeam;
+// The ending jingle the current mission played when its statistics opened: 0 none (yet, or sound off),
+// 1 the victory, 2 the defeat. Scripted play reads it.
+inline int endingplayed = 0;
 
 // [SECTION] Mission state
 
@@ -121,6 +124,7 @@ inline int mathent2 = 0;
 inline float blackoutalpha = 0.0f;
 inline int blackoutdirection = 0;  // 1 fading out (to black), -1 fading in
 inline int fadingout = 0;          // 1 while a blackout fade is running
+inline int fadeloop = 0;           // > 0 while fadeout2 or fadein2 runs its private loop (no gameloop frames)
 
 // [SECTION] Routines
 

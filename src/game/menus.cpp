@@ -32,6 +32,23 @@ constexpr int popuporder = 100;  // pop-ups draw this much further in front
 constexpr int invisiblebox = 50;  // the menu texture of plain text buttons
 constexpr int shopmenu = 15;      // its boxes keep their texture colours
 
+// Where an item's box sits, as an offset from the menu centre. A plain text button's box is invisible
+// and only its click area: it is centred on the drawn text, since the boxes' own offsets put many of
+// them up to a whole line above or beside their texts, where a click would pick a button it is not on.
+// A drawn box (a texture of its own) stays where it is drawn.
+struct boxoffset {
+    float x;
+    float y;
+};
+
+boxoffset itemboxoffset(const menu& mn, int n) {
+    if (mn.itemboxtexture[n] == invisiblebox && mn.itemshown[n] && !mn.itemtext[n].empty() && mn.itemcentrex[n] != 0 &&
+        mn.itemcentrey[n] != 0) {
+        return {mn.itemx[n], mn.itemy[n]};
+    }
+    return {mn.itemboxx[n], mn.itemboxy[n]};
+}
+
 constexpr float panelfullalpha = 0.9f;
 constexpr float panelfadestep = 0.045f;
 constexpr float contentfadestep = 0.05f;
@@ -211,7 +228,8 @@ void loadmenu() {
                 zk::HideEntity(text);
             }
             if (mn.itemhasbox[n]) {
-                mn.itembox[n] = gui_createsprite(mn.x + mn.itemboxx[n], mn.y + mn.itemboxy[n], mn.itemboxwidth[n],
+                const boxoffset offset = itemboxoffset(mn, n);
+                mn.itembox[n] = gui_createsprite(mn.x + offset.x, mn.y + offset.y, mn.itemboxwidth[n],
                                                  mn.itemboxheight[n], 0, 0, 1, 1, 1);
                 const int box = gui_getobjectentity(mn.itembox[n]);
                 zk::EntityBlend(box, 1);
@@ -477,7 +495,8 @@ void updatemenu(int m) {
             if (m != shopmenu) {
                 zk::EntityColor(box, grey, grey, grey);
             }
-            gui_positionobject(mn.itembox[n], mn.x + mn.itemboxx[n], mn.y + mn.itemboxy[n]);
+            const boxoffset offset = itemboxoffset(mn, n);
+            gui_positionobject(mn.itembox[n], mn.x + offset.x, mn.y + offset.y);
             gui_scaleobject(mn.itembox[n], mn.itemboxwidth[n], mn.itemboxheight[n]);
         }
     }

@@ -15,6 +15,8 @@ namespace game {
 
 namespace {
 
+constexpr int voziromine = 6;  // unit type of the spatial mines
+
 int aimline = 0;          // the aim line sprite (player field 2 keeps its handle too)
 int autopilotbuttons[3];  // mouse buttons the autopilot holds down
 
@@ -347,7 +349,8 @@ bool sparedinlineoffire(const actortype& a, int target, float gx, float gy, floa
 }  // namespace
 
 // Shuttles to pick up come first, then the mission's objective (autopilottarget: a unit to attack, or
-// the home ship to tow to), then the nearest hostile unit; with ships in tow and no home, the centre.
+// the home ship to tow to), then the attackers of a unit to defend (autopilotguard), then the nearest
+// hostile unit; with ships in tow and no home, the centre.
 void doautopilot(ship& s, actortype& a, int i) {
     int target = 0;
     bool towing = false;
@@ -368,20 +371,52 @@ void doautopilot(ship& s, actortype& a, int i) {
     if (target == 0 && autopilottarget != i && unitinuse(autopilottarget)) {
         target = autopilottarget;
     }
-    // With no unit named, a mission may name a place (a lure point, a search area) to fly to unarmed.
-    const bool topoint = autopilotpoint != 0 && target == 0 && player.tows == 0;
-    if (target == 0 && player.tows == 0 && !topoint) {
-        float best = 1.0e9f;
+    // A unit to defend: the attacker nearest to it, or its side while none is near.
+    bool guarding = false;
+    if (target == 0 && player.tows == 0 && autopilotguard != i && unitinuse(autopilotguard) &&
+        ships[autopilotguard].hull > 0) {
+        const actortype& g = actors[autopilotguard];
+        float best = autopilotguardradius;
         for (int j = 1; j <= maxactors; ++j) {
-            if (j != i && j != autopilotspare && unitinuse(j) && ships[j].active && !actors[j].parked &&
-                actors[j].health > 0 && a.hostile[actors[j].faction] > 0 && ships[j].warptimer <= 0) {
-                const float d = distance(a.x, a.y, actors[j].x, actors[j].y);
+            if (j != i && unitinuse(j) && ships[j].active && !actors[j].parked && actors[j].health > 0 &&
+                a.hostile[actors[j].faction] > 0 && ships[j].warptimer <= 0) {
+                const float d = distance(g.x, g.y, actors[j].x, actors[j].y);
                 if (d < best) {
                     best = d;
                     target = j;
                 }
             }
         }
+        guarding = target == 0;
+    }
+    // With no unit named, a mission may name a place (a lure point, a search area) to fly to unarmed.
+    const bool topoint = autopilotpoint != 0 && target == 0 && player.tows == 0 && !guarding;
+    // The nearest hostile unit; mines only once nothing else is left: they lie still and are too small for
+    // the side guns at the hold-off distance, so chasing them leaves the ship parked beside one for good.
+    if (target == 0 && player.tows == 0 && !topoint && !guarding) {
+        float best = 1.0e9f, bestmine = 1.0e9f;
+        int mine = 0;
+        for (int j = 1; j <= maxactors; ++j) {
+            if (j != i && j != autopilotspare && unitinuse(j) && ships[j].active && !actors[j].parked &&
+                actors[j].health > 0 && a.hostile[actors[j].faction] > 0 && ships[j].warptimer <= 0) {
+                const float d = distance(a.x, a.y, actors[j].x, actors[j].y);
+                if (actors[j].type == voziromine) {
+                    if (d < bestmine) {
+                        bestmine = d;
+                        mine = j;
+                    }
+                } else if (d < best) {
+                    best = d;
+                    target = j;
+                }
+            }
+        }
+        if (target == 0) {
+            target = mine;
+        }
+    }
+    if (guarding) {
+        target = autopilotguard;
     }
     const bool hostile = target > 0 && !towing && a.hostile[actors[target].faction] > 0;
     const float gx = target > 0 ? actors[target].x : (topoint ? autopilotpointx : 0.0f);

@@ -4,6 +4,7 @@
 // the frame as "playscript-fail.bmp" and ends the game with exit code 3.
 #include "game/playscript.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -237,10 +238,13 @@ std::string checkstep(const playstep& s) {
 
 struct interpreter {
     std::vector<playstep> steps;
-    size_t current = 0;  // index of the step running
-    int phase = 0;       // progress inside the step
-    int waited = 0;      // hook calls spent in the step's current wait
-    int ticks = 0;       // hook calls since the script started
+    size_t current = 0;      // index of the step running
+    int phase = 0;           // progress inside the step
+    int waited = 0;          // hook calls spent in the step's current wait
+    int ticks = 0;           // hook calls since the script started
+    int lastframe = -1;      // FrameCount at the previous hook call
+    bool realframe = false;  // this hook call follows a Flip (not a wait step inside Delay)
+    int downframe = 0;       // FrameCount when the step's keys went down
     int skippedmission = 0;
     bool active = false;
     bool failed = false;
@@ -325,19 +329,40 @@ int virtualx(const std::string& x) { return static_cast<int>(gui_reprojectedx(st
 int virtualy(const std::string& y) { return static_cast<int>(gui_reprojectedy(std::strtof(y.c_str(), nullptr))); }
 
 bool menuready(int m) {
-    if (fadingout != 0 || menubuttonheld() || currentmenu != m) {
+    if (fadingout != 0 || fadeloop != 0 || menubuttonheld() || currentmenu != m) {
         return false;
     }
     return m == 0 || menuisready();
 }
 
 bool missionready(int m) {
-    return currentmission == m && fadingout == 0 && blackoutalpha <= 0.0f && endmissiontime == 0.0f;
+    return currentmission == m && fadingout == 0 && fadeloop == 0 && blackoutalpha <= 0.0f && endmissiontime == 0.0f;
 }
 
 std::string menustate() {
     return "menu " + std::to_string(currentmenu) + (menuisready() ? " ready" : " not ready") +
            (fadingout ? ", fading" : "") + (menubuttonheld() ? ", button held" : "");
+}
+
+// Holds keys for `frames` frames the game has run: down at a hook that follows a Flip, so the game's
+// next frame pumps it, and up once that many Flips have passed. Wait steps inside Delay between them
+// neither press nor release, so a tap is never pumped down and up together before the game looks.
+// Returns true once the keys are up again.
+template <typename pushkeys>
+bool tap(const pushkeys& push, int frames) {
+    if (script.phase == 0) {
+        if (script.realframe) {
+            push(true);
+            script.downframe = zk::FrameCount();
+            script.phase = 1;
+        }
+        return false;
+    }
+    if (zk::FrameCount() - script.downframe < frames) {
+        return false;
+    }
+    push(false);
+    return true;
 }
 
 // Runs the current step for this hook call; true when it is done and the next may start at once.
@@ -407,7 +432,8 @@ bool runstep(const playstep& s) {
                 return false;
             case 1:
                 if (!waitfor(s, menuitemunderpointer() == n, defaultbudget, "item " + a[2] + " under the pointer",
-                             "item " + std::to_string(menuitemunderpointer()))) {
+                             "item " + std::to_string(menuitemunderpointer())) ||
+                    !script.realframe) {
                     return false;
                 }
                 zk::PushMouseButton(1, true);
@@ -432,22 +458,24 @@ bool runstep(const playstep& s) {
     if (v == "key" || v == "joybutton") {
         parseint(a[0], n);
         const int code = v == "key" ? keycode(a[0]) : n;
-        const bool down = script.phase == 0;
-        if (v == "key") {
-            zk::PushKey(code, down);
-        } else {
-            zk::PushJoyButton(code, down);
-        }
-        return script.phase++ > 0;
+        const auto push = [&](bool down) {
+            if (v == "key") {
+                zk::PushKey(code, down);
+            } else {
+                zk::PushJoyButton(code, down);
+            }
+        };
+        return tap(push, 1);
     }
     if (v == "hold") {
         parseint(a.back(), n);
-        if (script.phase == 0 || script.phase == n) {
-            for (size_t k = 0; k + 1 < a.size(); ++k) {
-                zk::PushKey(keycode(a[k]), script.phase == 0);
-            }
-        }
-        return script.phase++ >= n;
+        return tap(
+            [&](bool down) {
+                for (size_t k = 0; k + 1 < a.size(); ++k) {
+                    zk::PushKey(keycode(a[k]), down);
+                }
+            },
+            n);
     }
     if (v == "type") {
         // One character per two frames: down, then up.
@@ -455,8 +483,18 @@ bool runstep(const playstep& s) {
         if (index >= a[0].size()) {
             return true;
         }
-        zk::PushKey(charcode(a[0][index]), script.phase % 2 == 0);
-        ++script.phase;
+        const int code = charcode(a[0][index]);
+        if (script.phase % 2 == 0) {
+            if (!script.realframe) {
+                return false;
+            }
+            zk::PushKey(code, true);
+            script.downframe = zk::FrameCount();
+            ++script.phase;
+        } else if (zk::FrameCount() > script.downframe) {
+            zk::PushKey(code, false);
+            ++script.phase;
+        }
         return false;
     }
     if (v == "autopilot") {
@@ -476,35 +514,39 @@ bool runstep(const playstep& s) {
     }
     if (v == "win") {
         // Space, Enter and A held together for two frames.
-        const int keys[3] = {57, 28, 30};
-        if (script.phase == 0 || script.phase == 2) {
-            for (const int k : keys) {
-                zk::PushKey(k, script.phase == 0);
-            }
-        }
-        return script.phase++ >= 2;
+        return tap(
+            [](bool down) {
+                for (const int k : {57, 28, 30}) {
+                    zk::PushKey(k, down);
+                }
+            },
+            2);
     }
     if (v == "skip") {
         const int budget = budgetof(s, 0);
         switch (script.phase) {
             case 0:
-                if (!waitfor(s, skiptext > 0, budget, "the skip hint", "skiptext " + std::to_string(skiptext))) {
+                if (!waitfor(s, skiptext > 0, budget, "the skip hint", "skiptext " + std::to_string(skiptext)) ||
+                    !script.realframe) {
                     return false;
                 }
                 script.skippedmission = missioncutscene == 1 ? currentmission : 0;
                 zk::PushKey(57, true);
+                script.downframe = zk::FrameCount();
                 script.phase = 1;
                 script.waited = 0;
                 return false;
             case 1:
-                zk::PushKey(57, false);
-                script.phase = 2;
+                if (zk::FrameCount() > script.downframe) {
+                    zk::PushKey(57, false);
+                    script.phase = 2;
+                }
                 return false;
             default: {
                 // A skipped cut-scene is over once another mission runs; a skipped intro once the
                 // mission's script has released the player and the screen is back.
-                const bool finished =
-                    fadingout == 0 && (script.skippedmission != 0 ? currentmission != script.skippedmission
+                const bool finished = fadingout == 0 && fadeloop == 0 &&
+                                      (script.skippedmission != 0 ? currentmission != script.skippedmission
                                                                   : skippingintro == 0 && skiptext == 0);
                 return waitfor(
                     s, finished, budget, "the skip to finish",
@@ -618,6 +660,9 @@ void playscriptframe() {
     if (playscriptobserver != nullptr) {
         playscriptobserver();
     }
+    const int frame = zk::FrameCount();
+    script.realframe = frame != script.lastframe;
+    script.lastframe = frame;
     if (++script.ticks > playmaxframes) {
         const playstep last{script.current < script.steps.size() ? script.steps[script.current].line : 0, "", {}};
         fail(last, "the script to end within " + std::to_string(playmaxframes) + " frames", "more");
@@ -709,6 +754,7 @@ const field fields[] = {
     {"music", [] { return fieldint(musicchannel != 0 && zk::ChannelPlaying(musicchannel) ? currentmusic : 0); }},
     {"musicpaused", [] { return fieldint(musicchannel != 0 && (musicon == 0 || focuspaused == 1) ? 1 : 0); }},
     {"soundon", [] { return fieldint(soundon); }},
+    {"ending", [] { return fieldint(endingplayed); }},
     {"title", [] { return gui_getstring(gui_mission); }},
     {"status", [] { return gui_getstring(gui_gamestatustext); }},
     {"profile", [] { return fieldint(currentprofile); }},
@@ -731,9 +777,118 @@ const field fields[] = {
     {"actors", [] { return fieldint(liveactors()); }},
 };
 
+// [SECTION] Saved files as they are on disk
+
+// The selected profile as stored in "profiles.dat" (the first int picks it), read afresh so that a script
+// checks what reached the disk, not the copy in memory. Returns false when the file is missing, short or
+// selects no stored profile.
+bool savedprofile(int& selected, profile& p) {
+    std::ifstream in("profiles.dat", std::ios::binary);
+    auto readint = [&in](int& v) {
+        unsigned char b[4] = {};
+        if (!in.read(reinterpret_cast<char*>(b), 4)) {
+            return false;
+        }
+        v = static_cast<int>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<unsigned>(b[3]) << 24);
+        return true;
+    };
+    if (!readint(selected) || selected < 1 || selected > 10) {
+        return false;
+    }
+    for (int k = 1; k <= selected; ++k) {
+        int length = 0;
+        if (!readint(length) || length < 0 || length > 64) {
+            return false;
+        }
+        p.name.assign(static_cast<size_t>(length), ' ');
+        if (!in.read(p.name.data(), length)) {
+            return false;
+        }
+        // Stored order: music, sound, hints, furthest, skill, cash, primary, secondary, then the levels.
+        int* const stored[16] = {&p.music,       &p.sound,        &p.hints,        &p.furthest,
+                                 &p.skill,       &p.cash,         &p.primary,      &p.secondary,
+                                 &p.shields,     &p.autorockets,  &p.beamlaser,    &p.rocketburst,
+                                 &p.pulsecannon, &p.plasmacannon, &p.heavytorpedo, &p.starblaster};
+        for (int* v : stored) {
+            if (!readint(*v)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A saved-profile field: "saved.profile", "saved.name", "saved.furthest", "saved.cash", "saved.skill",
+// "saved.primary", "saved.secondary", "saved.level1" ... "saved.level8" or "saved.levels" (the eight shop
+// levels joined by commas, e.g. "1,1,1,0,0,1,0,0"); "none" when nothing is stored.
+bool savedfield(std::string_view name, std::string& value) {
+    if (name.substr(0, 6) != "saved.") {
+        return false;
+    }
+    const std::string_view key = name.substr(6);
+    int selected = 0;
+    profile p;
+    const bool ok = savedprofile(selected, p);
+    static const std::pair<const char*, int profile::*> ints[] = {
+        {"furthest", &profile::furthest}, {"cash", &profile::cash},           {"skill", &profile::skill},
+        {"primary", &profile::primary},   {"secondary", &profile::secondary},
+    };
+    if (key == "profile") {
+        value = ok ? fieldint(selected) : "none";
+        return true;
+    }
+    if (key == "name") {
+        value = ok ? p.name : "none";
+        return true;
+    }
+    for (const auto& [word, member] : ints) {
+        if (key == word) {
+            value = ok ? fieldint(p.*member) : "none";
+            return true;
+        }
+    }
+    if (key == "levels") {
+        value = ok ? "" : "none";
+        for (int k = 1; ok && k <= 8; ++k) {
+            value += (k > 1 ? "," : "") + fieldint(profilelevel(p, k));
+        }
+        return true;
+    }
+    if (key.size() == 6 && key.substr(0, 5) == "level" && key[5] >= '1' && key[5] <= '8') {
+        value = ok ? fieldint(profilelevel(p, key[5] - '0')) : "none";
+        return true;
+    }
+    return false;
+}
+
+// "checksum.NAME": the 32-bit FNV-1a hash of the file NAME in the working folder, "none" when it cannot be
+// read; lets a script prove that a file kept its exact contents.
+bool checksumfield(std::string_view name, std::string& value) {
+    if (name.substr(0, 9) != "checksum." || name.size() == 9) {
+        return false;
+    }
+    std::ifstream in(std::string(name.substr(9)), std::ios::binary);
+    if (!in) {
+        value = "none";
+        return true;
+    }
+    std::uint32_t hash = 2166136261u;
+    char c = 0;
+    while (in.get(c)) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    value = std::to_string(hash);
+    return true;
+}
+
 }  // namespace
 
 std::string playfield(std::string_view name, bool& known) {
+    std::string value;
+    if (savedfield(name, value) || checksumfield(name, value)) {
+        known = true;
+        return value;
+    }
     for (const field& f : fields) {
         if (name == f.name) {
             known = true;

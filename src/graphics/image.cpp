@@ -112,8 +112,11 @@ int createImage(int width, int height, int frames) {
     gxDisplay* display = currentDisplay();
     // Frames that together would pass 1 GB (each charged at least 64 KB) cannot all be made: the
     // image fails at once, as it would once memory ran out, instead of taking all of it first.
-    const int64_t frameCost = std::max<int64_t>(int64_t{std::max(width, 0)} * std::max(height, 0) * 4, 65536);
-    if (frames > 0 && frameCost * frames > MAX_IMAGE_BYTES) {
+    // Counted without overflow for any sizes: the pixel count is capped before it becomes bytes, and
+    // the budget is divided instead of the cost multiplied.
+    const int64_t pixels = std::min(int64_t{std::max(width, 0)} * std::max(height, 0), MAX_IMAGE_BYTES);
+    const int64_t frameCost = std::max<int64_t>(pixels * 4, 65536);
+    if (frames > 0 && frameCost > MAX_IMAGE_BYTES / frames) {
         return 0;
     }
     std::vector<gxCanvas*> made;

@@ -92,11 +92,23 @@ bool sweepTriangle(const Line& line, float radius, const Vector3& a, const Vecto
     if (t > rec.time) {
         return false;
     }
-    // Inside the prism over the triangle: on the inner side of the plane through each edge and n.
-    const Vector3 centre = line * t;
     const Vector3* corners[3] = {&a, &b, &c};
     bool inside = true;
-    for (int i = 0; i < 3 && inside; ++i) {
+    if (radius <= 0.0f) {
+        // A ray: it passes inside when it sees every edge on the same side. Each edge's sign comes
+        // from the corners relative to the ray's origin alone, so two triangles sharing an edge
+        // compute exactly opposite values for it and a ray along the edge cannot slip between them,
+        // however far from the origin of the world they lie.
+        const Vector3 ra = a - line.o;
+        const Vector3 rb = b - line.o;
+        const Vector3 rc = c - line.o;
+        inside = line.d.dot(ra.cross(rb)) <= 0.0f && line.d.dot(rb.cross(rc)) <= 0.0f &&
+                 line.d.dot(rc.cross(ra)) <= 0.0f;
+    }
+    // A sphere: inside the prism over the triangle, on the inner side of the plane through each
+    // edge and n.
+    const Vector3 centre = line * t;
+    for (int i = 0; i < 3 && inside && radius > 0.0f; ++i) {
         const Vector3& e = *corners[i];
         const Vector3& f = *corners[(i + 1) % 3];
         const Vector3 g = e + n;

@@ -461,3 +461,58 @@ TEST_F(Menus, PlayerSlotsShowNamesAndGuardTheCurrentProfile) {
 }
 
 }  // namespace
+
+// Escape toggles the in-game menu once per press. A tap that went down and up while the game ran a fade's
+// private loop (frames without the Escape check) still counts once the game's own loop looks again.
+TEST_F(Menus, EscapeTogglesTheInGameMenuOncePerPressEvenWhenTappedDuringAFade) {
+    changemenu(0);
+    missiontime = 20.0f;
+    skiptext = 0;
+    endmissiontime = 0.0f;
+    key(keyescape, true);
+    key(keyescape, false);  // both pumped before the check runs, as inside a fade loop
+    loopstuff();
+    EXPECT_EQ(currentmenu, 1);
+    // Held down: one toggle only.
+    key(keyescape, true);
+    loopstuff();
+    EXPECT_EQ(currentmenu, 0);
+    loopstuff();
+    loopstuff();
+    EXPECT_EQ(currentmenu, 0);
+    key(keyescape, false);
+    loopstuff();
+    // Too early in a step: the press is spent, not kept for later.
+    missiontime = 5.0f;
+    tap(keyescape);
+    loopstuff();
+    missiontime = 20.0f;
+    loopstuff();
+    EXPECT_EQ(currentmenu, 0);
+    missiontime = 0.0f;
+}
+
+// A plain text button is picked where its text is drawn: at the text's centre (between two words too), not
+// just above the text's top, whatever its box's own offset says.
+TEST_F(Menus, TextButtonsArePickedWhereTheirTextIsDrawn) {
+    struct button {
+        int menu, item;
+    };
+    for (const button b : {button{2, 1}, button{2, 2}, button{2, 6}, button{14, 1}, button{9, 4}}) {
+        SCOPED_TRACE(std::to_string(b.menu) + "/" + std::to_string(b.item));
+        changemenu(b.menu);
+        ASSERT_TRUE(waitready(b.menu));
+        const menu& mn = menus[b.menu];
+        const float x = mn.x + mn.itemx[b.item];
+        const float y = mn.y + mn.itemy[b.item];
+        const float halfheight = static_cast<float>(mn.itemfontheight[b.item]) * 1.5f / 2;
+        pointat(x, y);
+        frame();
+        EXPECT_EQ(menuitemunderpointer(), b.item);
+        pointat(x, y - halfheight - 3);
+        frame();
+        EXPECT_NE(menuitemunderpointer(), b.item);
+        changemenu(0);
+        frames(2);
+    }
+}

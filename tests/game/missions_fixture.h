@@ -175,8 +175,7 @@ inline int countgroup(const game::missiongroup* g, int type = 0) {
     using namespace game;
     int n = 0;
     for (int i = 1; i <= maxactors; ++i) {
-        n += actors[i].inuse && ships[i].active && ships[i].group == g && (type == 0 || actors[i].type == type) ? 1
-                                                                                                              : 0;
+        n += actors[i].inuse && ships[i].active && ships[i].group == g && (type == 0 || actors[i].type == type) ? 1 : 0;
     }
     return n;
 }
@@ -229,8 +228,7 @@ inline bool autopilotwin(int mission, int budgetframes) {
     game::scriptautopilot = 0;
     game::scriptinvulnerable = 0;
     std::printf("autopilot: mission %d %s after %d frames (%d ticks, %.1f minutes of game time), step %d, kills %d\n",
-                mission, won() ? "won" : "NOT won", used, used * 3, used * 3 / 3600.0f, game::missionpart,
-                game::kills);
+                mission, won() ? "won" : "NOT won", used, used * 3, used * 3 / 3600.0f, game::missionpart, game::kills);
     return won();
 }
 

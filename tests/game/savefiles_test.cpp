@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/flow.h"
+#include "game/playscript.h"
 #include "support/process.h"
 
 namespace fs = std::filesystem;
@@ -257,4 +258,48 @@ TEST_F(SaveFiles, DisplayModeIsOneInt) {
     loadresmode = 0;
     loadres();
     EXPECT_EQ(loadresmode, 4);
+}
+
+// Scripted play checks what reached the disk: the saved.* fields read profiles.dat afresh, not the
+// profiles in memory, and checksum.NAME changes with the file's bytes.
+TEST_F(SaveFiles, ScriptFieldsReadTheFilesOnDisk) {
+    auto field = [](const char* name) {
+        bool known = false;
+        std::string value = playfield(name, known);
+        EXPECT_TRUE(known) << name;
+        return value;
+    };
+    EXPECT_EQ(field("saved.cash"), "none");
+    EXPECT_EQ(field("checksum.scores.dat"), "none");
+
+    profiles[3] = profile{"ACE", 12, 1, 1, 1, 2, 4750, 1, 2, 3, 2, 1, 1, 2, 0, 0, 1};
+    currentprofile = 3;
+    saveprofiles();
+    profiles[3].cash = 1;  // memory only
+    const struct {
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"saved.profile", "3"},   {"saved.name", "ACE"}, {"saved.furthest", "12"}, {"saved.cash", "4750"},
+        {"saved.secondary", "2"}, {"saved.level4", "1"}, {"saved.level7", "1"},    {"saved.levels", "3,2,1,1,0,2,1,0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(field(c.name), c.value) << c.name;
+    }
+
+    loadscores();
+    const std::string before = field("checksum.scores.dat");
+    EXPECT_NE(before, "none");
+    EXPECT_EQ(field("checksum.scores.dat"), before);
+    addscore(5000);
+    EXPECT_NE(field("checksum.scores.dat"), before);
+
+    // A file cut short selects nothing rather than reading past its end.
+    bytes b = readfile("profiles.dat");
+    b.resize(100);
+    writefile("profiles.dat", b);
+    EXPECT_EQ(field("saved.furthest"), "none");
+    bool known = true;
+    playfield("saved.nothing", known);
+    EXPECT_FALSE(known);
 }

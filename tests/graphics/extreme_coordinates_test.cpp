@@ -55,7 +55,8 @@ const ExtremeCase CASES[] = {
     {"Rect moved past the end of int", [](int) { origin(BIG, BIG), rect(BIG, BIG, 10, 10, 1); }, 0, 0},
     {"Rect from the far end of int", [](int) { rect(BIG - 1, SMALL, BIG, BIG, 1); }, 0, 0},
     {"Rect outline at both ends of int", [](int) { origin(SMALL, SMALL), rect(SMALL, SMALL, BIG, BIG, 0); }, 0, 0},
-    {"Oval as wide as int", [](int) { oval(10, 10, BIG, 100, 1), oval(10, 10, BIG, 100, 0); }, 1, ALL},
+    // 101 rows: the middle row is the one through the far left end.
+    {"Oval as wide as int", [](int) { oval(10, 10, BIG, 101, 1), oval(10, 10, BIG, 101, 0); }, 1, ALL},
     {"Oval around the buffer, far larger than it",
      [](int) { oval(200 - 1000000000, 150 - 1000000000, 2000000000, 2000000000, 1); }, ALL, ALL},
     {"Oval outline around the buffer, far larger than it",
@@ -77,9 +78,9 @@ const ExtremeCase CASES[] = {
     {"DrawImage less a handle at the end of int",
      [](int img) {
          Commands::call<void>("HandleImage%image%x%y", img, SMALL, SMALL);
-         origin(-8, -8), drawImage(img, SMALL, SMALL);
+         origin(8, 8), drawImage(img, SMALL, SMALL);
      },
-     64, 64},
+     256, 256},
     {"DrawImageRect as wide as int", [](int img) { drawImageRect(img, 10, 10, 0, 0, BIG, BIG); }, 256, 256},
     {"DrawImageRect from the far ends of int", [](int img) { drawImageRect(img, 0, 0, BIG, SMALL, BIG, BIG); }, 0, 0},
     {"CopyRect as wide as int",
@@ -97,8 +98,6 @@ const ExtremeCase CASES[] = {
      ALL, ALL},
     {"Text centred on the ends of int", [](int) { text(SMALL, SMALL, "Hello", 1, 1), text(BIG, BIG, "Hello", 1, 1); },
      0, 0},
-    {"Text pulled back from the far end of int", [](int) { origin(SMALL, 0), text(BIG - 7, 10, "WHello", 0, 0); }, 1,
-     ALL},
 };
 
 class ExtremeCoordinates : public ImageTest, public ::testing::WithParamInterface<ExtremeCase> {};

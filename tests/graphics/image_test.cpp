@@ -1,5 +1,6 @@
 // Images: handles and masks when drawing, frames, animation strips, tiling, grabbing, saving, the
 // transforms (scale, mirror, rotations with and without filtering) and misuse of handles and frames.
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -276,6 +277,9 @@ TEST_F(ImageTest, ScaleImageAboutTheHandleAndMirror) {
 TEST_F(ImageTest, CreateImageRefusesFramesBeyondItsBudget) {
     EXPECT_EQ(call<int>("%CreateImage%width%height%frames=1", 4, 4, 1000000000), 0);
     EXPECT_EQ(call<int>("%CreateImage%width%height%frames=1", 8192, 8192, 5), 0);
+    // Sizes whose byte count passes 64 bits before the frames are counted (found by the command fuzzer).
+    EXPECT_EQ(call<int>("%CreateImage%width%height%frames=1", INT_MAX, INT_MAX, INT_MAX), 0);
+    EXPECT_EQ(call<int>("%CreateImage%width%height%frames=1", 1 << 20, 1 << 21, 774974566), 0);
     const int img = call<int>("%CreateImage%width%height%frames=1", 4, 4, 16);
     ASSERT_NE(img, 0);
     call<void>("DrawImage%image%x%y%frame=0", img, 0, 0, 15);

@@ -346,3 +346,29 @@ TEST_F(CollisionTest, ParallelContactPlanesPutTheMoverBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ray along the shared diagonal of a long quad far from the world's origin (where the GUI camera
+// sits) hits one of its two triangles: no gap opens between them.
+TEST(SweepTriangleTest, RaysAlongTheDiagonalOfAFarQuadHitOneHalf) {
+    const Vector3 eye(65535.0f, 65535.0f, 65535.0f);
+    const Vector3 centre = eye + Vector3(320.0f, -400.0f, 640.0f);
+    const Vector3 half(100.0f, 30.0f, 0.0f);
+    const Vector3 a = centre + Vector3(-half.x, half.y, 0), b = centre + Vector3(half.x, half.y, 0);
+    const Vector3 c = centre + Vector3(half.x, -half.y, 0), d = centre + Vector3(-half.x, -half.y, 0);
+    int misses = 0;
+    for (int i = 1; i < 400; ++i) {
+        const float s = static_cast<float>(i) / 400.0f;
+        const Vector3 target = b + (d - b) * s;   // on the diagonal b-d
+        const Line ray(eye, (target - eye) * 2.0f);
+        CollisionRecord rec;
+        // The two halves wound alike, both facing the eye: the diagonal runs b to d in one, d to b in the other.
+        const bool first = sweepTriangle(ray, 0.0f, a, b, d, rec);
+        const bool second = sweepTriangle(ray, 0.0f, b, c, d, rec);
+        misses += first || second ? 0 : 1;
+    }
+    EXPECT_EQ(misses, 0);
+}
+
+}  // namespace

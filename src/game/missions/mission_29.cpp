@@ -50,6 +50,7 @@ constexpr int backdrop = 4, musicintro = 2, musicbattle = 3;
 constexpr int planetpicture = 3, debrispicture = 10;
 
 constexpr float briefingticks = 250, panticks = 150, arrivalticks = 300;
+constexpr float defencereach = 2500;  // how far from the repair the autopilot goes after attackers
 
 std::array<int, 3> repairunits{};
 int wavesdone = 0;     // waves of step 8 already started
@@ -62,7 +63,6 @@ int countrepairships() {
     }
     return n;
 }
-
 
 // The waves of the repair, started in turn as step 8 runs.
 void dorepairwaves() {
@@ -97,6 +97,19 @@ void dorepairwaves() {
         speechmessage("Repair Team", "Engines coming online. Just a little longer!");
         wavesdone = 6;
     }
+}
+
+// The autopilot defends the repair: it meets the bombers first, and otherwise the attackers nearest a
+// working repair ship, anywhere on the field.
+void pointautopilot() {
+    autopilottarget = nearestmember(voziro2, oblivion.x, oblivion.y);
+    autopilotguard = 0;
+    for (int i : repairunits) {
+        if (autopilotguard == 0 && unitalive(i)) {
+            autopilotguard = i;
+        }
+    }
+    autopilotguardradius = defencereach;
 }
 
 }  // namespace
@@ -147,7 +160,8 @@ void mission29_runtime() {
             if (missiontime > briefingticks) {
                 narrationmessage("The UFS Oblivion must survive.");
                 for (size_t n = 0; n < repairposts.size(); ++n) {
-                    repairunits[n] = warpship(repairposts[n].x, repairposts[n].y, repairposts[n].heading, ufrepairship, friend2);
+                    repairunits[n] =
+                        warpship(repairposts[n].x, repairposts[n].y, repairposts[n].heading, ufrepairship, friend2);
                     if (repairunits[n] != 0) {
                         ships[repairunits[n]].stationary = 1;  // at work on the hull
                     }
@@ -177,6 +191,7 @@ void mission29_runtime() {
             break;
         case 8:
             dorepairwaves();
+            pointautopilot();
             if (missiontime > repairticks) {
                 speechmessage("UFS Oblivion", "Repairs complete! All systems are back online.");
                 spawner1->left = 0;

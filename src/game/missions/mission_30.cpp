@@ -45,7 +45,6 @@ constexpr int planetpicture = 5, debrispicture = 9;
 
 constexpr float briefingticks = 250, panticks = 150, engageticks = 400;
 
-
 }  // namespace
 
 void setup_mission30() {

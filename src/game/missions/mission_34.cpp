@@ -1,7 +1,9 @@
 // Mission 34 "No Carriers Please": three Voziro Carriers cross the sector northwards to join their main
 // fleet, launching advanced fighters as they go. The player and a small United Fleet group must destroy
 // them all (group voziro1) before one passes y > 2500, the far edge: carriers would normally turn back short
-// of the edge, so this mission lets them fly to it, which makes its loss rule possible.
+// of the edge, so this mission lets them fly to it, which makes its loss rule possible. Laden, they crawl,
+// and their shields are still low from their jump: three carriers at full strength could never be stopped
+// before the edge.
 #include "game/actors.h"
 #include "game/camera.h"
 #include "game/flow.h"
@@ -29,6 +31,10 @@ constexpr placement wingmen[] = {{500, -1900, 0}, {900, -1500, 0}};
 constexpr placement carriers[] = {{-1300, -1900, 0}, {-1800, -2200, 0}, {-800, -2300, 0}};
 constexpr float rendezvousx = -1300, rendezvousy = 3100;  // the carriers' goal, past the edge
 constexpr float escapeline = 2500;                        // a carrier north of this has escaped
+// Heavy with the fleet's supplies they cruise at a crawl (units per tick on each axis), and their shields
+// are still low from the jump that brought them here: a share of the full strength.
+constexpr float carriercruise = 0.4f;
+constexpr float carriershieldshare = 0.25f;
 struct wave {
     float x1, y1, x2, y2, heading;
     int type;
@@ -85,7 +91,10 @@ void setup_mission34() {
         const placement& p = carriers[k];
         carrierunits[k] = makeship2(p.x, p.y, p.heading, vozirocarrier, voziro1, 0, 1, 0);
         if (validunit(carrierunits[k])) {
-            ships[carrierunits[k]].edgeallowed = 1;  // they fly on to the edge instead of turning back
+            ship& s = ships[carrierunits[k]];
+            s.edgeallowed = 1;  // they fly on to the edge instead of turning back
+            s.maxspeed = carriercruise;
+            s.shield = s.maxshield * carriershieldshare;
         }
     }
     voziroship1 = carrierunits[0];
@@ -133,7 +142,8 @@ void mission34_runtime() {
             if (missiontime > introline) {
                 arriveplayer();
                 speechmessage("UFS Resolute",
-                              "Carriers heading north, Verozer. They must not reach the edge of the sector.");
+                              "Carriers heading north, Verozer. Their shields are still down from the jump: "
+                              "hit them before they reach the edge of the sector.");
                 gotostep(escortswarp);
             }
             break;

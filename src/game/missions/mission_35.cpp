@@ -2,6 +2,8 @@
 // fighters, knocks its shields down, then guards two tech ships while they sit against its hull and
 // disable its engines: 6000 ticks at step 8. A tech ship destroyed during that work loses the mission.
 // The Flag Ship cannot be destroyed here (its hull is held full): the point is to capture its engines.
+// Its guns fail with its shields and it holds station, so the fight is with the interceptors and bombers
+// sent to pick the tech ships (fitted with heavy shields) off its stern.
 #include "game/actors.h"
 #include "game/camera.h"
 #include "game/flow.h"
@@ -10,6 +12,7 @@
 #include "game/missions.h"
 #include "game/missions/final_act.h"
 #include "game/sprite_layers.h"
+#include "game/weapons.h"
 
 namespace game {
 
@@ -31,6 +34,10 @@ constexpr placement screenfighters[] = {{-300, 1000, 180}, {300, 1000, 180},  {-
                                         {0, 900, 180},     {-150, 1100, 180}, {150, 1100, 180},  {0, 1800, 180}};
 // The tech ships warp in beside the Flag Ship's engines (its stern faces north).
 constexpr placement techships[] = {{-180, 1650, 180}, {180, 1650, 180}};
+constexpr float techshield = 600;
+// How far out from the tech ships the autopilot meets their attackers: the bombers fire from 800, so it
+// goes out to meet them as they arrive.
+constexpr float guardreach = 2500;
 struct wave {
     float x1, y1, x2, y2, heading;
     int type;
@@ -38,7 +45,7 @@ struct wave {
     int maxalive, count;
 };
 constexpr wave interceptors{-2200, 2000, 2200, 2300, 180, voziroadvanced, 160, 5, 14};  // step 8 start
-constexpr wave bombers{2000, -500, 2300, 1800, 270, vozirobomber, 220, 3, 8};           // step 8 at 2500
+constexpr wave bombers{2000, -500, 2300, 1800, 270, vozirobomber, 260, 2, 6};           // step 8 at 2500
 
 // Backdrop: the red-brown sky with the nebula's mist.
 constexpr int skybox = 3;
@@ -72,6 +79,32 @@ const std::initializer_list<const char*> briefing = {
 
 int techunits[2];
 int reports = 0;  // progress reports spoken during step 8
+
+// The live bomber nearest the tech ships, or 0: the autopilot meets the bombers before they can fire.
+int nearestbomber() {
+    int best = 0;
+    float bestd = 0;
+    for (int i = 1; i <= maxactors; ++i) {
+        if (unitalive(i) && ships[i].group == voziro4 && ships[i].warptimer <= 0) {
+            const float dx = actors[i].x - flagship.x, dy = actors[i].y - techships[0].y;
+            if (best == 0 || dx * dx + dy * dy < bestd) {
+                best = i;
+                bestd = dx * dx + dy * dy;
+            }
+        }
+    }
+    return best;
+}
+
+// Keeps a unit at its place however it is rammed: the Flag Ship holds station on its thrusters, and the
+// tech ships are clamped to its hull while they work (pushed off, they would end up inside it).
+void holdat(int i, const placement& p) {
+    if (unitalive(i) && !actors[i].parked && ships[i].warptimer <= 0) {
+        actors[i].x = ships[i].x = p.x;
+        actors[i].y = ships[i].y = p.y;
+        ships[i].vx = ships[i].vy = 0;
+    }
+}
 
 }  // namespace
 
@@ -107,6 +140,8 @@ void setup_mission35() {
             actors[techunits[k]].parked = 1;  // they wait out of sight until the shields are down
             ships[techunits[k]].stationary = 1;
             ships[techunits[k]].passive = 1;
+            // Fitted for the job with heavy shields: the bare transporter hull would not last the 6000 ticks.
+            ships[techunits[k]].maxshield = ships[techunits[k]].shield = techshield;
         }
     }
     ufship2 = techunits[0];
@@ -130,6 +165,10 @@ void setup_mission35() {
 }
 
 void mission35_runtime() {
+    holdat(voziroship1, flagship);
+    for (int k = 0; k < 2; ++k) {
+        holdat(techunits[k], techships[k]);
+    }
     const bool working = missionpart == disable;
     if (working && (unitlost(techunits[0]) || unitlost(techunits[1]))) {
         speechmessage("UFS Tenacity", "We lost a tech ship! The Flag Ship is getting away.");
@@ -176,7 +215,11 @@ void mission35_runtime() {
             break;
         case shields:
             if (unitalive(voziroship1) && ships[voziroship1].shield <= 0) {
-                speechmessage("UFS Tenacity", "Its shields are down! Tech ships, jump in now.");
+                speechmessage("UFS Tenacity", "Its shields are down and its guns with them! Tech ships, jump in now.");
+                // The weapons grid fails with the shields: the tech ships on its hull could not live otherwise.
+                for (int m = 1; m <= 10; ++m) {
+                    actormounts[voziroship1][m].blocked = 1;
+                }
                 gotostep(techwarp);
             }
             break;
@@ -187,6 +230,8 @@ void mission35_runtime() {
             wp2 = makewaypoint(flagship.x, flagship.y, 500, 500, voziroship1);
             friend1->area = wp2;  // the escort falls back to guard the tech ships
             autopilottarget = 0;
+            autopilotguard = techunits[0];
+            autopilotguardradius = guardreach;
             gotostep(techdock);
             break;
         case techdock:
@@ -199,6 +244,7 @@ void mission35_runtime() {
             }
             break;
         case disable:
+            autopilottarget = nearestbomber();
             if (reports == 0 && missiontime > bomberstart) {
                 reports = 1;
                 spawner2->left = bombers.count;

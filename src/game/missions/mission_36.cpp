@@ -31,6 +31,10 @@ constexpr placement prototype{0, 1300, 180};                             // step
 constexpr placement wingmen[] = {{-1200, -900, 45}, {1200, -900, 315}};  // step 4
 constexpr placement flag{0, 1600, 180};                                  // step 6
 constexpr float quarter = 0.25f;                                         // the win: hull below this share
+// The lost fleet did not die for nothing: the wingmen come with their shields burnt out and their hulls at
+// this share, the Vengeance with its shields at this share (at full strength the duel dragged on for a
+// quarter of an hour).
+constexpr float winghullshare = 0.35f, flagshieldshare = 0.5f;
 constexpr float debrisfield[][3] = {{-500, 400, 900}, {700, -300, 1200}, {200, 900, 700}, {-900, -700, 1500}};
 
 // Backdrop: the dark blue sky, wreckage of a lost fleet drifting in the dead sector.
@@ -41,6 +45,7 @@ constexpr float firstline = 300, panticks = 150, backticks = 200, waitline = 250
 constexpr float prototypestay = 700;  // the prototype watches this long
 constexpr float wingmendelay = 300;   // after the scouts are gone (or this long into step 4, at most 1500)
 constexpr float wingmenlatest = 1500;
+constexpr float scorchedline = 300;  // into step 5: the player sees the wingmen's state
 enum step {
     malfunction = 0,   // the warning, the ship adrift
     lookaround = 1,    // pan over the wreckage
@@ -59,6 +64,7 @@ int scoutunits[2];
 int prototypeunit = 0;
 int wingunits[2];
 int prototypegone = 0;
+int scorchedsaid = 0;
 
 }  // namespace
 
@@ -69,6 +75,7 @@ void setup_mission36() {
     voziroship1 = 0;
     prototypeunit = 0;
     prototypegone = 0;
+    scorchedsaid = 0;
     for (int& u : scoutunits) {
         u = 0;
     }
@@ -136,6 +143,12 @@ void mission36_runtime() {
             if ((countalive(scoutunits) == 0 && missiontime > wingmendelay) || missiontime > wingmenlatest) {
                 wingunits[0] = warpship(wingmen[0].x, wingmen[0].y, wingmen[0].heading, vengeancewingA, voziro2);
                 wingunits[1] = warpship(wingmen[1].x, wingmen[1].y, wingmen[1].heading, vengeancewingB, voziro2);
+                for (int w : wingunits) {
+                    if (unitalive(w)) {
+                        ships[w].shield = 0;
+                        ships[w].hull = ships[w].maxhull * winghullshare;
+                    }
+                }
                 makeradarping(wingmen[0].x, wingmen[0].y);
                 makeradarping(wingmen[1].x, wingmen[1].y);
                 speechmessage("KFS Vengeance", "My wing will finish what the scouts began.");
@@ -147,6 +160,10 @@ void mission36_runtime() {
                 prototypegone = 1;
                 warpout(prototypeunit);
             }
+            if (missiontime > scorchedline && scorchedsaid == 0) {
+                scorchedsaid = 1;
+                speechmessage("UFS Verozer", "Their shields are burnt out. That fleet did not go down without a fight.");
+            }
             if (voziro2->destroyed == 1) {
                 speechmessage("KFS Vengeance", "Enough. I will deal with you myself.");
                 gotostep(flagarrive);
@@ -155,6 +172,9 @@ void mission36_runtime() {
         case flagarrive:
             if (missiontime > waitline) {
                 voziroship1 = warpship(flag.x, flag.y, flag.heading, vengeanceflag, voziro1);
+                if (unitalive(voziroship1)) {
+                    ships[voziroship1].shield = ships[voziroship1].maxshield * flagshieldshare;
+                }
                 autopilottarget = voziroship1;
                 makeradarping(flag.x, flag.y);
                 speechmessage("UFS Verozer", "The Vengeance! The ship that burned the Earth.");

@@ -45,8 +45,8 @@ struct wave {
     float interval;
     int maxalive, count;
 };
-constexpr wave fighterwave{500, 2000, 2300, 2300, 225, vozirofighter, 130, 4, 16};  // spawner1 from step 3
-constexpr wave bomberwave{2000, -1200, 2300, 1400, 270, vozirobomber, 160, 3, 8};   // spawner2 from step 4
+constexpr wave fighterwave{500, 2000, 2300, 2300, 225, vozirofighter, 160, 3, 12};  // spawner1 from step 3
+constexpr wave bomberwave{2000, -1200, 2300, 1400, 270, vozirobomber, 220, 2, 6};    // spawner2 from step 4
 constexpr placement beamship{2100, 2000, 225};                                      // step 5
 
 // Backdrop: the violet nebula sky, the wrecks of the battle group, a gas giant.

@@ -1,7 +1,8 @@
 // Mission 39 "We Win?": a standard patrol with the flagship UFS Valiant after the great battle. The player
 // checks two markers and finds nothing; then the Voziro jump in all around the Valiant: an ambush in three
 // waves and a carrier. Lost when the Valiant (ufship1) is destroyed; won when step 15, the relief fleet's
-// arrival, has run 500 ticks.
+// arrival, has run 500 ticks. The attackers are survivors of the great battle with their shields patched to
+// half: at full strength the two cruisers alone wore the Valiant down.
 #include "game/actors.h"
 #include "game/camera.h"
 #include "game/flow.h"
@@ -30,6 +31,7 @@ constexpr placement playerstart{0, -500, 90, 0};
 constexpr placement marker1{1800, 400, 0, 0};    // the first patrol point, east
 constexpr placement marker2{-1600, 1500, 0, 0};  // the second, north-west, among old wrecks
 constexpr float markerreach = 450;               // the player "checks" a marker this close
+constexpr float defencereach = 2500;             // the autopilot meets attackers of the Valiant this far out
 constexpr placement ambush[] = {
     // step 7: a ring around the Valiant
     {-900, 700, 135, vozirodestroyer}, {900, -700, 315, vozirodestroyer}, {-700, -800, 45, vozirofighter},
@@ -43,6 +45,8 @@ struct wave {
 };
 constexpr wave bomberwave{-2300, -1500, -2000, 1500, 90, vozirobomber, 170, 4, 10};                      // step 8
 constexpr placement cruisers[] = {{2000, 1600, 225, vozirocruiser}, {2000, -1600, 315, vozirocruiser}};  // step 9
+// Every Voziro ship here is a survivor of the great battle, its shields patched to this share of full.
+constexpr float battlescarred = 0.5f;
 constexpr placement carrier{0, 2200, 180, vozirocarrier};                                                // step 12
 constexpr placement relief[] = {
     {-1900, -1900, 45, uffrigate}, {-1600, -2100, 45, ufdestroyer}, {-2100, -1600, 45, ufdestroyer}};  // step 14
@@ -85,9 +89,27 @@ bool playernear(const placement& m) {
     return dx * dx + dy * dy < markerreach * markerreach;
 }
 
+// A ship of the ambush, with its shields as the great battle left them.
+int scarred(int i) {
+    if (unitalive(i)) {
+        ships[i].shield = ships[i].maxshield * battlescarred;
+    }
+    return i;
+}
+
+// The autopilot's patrol: it flies to the marker (nothing to fight on the way).
+void sendautopilot(const placement& m) {
+    autopilotpoint = 1;
+    autopilotpointx = m.x;
+    autopilotpointy = m.y;
+}
+
 void warpgroup(const placement* units, int n, missiongroup* g) {
     for (int k = 0; k < n; ++k) {
-        warpship(units[k].x, units[k].y, units[k].heading, units[k].type, g);
+        const int i = warpship(units[k].x, units[k].y, units[k].heading, units[k].type, g);
+        if (g != friend1) {
+            scarred(i);
+        }
     }
 }
 
@@ -110,7 +132,7 @@ void setup_mission39() {
                            bomberwave.interval, bomberwave.heading, 1, bomberwave.maxalive, 0);
 
     makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    autopilottarget = ufship1;  // nothing to fight yet: stay with the Valiant
+    autopilottarget = 0;
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
     narrationmessage("Standard patrol, Voziro attack highly unlikely.");
@@ -145,6 +167,7 @@ void mission39_runtime() {
         case start:
             if (missiontime > introline) {
                 arriveplayer();
+                sendautopilot(marker1);
                 makeradarping(marker1.x, marker1.y);
                 speechmessage("UFS Valiant", "Verozer, check the patrol marker to the east.");
                 gotostep(patrol1);
@@ -159,6 +182,7 @@ void mission39_runtime() {
         case patrol2start:
             if (missiontime > quietpause) {
                 makeradarping(marker2.x, marker2.y);
+                sendautopilot(marker2);
                 speechmessage("UFS Valiant", "Understood. Sweep the old wrecks to the north-west, then come home.");
                 gotostep(patrol2);
             }
@@ -166,6 +190,9 @@ void mission39_runtime() {
         case patrol2:
             if (playernear(marker2) || missiontime > patrolmax) {
                 speechmessage("UFS Verozer", "Just wreckage. All clear. Returning to the Valiant.");
+                autopilotpoint = 0;
+                autopilotguard = ufship1;
+                autopilotguardradius = defencereach;
                 gotostep(calm);
             }
             break;
@@ -196,7 +223,7 @@ void mission39_runtime() {
             if (missiontime > cruiserdelay) {
                 warpgroup(cruisers, 2, voziro1);
                 makeradarping(cruisers[0].x, 0);
-                speechmessage("UFS Valiant", "Two cruisers jumping in to the east!");
+                speechmessage("UFS Valiant", "Two cruisers jumping in to the east! Their shields are patched, hit them hard!");
                 gotostep(cruiserfight);
             }
             break;
@@ -214,7 +241,7 @@ void mission39_runtime() {
             break;
         case morecontacts:
             if (missiontime > lastcontacts) {
-                voziroship1 = warpship(carrier.x, carrier.y, carrier.heading, carrier.type, voziro3);
+                voziroship1 = scarred(warpship(carrier.x, carrier.y, carrier.heading, carrier.type, voziro3));
                 autopilottarget = voziroship1;
                 makeradarping(carrier.x, carrier.y);
                 speechmessage("UFS Valiant", "A carrier! Take it out before it swamps us.");
@@ -223,7 +250,7 @@ void mission39_runtime() {
             break;
         case carrierfight:
             if (voziro3->destroyed == 1) {
-                autopilottarget = ufship1;
+                autopilottarget = 0;
                 speechmessage("UFS Verozer", "Carrier destroyed.");
                 gotostep(reliefcall);
             }

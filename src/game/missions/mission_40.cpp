@@ -38,6 +38,7 @@ constexpr float halfhull = 0.5f;  // the Vengeance calls its fighters below this
 
 // Backdrop: the dark sky, the wreckage where the Earth was, far below.
 constexpr int skybox = 5;
+constexpr int quietmusic = 1, battlemusic = 3;
 constexpr float earthx = 1400, earthy = -1800;
 
 // [SECTION] Steps and timings (ticks)
@@ -107,7 +108,7 @@ void mission40_runtime() {
             if (missiontime > speechgap) {
                 arriveplayer();
                 speechmessage("Fleet Command", "Our nearest ships are hours away. You are on your own. Good luck.");
-                startmusic(3);
+                startmusic(battlemusic);
                 gotostep(scoutsarrive);
             }
             break;
@@ -157,6 +158,7 @@ void mission40_runtime() {
     if (missionpart == kill && unitlost(voziroship1)) {
         spawner1->left = 0;
         speechmessage("UFS Verozer", "The Vengeance is destroyed. It is over. Going home.");
+        startmusic(quietmusic);  // the war is over: the battle theme gives way before the statistics
         gotostep(missionwon);
         endmission(1);
     }
