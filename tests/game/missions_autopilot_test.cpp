@@ -18,6 +18,13 @@ void midfirstact() {
     equipmidfirstact();
 }
 
+// A careful player's equipment in the second act (the seeded profile the act's scripts start from).
+void secondact() {
+    midfirstact();
+    game::profile& p = game::profiles[game::currentprofile];
+    p.beamlaser = 3;
+}
+
 // A careful player's equipment in the last act: about 30000 of the cash earned by mission 26 spent on the
 // Plasma Cannon and Heavy Torpedo, shields and auto rockets.
 void lastact() {
@@ -50,13 +57,13 @@ TEST_P(MissionsAutopilot, WonByPlay) {
             EXPECT_TRUE(autopilotwin(m, budgetframes))
                 << "mission " << m << " not won within " << budgetframes * 3 << " ticks";
         },
-        firstact ? &midfirstact : (m >= 26 ? &lastact : &game::startgame));
+        firstact ? &midfirstact : (m >= 26 ? &lastact : &secondact));
 }
 
-// Missions 6 to 10 and 18 to 40; the others play from the scripts in autopilot/.
+// Missions 6 to 40; the others play from the scripts in autopilot/.
 INSTANTIATE_TEST_SUITE_P(Missions, MissionsAutopilot,
-                         ::testing::Values(6, 7, 8, 9, 10, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
-                                           33, 34, 35, 36, 37, 38, 39, 40),
+                         ::testing::Values(6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                           26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/hud.h"
 #include "game/mission_helpers.h"
 #include "game/missions.h"
+#include "game/missions/mission_script.h"
 #include "game/missions/mission_tools.h"
 #include "game/sprite_layers.h"
 
@@ -48,6 +49,8 @@ constexpr std::array<castunit, 3> battlegroup{{
     {12, 900.0f, 1300.0f, 180.0f},
 }};
 
+constexpr float arrivalshieldshare = 0.3f;  // capital ships drop out of hyperspace with their shields low
+
 constexpr float introstep = 250.0f;
 constexpr float panticks = 150.0f;
 constexpr float quietpatrol = 700.0f;  // ticks of patrol before the attack
@@ -68,7 +71,9 @@ int makecast(const castunit& c, missiongroup* g) { return makeship2(c.x, c.y, c.
 template <size_t n>
 void warpgroup(const std::array<castunit, n>& cast, missiongroup* g) {
     for (const castunit& c : cast) {
-        warpin(makecast(c, g));
+        const int i = makecast(c, g);
+        ships[i].shield = ships[i].maxshield * arrivalshieldshare;
+        warpin(i);
         makeradarping(c.x, c.y);
     }
 }
@@ -171,6 +176,8 @@ void mission14_runtime() {
             }
             break;
         case 8:
+            // The scripted autopilot goes for the ship of the group nearest the Predator, the weaker escort.
+            autopilottarget = nearestmember(voziro4, actors[ufship2].x, actors[ufship2].y);
             if (voziro4->destroyed == 1) {
                 speechmessage("UFS Titan", "The battleship is down. They're falling back!");
                 endmission(1);
