@@ -491,7 +491,9 @@ void updatemenu(int m) {
                 applytexture(box, menutextures[texture]);
                 appliedboxtexture[m][n] = texture;
             }
-            zk::EntityAlpha(box, mn.contentalpha);
+            // A box with the blank masked texture draws no pixel, yet rasterising it costs as much as a
+            // visible one; at alpha 0 the renderer skips it while it stays pickable for hovering.
+            zk::EntityAlpha(box, texture == invisiblebox ? 0.0f : mn.contentalpha);
             if (m != shopmenu) {
                 zk::EntityColor(box, grey, grey, grey);
             }
