@@ -1,6 +1,10 @@
 // The input command group: keyboard, mouse and joystick commands over the host's input system.
 // The group keeps the last mouse x, y and wheel values for the speed commands. A joystick port
 // beyond the list, or negative, yields 0 and does nothing.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "commands/command_group.h"
 #include "host/host.h"
 #include "input/input_system.h"
@@ -87,37 +91,42 @@ static int cmdMouseWait() {
     return input()->waitButton(mouse());
 }
 
+// A pointer axis as an int; the axis is kept as a float, and INT_MAX rounds up to 2^31 there.
+static int mouseAxis(int axis) {
+    const double value = mouse()->getAxis(axis);
+    return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
 static int cmdMouseX() {
-    return static_cast<int>(mouse()->getAxis(MOUSE_AXIS_X));
+    return mouseAxis(MOUSE_AXIS_X);
 }
 
 static int cmdMouseY() {
-    return static_cast<int>(mouse()->getAxis(MOUSE_AXIS_Y));
+    return mouseAxis(MOUSE_AXIS_Y);
 }
 
 static int cmdMouseZ() {
     return mouseWheelNotches();
 }
 
+// The change since the last reading, worked out in 64 bits and held to int: a program may move the
+// pointer to either end of int, and the step between the two ends does not fit.
+static int movedSince(int now, int& last) {
+    const int64_t step = static_cast<int64_t>(now) - last;
+    last = now;
+    return static_cast<int>(std::clamp<int64_t>(step, INT_MIN, INT_MAX));
+}
+
 static int cmdMouseXSpeed() {
-    const int x = static_cast<int>(mouse()->getAxis(MOUSE_AXIS_X));
-    const int speed = x - lastMouseX;
-    lastMouseX = x;
-    return speed;
+    return movedSince(mouseAxis(MOUSE_AXIS_X), lastMouseX);
 }
 
 static int cmdMouseYSpeed() {
-    const int y = static_cast<int>(mouse()->getAxis(MOUSE_AXIS_Y));
-    const int speed = y - lastMouseY;
-    lastMouseY = y;
-    return speed;
+    return movedSince(mouseAxis(MOUSE_AXIS_Y), lastMouseY);
 }
 
 static int cmdMouseZSpeed() {
-    const int z = mouseWheelNotches();
-    const int speed = z - lastMouseZ;
-    lastMouseZ = z;
-    return speed;
+    return movedSince(mouseWheelNotches(), lastMouseZ);
 }
 
 static void cmdFlushMouse() {

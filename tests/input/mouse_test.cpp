@@ -1,4 +1,6 @@
 // Mouse: position, speed, wheel, buttons with hits and queue, flushing and MoveMouse.
+#include <climits>
+
 #include "input_fixture.h"
 
 namespace {
@@ -29,6 +31,14 @@ TEST_F(MouseTest, MoveMouseSetsPositionAndTheSpeedReference) {
     moveMouseTo(130, 40);
     EXPECT_EQ(call("%MouseXSpeed"), 30);
     EXPECT_EQ(call("%MouseYSpeed"), -10);
+}
+
+TEST_F(MouseTest, SpeedAcrossTheEndsOfIntIsHeldToInt) {
+    call<void>("MoveMouse%x%y", INT_MIN, INT_MAX);
+    moveMouseTo(120, 45);
+    EXPECT_EQ(call("%MouseXSpeed"), INT_MAX);
+    EXPECT_EQ(call("%MouseYSpeed"), 45 - INT_MAX);
+    EXPECT_EQ(call("%MouseXSpeed"), 0);
 }
 
 TEST_F(MouseTest, WheelCountsNotches) {
