@@ -49,7 +49,7 @@ TEST_P(MissionsAutopilot, WonByPlay) {
     }
     const int m = GetParam();
     const bool firstact = m <= 10;
-    // Ten minutes of game time for the first act, about two hours for the later, longer missions.
+    // Ten minutes of game time for the first act, about half an hour for the later, longer ones.
     const int budgetframes = firstact ? 12000 : 40000;
     run(
         [m, budgetframes] {

@@ -44,7 +44,7 @@ struct wave {
 constexpr wave escorts{-2200, 1500, 0, 2200, 180, vozirofighter, 140, 6, 18};  // spawner1 from step 3
 constexpr placement latedestroyer{-2100, 900, 90};                             // warps in during step 4
 
-// Backdrop: the orange sky with a planet and a moon.
+// Backdrop: the green-blue nebula with a planet and a moon.
 constexpr int skybox = 4;
 
 // [SECTION] Steps and timings (ticks)
