@@ -5,13 +5,10 @@
 // flown by the autopilot with the player invulnerable; it runs logic-only at speed factor 3 between
 // sampling windows of drawn frames at speed factor 1; its peak is the window with the most live units, shots
 // and quads (wall-clock times on a shared machine are too noisy to pick it). Default: menu skirmish.
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,10 +21,9 @@
 #include "game/savefiles.h"
 #include "game/sprite_layers.h"
 #include "game/weapons.h"
+#include "game_bench_folder.h"
 #include "startup/runtime_entry.h"
 #include "zk/zk.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -254,29 +250,10 @@ int main(int argc, char** argv) {
     if (targets.empty()) {
         targets = {"menu", "skirmish"};
     }
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    const fs::path pack = fs::path(ZK_BINARY_DIR) / "gamepack";
-    const std::string generate =
-        std::string(ZK_BINARY_DIR) + "/tools/assetgen/assetgen '" + pack.string() + "' >/dev/null";
-    if (std::system(generate.c_str()) != 0) {
-        std::printf("game_battle_bench: no asset pack\n");
+    const GameBenchFolder folder("game_battle_bench");
+    if (!folder.ready()) {
         return 0;
     }
-    const fs::path folder = fs::temp_directory_path() / ("game_battle_bench_" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    for (const char* data : {"gfx", "sound", "music"}) {
-        fs::create_directory_symlink(pack / data, folder / data);
-    }
-    fs::current_path(folder);
-    {
-        std::ofstream res("res.dat", std::ios::binary);
-        res.write("\x04\x00\x00\x00", 4);
-    }
     runtimeEntry()->execute(&program, "", nullptr);
-    fs::current_path(fs::temp_directory_path());
-    std::error_code ec;
-    fs::remove_all(folder, ec);
     return 0;
 }

@@ -1,13 +1,10 @@
 // Frames of the game's menus at 800 x 600 (window mode 4): the main menu over the backdrop battle, and
 // the upgrade shop. Runs the game in-process in a fresh folder linking the asset pack, steered by a play
 // script, on the real clock; prints the wall time per displayed frame while each menu stands still.
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,10 +12,9 @@
 #include "game/menus.h"
 #include "game/playscript.h"
 #include "game/savefiles.h"
+#include "game_bench_folder.h"
 #include "startup/runtime_entry.h"
 #include "zk/app.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -76,25 +72,9 @@ void program() {
 }  // namespace
 
 int main() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    const fs::path pack = fs::path(ZK_BINARY_DIR) / "gamepack";
-    const std::string generate =
-        std::string(ZK_BINARY_DIR) + "/tools/assetgen/assetgen '" + pack.string() + "' >/dev/null";
-    if (std::system(generate.c_str()) != 0) {
-        std::printf("game_menu_bench: no asset pack\n");
+    const GameBenchFolder folder("game_menu_bench");
+    if (!folder.ready()) {
         return 0;
-    }
-    const fs::path folder = fs::temp_directory_path() / ("game_menu_bench_" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    for (const char* data : {"gfx", "sound", "music"}) {
-        fs::create_directory_symlink(pack / data, folder / data);
-    }
-    fs::current_path(folder);
-    {
-        std::ofstream res("res.dat", std::ios::binary);
-        res.write("\x04\x00\x00\x00", 4);
     }
     // A player who has reached mission 3, so that its marker opens the shop.
     game::profiles[1].name = "BENCH";
@@ -119,8 +99,5 @@ int main() {
             std::printf("game_menu_bench: %s: no frames measured\n", f.name);
         }
     }
-    fs::current_path(fs::temp_directory_path());
-    std::error_code ec;
-    fs::remove_all(folder, ec);
     return 0;
 }
