@@ -20,6 +20,19 @@ bool sizeAcceptable(int width, int height, int bytesPerPixel) {
            int64_t(width) * height * bytesPerPixel <= MAX_BYTES;
 }
 
+// The bytes of a texture of width x height at 4 bytes a pixel, with every mip level below it when
+// mipmapped and six faces for a cube: a cube of 16384 x 16384 is 6 GB, though one face passes.
+int64_t textureBytes(int width, int height, bool mipmapped, bool cube) {
+    int64_t total = 0;
+    for (int64_t w = width, h = height;; w = std::max<int64_t>(1, w / 2), h = std::max<int64_t>(1, h / 2)) {
+        total += w * h * 4;
+        if (!mipmapped || (w == 1 && h == 1)) {
+            break;
+        }
+    }
+    return cube ? total * 6 : total;
+}
+
 int nextPowerOfTwo(int v) {
     int p = 1;
     while (p < v && p < (1 << 30)) {
@@ -67,6 +80,19 @@ gxSurface* gxSurface::cubeFace(int face) {
     return face == 2 ? this : faces_[face].get();
 }
 
+int64_t gxSurface::bytes() const {
+    int64_t total = static_cast<int64_t>(storage_.size());
+    if (mip_) {
+        total += mip_->bytes();
+    }
+    for (const auto& face : faces_) {
+        if (face) {
+            total += face->bytes();
+        }
+    }
+    return total;
+}
+
 void gxSurface::attachCubeFace(int face, std::unique_ptr<gxSurface> surface) {
     if (face < 0 || face > 5) {
         return;
@@ -94,11 +120,12 @@ std::unique_ptr<gxSurface> createSurface(int width, int height, int flags, gxDis
 
     if (flags & CANVAS_TEXTURE) {
         adjustTextureSize(&width, &height, display ? display->textureCaps() : nullptr);
-        if (!sizeAcceptable(width, height, 4)) {
+        const bool mipmapped = !(flags & CANVAS_VIDMEM) && (flags & CANVAS_MIPMAP);
+        if (!sizeAcceptable(width, height, 4) ||
+            textureBytes(width, height, mipmapped, (flags & CANVAS_CUBEMAP) != 0) > MAX_BYTES) {
             return nullptr;
         }
         uint32_t caps = SURF_TEXTURE;
-        const bool mipmapped = !(flags & CANVAS_VIDMEM) && (flags & CANVAS_MIPMAP);
         if (!(flags & CANVAS_VIDMEM)) {
             caps |= SURF_MANAGED;
         }

@@ -67,6 +67,8 @@ public:
     // Cube face 0-5 (face 2 is this surface), or null for surfaces without faces.
     gxSurface* cubeFace(int face);
     void attachCubeFace(int face, std::unique_ptr<gxSurface> surface);
+    // The pixel memory this surface owns, with its mip levels and other cube faces.
+    int64_t bytes() const;
 
     // The GL texture that the 3D device keeps for this surface (0 = none); owned by the device.
     unsigned glTexture = 0;

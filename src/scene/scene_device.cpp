@@ -44,6 +44,7 @@ public:
     int width(gxCanvas* canvas) override { return canvas->width(); }
     int height(gxCanvas* canvas) override { return canvas->height(); }
     int flags(gxCanvas* canvas) override { return canvas->flags(); }
+    int64_t bytes(gxCanvas* canvas) override { return canvas->mainSurface()->bytes(); }
     void copy(gxCanvas* dest, int x, int y, gxCanvas* src, int sx, int sy, int w, int h) override {
         if (!src->lock()) {
             return;

@@ -243,9 +243,10 @@ Texture Texture::create(int width, int height, int flags, int frames) {
     auto* set = new FrameSet;
     set->flags = flags | TEX_SURFACE;
     if (TextureCanvases* c = lib().canvases) {
-        // The frames of one texture share a budget (each charged at least 64 KB for its canvas and
-        // device texture): a huge frame count stops there, as it would when memory runs out,
-        // instead of taking all of it first.
+        // The frames of one texture share a budget (each charged what its canvas really holds, mip
+        // levels and cube faces included, and at least 64 KB for its canvas and device texture): a
+        // huge frame count stops there, as it would when memory runs out, instead of taking all of
+        // it first.
         int64_t budget = MAX_TEXTURE_FRAME_BYTES;
         for (int i = 0; i < frames; ++i) {
             gxCanvas* canvas = c->create(width, height, set->flags);
@@ -253,7 +254,7 @@ Texture Texture::create(int width, int height, int flags, int frames) {
                 break;
             }
             set->canvases.push_back(canvas);
-            const int64_t cost = std::max<int64_t>(int64_t{c->width(canvas)} * c->height(canvas) * 4, 65536);
+            const int64_t cost = std::max<int64_t>(c->bytes(canvas), 65536);
             budget -= cost;
             if (budget < cost) {
                 break;

@@ -42,7 +42,8 @@ public:
     static Texture load(const std::string& file, int flags, int width = 0, int height = 0, int first = 0,
                         int count = 0);
     // frames empty canvases of width × height; creation stops at the first canvas that cannot be made,
-    // or once the frames have used MAX_TEXTURE_FRAME_BYTES (each charged at least 64 KB).
+    // or once the frames have used MAX_TEXTURE_FRAME_BYTES (each charged the bytes its canvas holds,
+    // mip levels and cube faces included, and at least 64 KB).
     static Texture create(int width, int height, int flags, int frames);
     static constexpr int64_t MAX_TEXTURE_FRAME_BYTES = int64_t{64} << 20;
 

@@ -22,6 +22,8 @@ public:
     virtual int width(gxCanvas* canvas) = 0;
     virtual int height(gxCanvas* canvas) = 0;
     virtual int flags(gxCanvas* canvas) = 0;
+    // The memory the canvas really holds (mip levels and cube faces included).
+    virtual int64_t bytes(gxCanvas* canvas) { return int64_t{width(canvas)} * height(canvas) * 4; }
     // Copies the w × h pixels at (sx, sy) of src to (x, y) of dest's current surface, mask ignored.
     virtual void copy(gxCanvas* dest, int x, int y, gxCanvas* src, int sx, int sy, int w, int h) = 0;
     virtual void setCubeFace(gxCanvas* canvas, int face) = 0;   // face 0..5 of a cube canvas

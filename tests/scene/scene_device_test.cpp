@@ -3,6 +3,7 @@
 // loaded from generated pictures with each flag combination are uploaded and sampled on screen.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "display_scene_fixture.h"
@@ -58,6 +59,40 @@ TEST_F(Scene3DTest, EveryModeChangeFreesTheSceneThenTheDevice) {
     // (Last: a runtime error ends the run at the next pump.)
     EXPECT_RUNTIME_ERROR(cmd<int>("%HWTexUnits"), "3D Graphics mode not set");
     EXPECT_RUNTIME_ERROR(cmd<void>("Dither%enable", 1), "3D Graphics mode not set");
+}
+
+// Created textures are charged what their frames really hold, mip levels and cube faces included:
+// a mipmapped cube frame of 256 x 256 holds 6 x 349,524 bytes, so 32 of them fill the 64 MB budget;
+// a cube too big for any device is refused (no frames) instead of taking gigabytes.
+TEST_F(Scene3DTest, CreatedTexturesAreChargedWhatTheirFramesHold) {
+    constexpr int CUBE_MIPMAP = 8 | 128;
+    struct Case {
+        int width, height, flags, frames;
+        int expectedFrames;   // -1: as many as the budget allows, at least one
+    };
+    const Case cases[] = {
+        {4, 4, 0, 1000000000, 1024},                // each charged at least 64 KB
+        {256, 256, CUBE_MIPMAP, 1000000000, 32},    // 2 MB a frame
+        {0, INT_MAX - 1, 255, 1073741825, -1},      // one texel wide, as tall as the device allows
+        {INT_MAX, INT_MAX, CUBE_MIPMAP, 1, 0},      // 8 GB in one frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " flags " + std::to_string(c.flags));
+        const int tex = cmd<int>("%CreateTexture%width%height%flags=0%frames=1", c.width, c.height, c.flags, c.frames);
+        const Texture* t = findTexture(tex);
+        ASSERT_NE(t, nullptr);
+        int64_t held = 0;
+        for (int i = 0; i < t->frameCount(); ++i) {
+            held += t->frame(i)->mainSurface()->bytes();
+        }
+        if (c.expectedFrames >= 0) {
+            EXPECT_EQ(t->frameCount(), c.expectedFrames);
+        } else {
+            EXPECT_GE(t->frameCount(), 1);
+        }
+        EXPECT_LE(held, Texture::MAX_TEXTURE_FRAME_BYTES);
+        cmd<void>("FreeTexture%texture", tex);
+    }
 }
 
 // [SECTION] Textures from pictures
