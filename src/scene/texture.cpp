@@ -72,6 +72,8 @@ void releaseSet(FrameSet* set) {
 }
 
 // [SECTION] Loading frames
+constexpr int64_t MAX_ANIM_FRAME_BYTES = int64_t{1} << 30;
+
 // A cube strip: six faces side by side, each copied into its face of one cube canvas.
 std::vector<gxCanvas*> loadCube(TextureCanvases& c, const std::string& path, int flags) {
     std::vector<gxCanvas*> out;
@@ -107,6 +109,10 @@ std::vector<gxCanvas*> loadAnim(TextureCanvases& c, const std::string& path, int
     const int perRow = iw / width;
     if (static_cast<long long>(ih / height) * perRow >= static_cast<long long>(first) + count) {
         int x = width * (first % perRow), y = height * (first / perRow);
+        // Frames grow past the picture (power-of-two sides, mip levels) and each has its own canvas
+        // and device texture: like created ones they share a budget, here that of the largest
+        // picture, and each is charged at least 64 KB, so tiny cells of a big picture stop there.
+        int64_t budget = MAX_ANIM_FRAME_BYTES;
         for (int n = 0; n < count; ++n) {
             gxCanvas* frame = c.create(width, height, flags);
             if (frame == nullptr) {
@@ -114,6 +120,11 @@ std::vector<gxCanvas*> loadAnim(TextureCanvases& c, const std::string& path, int
             }
             c.copy(frame, 0, 0, pic, x, y, width, height);
             out.push_back(frame);
+            const int64_t cost = std::max<int64_t>(c.bytes(frame), 65536);
+            budget -= cost;
+            if (budget < cost) {
+                break;
+            }
             if (x + 2 * width > iw) {
                 x = 0;
                 y += height;

@@ -311,6 +311,10 @@ TEST_F(BrushesAndTextures, AnimationFramesAreCutRowByRow) {
     EXPECT_EQ(cmd<int>("%TextureBuffer%texture%frame=0", t, -1), 0);
     EXPECT_EQ(LoadAnimTexture("/pics/anim.png", 1, 32, 32, 4, 3), 0);   // needs 7 of 6 frames
     EXPECT_EQ(canvases.live, 3);   // the temporary pictures are gone
+    // Tiny cells of a big picture stop at the frames' budget: 1 GB, each frame charged at least 64 KB.
+    canvases.files["/pics/sheet.png"] = {1024, 512};
+    const int cells = LoadAnimTexture("/pics/sheet.png", 1, 1, 1, 0, 1024 * 512);
+    EXPECT_EQ(texture(cells).frameCount(), 16384);
 }
 
 TEST_F(BrushesAndTextures, CubeStripsFillSixFaces) {
