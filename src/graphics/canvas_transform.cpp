@@ -8,13 +8,16 @@
 #include "graphics/display.h"
 #include "langrt/error.h"
 
-gxCanvas* transformCanvas(gxCanvas* src, float a, float b, float c, float d, int hx, int hy, bool filter) {
-    gxDisplay* display = src->display();
+namespace {
+
+// The bounds of src mapped by the matrix about (hx, hy), in result pixels; false when the matrix is
+// singular. An absurd matrix gives bounds no canvas can have: that is an error, never an int overflow.
+bool transformBounds(gxCanvas* src, float a, float b, float c, float d, int hx, int hy, int* minX, int* minY,
+                     int64_t* newW, int64_t* newH) {
     const float det = a * d - b * c;
-    if (!display || det == 0.0f || !std::isfinite(det)) {
-        return nullptr;
+    if (det == 0.0f || !std::isfinite(det)) {
+        return false;
     }
-    const float i0 = d / det, i1 = -b / det, i2 = -c / det, i3 = a / det;
     const float w = static_cast<float>(src->width());
     const float h = static_cast<float>(src->height());
     const float fhx = static_cast<float>(hx);
@@ -30,16 +33,42 @@ gxCanvas* transformCanvas(gxCanvas* src, float a, float b, float c, float d, int
         loY = k == 0 ? my : std::min(loY, my);
         hiY = k == 0 ? my : std::max(hiY, my);
     }
-    // An absurd matrix gives bounds no canvas can have: that is an error, never an int overflow.
     const auto fitsInt = [](float v) { return v >= -2147483648.0f && v < 2147483648.0f; };
     if (!fitsInt(std::floor(loX)) || !fitsInt(std::floor(loY)) || !fitsInt(std::ceil(hiX)) ||
         !fitsInt(std::ceil(hiY))) {
         runtimeError("Out of memory");
     }
-    const int minX = static_cast<int>(std::floor(loX));
-    const int minY = static_cast<int>(std::floor(loY));
-    const int64_t newW = static_cast<int64_t>(std::ceil(hiX)) - minX;
-    const int64_t newH = static_cast<int64_t>(std::ceil(hiY)) - minY;
+    *minX = static_cast<int>(std::floor(loX));
+    *minY = static_cast<int>(std::floor(loY));
+    *newW = static_cast<int64_t>(std::ceil(hiX)) - *minX;
+    *newH = static_cast<int64_t>(std::ceil(hiY)) - *minY;
+    return true;
+}
+
+}  // namespace
+
+int64_t transformedPixels(gxCanvas* src, float a, float b, float c, float d, int hx, int hy) {
+    int minX, minY;
+    int64_t newW, newH;
+    if (!transformBounds(src, a, b, c, d, hx, hy, &minX, &minY, &newW, &newH) || newW <= 0 || newH <= 0) {
+        return 0;
+    }
+    // Each side is below 2^32; capped at 2^31 the product stays far inside int64.
+    const int64_t side = int64_t{1} << 31;
+    return std::min(newW, side) * std::min(newH, side);
+}
+
+gxCanvas* transformCanvas(gxCanvas* src, float a, float b, float c, float d, int hx, int hy, bool filter) {
+    gxDisplay* display = src->display();
+    int minX, minY;
+    int64_t newW, newH;
+    if (!display || !transformBounds(src, a, b, c, d, hx, hy, &minX, &minY, &newW, &newH)) {
+        return nullptr;
+    }
+    const float det = a * d - b * c;
+    const float i0 = d / det, i1 = -b / det, i2 = -c / det, i3 = a / det;
+    const float fhx = static_cast<float>(hx);
+    const float fhy = static_cast<float>(hy);
     if (newW <= 0 || newH <= 0) {
         return nullptr;
     }

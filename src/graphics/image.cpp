@@ -258,6 +258,17 @@ void midHandleImage(zkImage* image) {
 
 void transformImage(zkImage* image, float a, float b, float c, float d) {
     imageFirstFrame(image);
+    // The new frames together get the budget a new image gets (each charged at least 64 KB): frames
+    // that each fit but together would take all memory fail at once, before any frame has changed.
+    int64_t total = 0;
+    for (gxCanvas* frame : image->frames) {
+        int hx, hy;
+        frame->getHandle(&hx, &hy);
+        total += std::max<int64_t>(std::min(transformedPixels(frame, a, b, c, d, hx, hy), MAX_IMAGE_BYTES) * 4, 65536);
+        if (total > MAX_IMAGE_BYTES) {
+            runtimeError("Out of memory");
+        }
+    }
     leaveImageBuffer(image);
     const bool filter = graphicsState().tformFilter;
     for (gxCanvas*& frame : image->frames) {

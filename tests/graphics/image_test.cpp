@@ -306,6 +306,12 @@ TEST_F(ImageTest, AbsurdTransformsRaiseAndLeaveTheImageUsable) {
         EXPECT_EQ(call<int>("%ImageXHandle%image", img), 5);
     }
     call<void>("DrawImage%image%x%y%frame=0", img, 20, 20, 0);
+    // Frames that each fit but together would not (128 frames of 16 MB) fail before any changes.
+    const int many = call<int>("%CreateImage%width%height%frames=1", 64, 64, 128);
+    EXPECT_RUNTIME_ERROR(call<void>("ScaleImage%image#xscale#yscale", many, 32.0f, 32.0f), "Out of memory");
+    EXPECT_EQ(call<int>("%ImageWidth%image", many), 64);
+    call<void>("ScaleImage%image#xscale#yscale", many, 2.0f, 2.0f);
+    EXPECT_EQ(call<int>("%ImageWidth%image", many), 128);
 }
 
 TEST_F(ImageTest, TransformWhileAFrameIsTheCurrentBufferSelectsTheFrontBuffer) {
