@@ -169,17 +169,24 @@ void hostClockAdvance(uint32_t ms) {
 // [SECTION] Timers
 
 gxTickTimer::gxTickTimer(int periodMillis)
-    : period_(periodMillis), virtual_(hostClockIsVirtual()), origin_(hostMillis()) {
-    if (period_ >= 0 && !virtual_) {
-        thread_ = std::thread(&gxTickTimer::run, this);
-    }
-}
+    : period_(periodMillis), virtual_(hostClockIsVirtual()), origin_(hostMillis()), start_(Clock::now()) {}
+
+gxTickTimer::~gxTickTimer() = default;
 
 uint32_t gxTickTimer::virtualTicks() const {
     if (period_ < 0) {
         return 0;
     }
     return (hostMillis() - origin_) / static_cast<uint32_t>(std::max(period_, 1));
+}
+
+// Periods passed on the steady clock, counted in 64 bits and wrapping as a 32-bit count would.
+uint32_t gxTickTimer::realTicks() const {
+    if (period_ < 0) {
+        return 0;
+    }
+    const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+    return static_cast<uint32_t>(static_cast<uint64_t>(passed) / static_cast<uint64_t>(std::max(period_, 1)));
 }
 
 int gxTickTimer::pendingTicks() const {
@@ -194,49 +201,34 @@ uint32_t gxTickTimer::millisToNextTick() const {
     return period - (hostMillis() - origin_) % period;
 }
 
-gxTickTimer::~gxTickTimer() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) {
-        thread_.join();
-    }
-}
-
-void gxTickTimer::run() {
-    using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::milliseconds(std::max(period_, 1));
-    auto next = Clock::now() + period;
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        if (wake_.wait_until(lock, next, [this] { return stop_; })) {
-            return;
-        }
-        ++ticks_;
-        signalled_ = true;
-        signal_.notify_all();
-        next += period;
-    }
-}
-
 bool gxTickTimer::waitSignal(int ms) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!signal_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return signalled_; })) {
-        return false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(ms, 0));
+    const bool ticks = !virtual_ && period_ >= 0;
+    for (;;) {
+        const uint32_t now = ticks ? realTicks() : 0;
+        if (ticks && now != ticksSignalled_) {
+            ticksSignalled_ = now;
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        auto wake = deadline;
+        if (ticks) {
+            // Sleeps until the next tick's boundary, or the deadline if that comes first.
+            const auto next = start_ + std::chrono::milliseconds(
+                                           (static_cast<int64_t>(now) + 1) * std::max(period_, 1));
+            wake = std::min(wake, next);
+        }
+        std::this_thread::sleep_until(wake);
     }
-    signalled_ = false;
-    return true;
 }
 
 int gxTickTimer::takeTicks() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (virtual_) {
-        ticks_ = virtualTicks();
-    }
-    const uint32_t result = ticks_ - ticksAtLastWait_;
-    ticksAtLastWait_ = ticks_;
+    const uint32_t ticks = virtual_ ? virtualTicks() : realTicks();
+    const uint32_t result = ticks - ticksAtLastWait_;
+    ticksAtLastWait_ = ticks;
+    ticksSignalled_ = ticks;
     return static_cast<int>(result);
 }
 

@@ -1,13 +1,11 @@
-// gxTickTimer: a periodic timer made by CreateTimer. A timer thread of its own counts ticks and
-// signals an auto-reset event; the program's thread waits for the event and reads the count. Under
-// the virtual clock a timer has no thread: its ticks are the periods passed on the virtual clock
-// since it was made.
+// gxTickTimer: a periodic timer made by CreateTimer. Its ticks are the periods passed since it was
+// made, read from the clock (the steady clock, or the virtual clock when that is on), so a timer
+// costs no thread: a program with hundreds of fast timers does not keep hundreds of threads waking
+// a thousand times a second. Waiting sleeps until the next tick.
 #pragma once
 
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 
 class gxTickTimer {
 public:
@@ -25,25 +23,22 @@ public:
     // timer that never ticks).
     int pendingTicks() const;
     uint32_t millisToNextTick() const;
-    // Waits up to ms for the event; true (and the event reset) when it was signalled.
+    // Waits up to ms for a tick not yet signalled; true (and the ticks so far signalled) when one
+    // came. Virtual timers and timers that never tick wait out ms and answer false.
     bool waitSignal(int ms);
     // Ticks since the previous call, which becomes the new reference.
     int takeTicks();
 
 private:
-    void run();
+    using Clock = std::chrono::steady_clock;
 
     uint32_t virtualTicks() const;
+    uint32_t realTicks() const;
 
     const int period_;
     const bool virtual_;
-    const uint32_t origin_;   // virtual clock at creation
-    std::mutex mutex_;
-    std::condition_variable signal_;   // tick -> waiting program
-    std::condition_variable wake_;     // stop request -> timer thread
-    uint32_t ticks_ = 0;
+    const uint32_t origin_;          // virtual clock at creation
+    const Clock::time_point start_;  // steady clock at creation
     uint32_t ticksAtLastWait_ = 0;
-    bool signalled_ = false;
-    bool stop_ = false;
-    std::thread thread_;
+    uint32_t ticksSignalled_ = 0;
 };

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "host/tick_timer.h"
 #include "support/host_fixture.h"
@@ -50,6 +52,28 @@ TEST_F(Services, WaitTimerCountsTicksSinceTheLastWait) {
     EXPECT_GT(host->waitTimer(t), 1);   // ticks missed while not waiting are all counted
     host->freeTimer(t);
     host->freeTimer(t);   // already gone: ignored
+}
+
+// Timers read the clock instead of owning a thread each: a program with a hundred fast timers does
+// not keep a hundred threads waking a thousand times a second (nor a hundred runnable when behind).
+TEST_F(Services, TimersOwnNoThread) {
+    const auto threads = [] {
+        size_t n = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+            ++n;
+        }
+        return n;
+    };
+    const size_t before = threads();
+    std::vector<gxTickTimer*> timers;
+    for (int i = 0; i < 100; ++i) {
+        timers.push_back(host->createTimer(1000));
+    }
+    EXPECT_EQ(threads(), before);
+    EXPECT_GE(host->waitTimer(timers.back()), 1);
+    for (gxTickTimer* t : timers) {
+        host->freeTimer(t);
+    }
 }
 
 TEST_F(Services, ShellExecuteStartsAProgramWithoutAShell) {
