@@ -26,10 +26,19 @@ uint32_t floatBits(float f) {
     return u;
 }
 
-// value × 255, truncated, as the byte a colour channel takes (not clamped: it may spill over).
+// value × 255, truncated, as the int a colour channel takes (not clamped: it may spill over). Past
+// the int range, or NaN, it is 0x80000000, what the processor's truncation gives, whose low bytes
+// are 0; the conversion itself would be undefined there.
+uint32_t channelBits(float v) {
+    const float x = v * 255.0f;
+    if (!(x > -2147483648.0f && x < 2147483648.0f)) {
+        return 0x80000000u;
+    }
+    return static_cast<uint32_t>(static_cast<int32_t>(x));
+}
+
 uint32_t colourBits(float r, float g, float b) {
-    const auto c = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(v * 255.0f)); };
-    return (c(r) << 16) | (c(g) << 8) | c(b);
+    return (channelBits(r) << 16) | (channelBits(g) << 8) | channelBits(b);
 }
 
 void identity16(float m[16]) {
@@ -309,7 +318,7 @@ void gxRenderDevice::clear(float r, float g, float b, float a, float z, bool cle
     if (!clearColor && !clearZ) {
         return;
     }
-    const uint32_t argb = (static_cast<uint32_t>(static_cast<int32_t>(a * 255.0f)) << 24) | colourBits(r, g, b);
+    const uint32_t argb = (channelBits(a) << 24) | colourBits(r, g, b);
     flush();
     glClear(argb, z, clearColor, clearZ);
 }

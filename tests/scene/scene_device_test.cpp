@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "display_scene_fixture.h"
@@ -29,6 +30,10 @@ TEST_F(Scene3DTest, Graphics3DOpensTheSceneOnTheDisplaysDevice) {
     EXPECT_EQ(device()->ambient(), 0x804000u);
     cmd<void>("AmbientLight#red#green#blue", 255.0f, 255.0f, 255.0f);
     EXPECT_EQ(device()->ambient(), 0xFFFFFFu);
+    // A channel past the int range or NaN is 0x80000000 (the processor's truncation), spilling over
+    // like any large channel, with no undefined conversion.
+    cmd<void>("AmbientLight#red#green#blue", 1e30f, 255.0f, NAN);
+    EXPECT_EQ(device()->ambient(), 0x8000FF00u);
     cmd<void>("WBuffer%enable", 1);
     EXPECT_FALSE(device()->wBuffer());
 }
