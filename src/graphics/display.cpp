@@ -158,7 +158,10 @@ gxMovie* gxDisplay::findMovie(int handle) const {
 // [SECTION] Gamma
 
 void gxDisplay::setGamma(int r, int g, int b, float dr, float dg, float db) {
-    auto entry = [](float v) { return static_cast<uint16_t>(static_cast<int>(std::clamp(v, 0.0f, 255.0f) * 257.0f)); };
+    // NaN passes std::clamp unchanged; it takes the bottom of the ramp.
+    auto entry = [](float v) {
+        return static_cast<uint16_t>(static_cast<int>((v > 0.0f ? std::min(v, 255.0f) : 0.0f) * 257.0f));
+    };
     gamma_[0][r & 255] = entry(dr);
     gamma_[1][g & 255] = entry(dg);
     gamma_[2][b & 255] = entry(db);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -143,6 +145,11 @@ TEST_F(GraphicsTest, GammaRampsStoredExactly) {
     EXPECT_EQ(call<float>("#GammaRed%red", 10), 255.0f);
     EXPECT_EQ(call<float>("#GammaGreen%green", 10), 0.0f);
     EXPECT_EQ(call<float>("#GammaBlue%blue", 10), 128.0f);
+    call<void>("SetGamma%src_red%src_green%src_blue#dest_red#dest_green#dest_blue", 11, 11, 11, NAN, INFINITY,
+               -INFINITY);
+    EXPECT_EQ(call<float>("#GammaRed%red", 11), 0.0f);
+    EXPECT_EQ(call<float>("#GammaGreen%green", 11), 255.0f);
+    EXPECT_EQ(call<float>("#GammaBlue%blue", 11), 0.0f);
     call<void>("UpdateGamma%calibrate=0", 0);   // windowed: no gamma control, nothing happens
     EXPECT_FALSE(display()->hasGammaControl());
 }
