@@ -68,7 +68,8 @@ static void cmdAmbientLight(float red, float green, float blue) {
 // [SECTION] Entities and hierarchy
 static int cmdCreatePivot(int parent) {
     Scene& scene = requireScene();
-    return scene.addEntity(new Pivot, optionalParent(parent));
+    Entity* p = optionalParent(parent);   // first: a bad parent raises before the pivot is made
+    return scene.addEntity(new Pivot, p);
 }
 
 static int cmdCopyEntity(int entity, int parent) {
