@@ -200,7 +200,15 @@ struct Counts {
     uint64_t raised = 0;
 };
 
-void callOnce(const Command& c, Arguments& args, bool trace, Counts& counts) {
+// Calling an entry through that one prototype is the point, so clang's check of the called
+// function's type (-fsanitize=function) is off here; everything the entry itself does stays checked.
+#if defined(__clang__)
+#define ZK_ANY_PROTOTYPE_CALLS __attribute__((no_sanitize("function")))
+#else
+#define ZK_ANY_PROTOTYPE_CALLS
+#endif
+
+ZK_ANY_PROTOTYPE_CALLS void callOnce(const Command& c, Arguments& args, bool trace, Counts& counts) {
     Word regs[6] = {};
     float floats[8] = {};
     Word stack[3] = {};
