@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <climits>
+#include <cmath>
 
 #include "audio/sound_system_local.h"
 
@@ -58,13 +58,43 @@ const char* const STREAM_EXTENSIONS[] = {".raw", ".wav", ".mp2", ".mp3", ".ogg",
 
 }  // namespace
 
-int soundVolumeUnits(float volume) {
-    return truncateToInt(volume * 255.0f);
-}
+int soundVolumeUnits(float volume) { return truncateToInt(volume * 255.0f); }
 
-int soundPanUnits(float pan) {
-    return truncateToInt((pan + 1.0f) * 127.5f);
-}
+int soundPanUnits(float pan) { return truncateToInt((pan + 1.0f) * 127.5f); }
+
+// A movie's sound: a music channel of its own, held by the track. The system detaches its live
+// tracks as it closes, so a track never outlives the device it plays on.
+class gxSoundSystem::Track final : public gxSoundTrack {
+public:
+    Track(gxSoundSystem* system, std::unique_ptr<gxMusicChannel> channel)
+        : system_(system), channel_(std::move(channel)) {
+        system_->tracks_.push_back(this);
+    }
+    ~Track() override { detach(); }
+    double playedSeconds() override {
+        if (channel_) {
+            lastSeconds_ = std::max(lastSeconds_, channel_->playedSeconds());
+        }
+        return lastSeconds_;
+    }
+    bool playing() override { return channel_ && channel_->playing(); }
+    // Stops the sound and lets go of the system.
+    void detach() {
+        if (!system_) {
+            return;
+        }
+        playedSeconds();
+        channel_.reset();
+        auto& tracks = system_->tracks_;
+        tracks.erase(std::remove(tracks.begin(), tracks.end(), this), tracks.end());
+        system_ = nullptr;
+    }
+
+private:
+    gxSoundSystem* system_;
+    std::unique_ptr<gxMusicChannel> channel_;
+    double lastSeconds_ = 0.0;
+};
 
 // [SECTION] Creation and destruction
 
@@ -77,6 +107,7 @@ gxSoundSystem* gxSoundSystem::create(gxAudioOutput output) {
         return nullptr;
     }
     currentSystem = new gxSoundSystem(std::move(device));
+    setSoundTrackOpener([](const std::string& file) { return currentSystem->playSoundTrack(file); });
     return currentSystem;
 }
 
@@ -91,13 +122,17 @@ gxSoundSystem::gxSoundSystem(std::unique_ptr<gxAudioDevice> device) : device_(st
 
 void gxSoundSystem::destroy(gxSoundSystem* system) {
     if (system && system == currentSystem) {
+        setSoundTrackOpener(nullptr);
         delete system;
         currentSystem = nullptr;
     }
 }
 
 gxSoundSystem::~gxSoundSystem() {
-    while (!channels_.empty()) {   // last made, first destroyed
+    while (!tracks_.empty()) {
+        tracks_.back()->detach();
+    }
+    while (!channels_.empty()) {  // last made, first destroyed
         channels_.pop_back();
     }
     for (SoundSlot& slot : sounds_) {
@@ -112,25 +147,15 @@ gxSoundSystem::~gxSoundSystem() {
     device_.reset();
 }
 
-gxSoundSystem* gxSoundSystem::current() {
-    return currentSystem;
-}
+gxSoundSystem* gxSoundSystem::current() { return currentSystem; }
 
-void gxSoundSystem::setHostOutput(gxAudioOutput output) {
-    hostOutputKind = output;
-}
+void gxSoundSystem::setHostOutput(gxAudioOutput output) { hostOutputKind = output; }
 
-gxAudioOutput gxSoundSystem::hostOutput() {
-    return hostOutputKind;
-}
+gxAudioOutput gxSoundSystem::hostOutput() { return hostOutputKind; }
 
-bool gxSoundSystem::silentOutput() const {
-    return device_->silent();
-}
+bool gxSoundSystem::silentOutput() const { return device_->silent(); }
 
-double gxSoundSystem::streamingCpuSeconds() const {
-    return device_->streamingCpuSeconds();
-}
+double gxSoundSystem::streamingCpuSeconds() const { return device_->streamingCpuSeconds(); }
 
 bool gxSoundSystem::renderLoopback(float* out, int frames) {
     if (!device_->loopback() || frames < 0) {
@@ -193,9 +218,7 @@ void gxSoundSystem::freeSound(gxSoundSample* sound) {
     freeSoundSlots_.push_back(static_cast<int>(slot));
 }
 
-int gxSoundSystem::soundHandle(const gxSoundSample* sound) const {
-    return sound ? sound->handle_ : 0;
-}
+int gxSoundSystem::soundHandle(const gxSoundSample* sound) const { return sound ? sound->handle_ : 0; }
 
 gxSoundSample* gxSoundSystem::findSound(int handle) const {
     size_t slot = 0;
@@ -209,9 +232,7 @@ gxSoundSample* gxSoundSystem::findSound(int handle) const {
 
 // [SECTION] Channels
 
-int gxSoundSystem::channelHandle(const gxSoundChannel* channel) const {
-    return channel ? channel->handle_ : 0;
-}
+int gxSoundSystem::channelHandle(const gxSoundChannel* channel) const { return channel ? channel->handle_ : 0; }
 
 gxSoundChannel* gxSoundSystem::findChannel(int handle) const {
     size_t slot = 0;
@@ -222,9 +243,7 @@ gxSoundChannel* gxSoundSystem::findChannel(int handle) const {
     return channels_[slot].get();
 }
 
-int gxSoundSystem::voiceCount() const {
-    return device_->voiceCount();
-}
+int gxSoundSystem::voiceCount() const { return device_->voiceCount(); }
 
 void gxSoundSystem::addChannel(std::unique_ptr<gxSoundChannel> channel) {
     channel->handle_ = makeHandle(channels_.size(), serial_, CHANNEL_KIND);
@@ -285,6 +304,11 @@ gxSoundChannel* gxSoundSystem::playMusic(const char* file) {
             decoder = openMidiDecoder(file, midiSynth());
         }
     }
+    // What neither libsndfile nor the song players read, FFmpeg may (WMA/ASF, AAC); raw streams
+    // have no header to tell their format by.
+    if (!decoder && name.find(".raw") == std::string::npos) {
+        decoder = openMediaDecoder(file);
+    }
     if (!decoder) {
         return nullptr;
     }
@@ -296,6 +320,18 @@ gxSoundChannel* gxSoundSystem::playMusic(const char* file) {
     addChannel(std::move(channel));
     musicCache_[name] = result;
     return result;
+}
+
+std::unique_ptr<gxSoundTrack> gxSoundSystem::playSoundTrack(const std::string& file) {
+    std::unique_ptr<gxMusicDecoder> decoder = openMediaDecoder(file.c_str());
+    if (!decoder) {
+        return nullptr;
+    }
+    std::unique_ptr<gxMusicChannel> channel = gxMusicChannel::create(device_.get(), std::move(decoder), false);
+    if (!channel) {
+        return nullptr;
+    }
+    return std::make_unique<Track>(this, std::move(channel));
 }
 
 gxSoundChannel* gxSoundSystem::playCDTrack(int track, int mode) {
@@ -317,9 +353,7 @@ void gxSoundSystem::setListener(const gxSoundVec& position, const gxSoundVec& ve
 
 // [SECTION] gxSoundSample
 
-void gxSoundSample::setLoop() {
-    loop_ = true;
-}
+void gxSoundSample::setLoop() { loop_ = true; }
 
 void gxSoundSample::setPitch(int hertz) {
     defaults_.frequency = hertz;
@@ -336,9 +370,7 @@ void gxSoundSample::setPan(float pan) {
     defaultsApplied_ = false;
 }
 
-gxSoundChannel* gxSoundSample::play() {
-    return start(is3D_, gxSoundVec{}, gxSoundVec{});
-}
+gxSoundChannel* gxSoundSample::play() { return start(is3D_, gxSoundVec{}, gxSoundVec{}); }
 
 gxSoundChannel* gxSoundSample::play3D(const gxSoundVec& position, const gxSoundVec& velocity) {
     return start(is3D_, position, velocity);

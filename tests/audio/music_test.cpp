@@ -1,6 +1,7 @@
 // Music: streams and songs played once, the name cache with replay, the choice between stream and
 // song by name, and the CD channel.
 #include "audio_test_support.h"
+#include "support/media_writer.h"
 
 using namespace audiotest;
 
@@ -45,7 +46,7 @@ TEST_F(MusicTest, SameNameInAnyCaseRestartsTheCachedChannel) {
     gxSoundChannel* again = system->playMusic(dir.file("theme.wav").c_str());
     EXPECT_EQ(again, first);
     EXPECT_EQ(system->channelObjectCount(), objects);
-    EXPECT_NEAR(playToEnd(again, 2.0), 0.5, 0.05);   // from the start, not the 0.2 s left
+    EXPECT_NEAR(playToEnd(again, 2.0), 0.5, 0.05);  // from the start, not the 0.2 s left
 
     // A stopped or ended stream restarts the same way, at its own rate and full volume.
     again->setPitch(2 * RATE);
@@ -98,7 +99,7 @@ TEST_F(MusicTest, MidiPlaysThroughTheSoundfont) {
     Mix mix;
     const double seconds = playToEnd(ch, 10.0, &mix);
     EXPECT_GT(seconds, 0.4);
-    EXPECT_LT(seconds, 5.0);   // the note, then the synthesizer's release tail
+    EXPECT_LT(seconds, 5.0);  // the note, then the synthesizer's release tail
     EXPECT_GT(mix.rms(0, 0, RATE * 4 / 10), 0.005);
 }
 
@@ -106,7 +107,7 @@ TEST_F(MusicTest, StreamExtensionAnywhereInTheNameMakesAStream) {
     std::filesystem::create_directory(dir.file("x.wav"));
     writeMidi(dir.file("x.wav/song.mid"));
     writeMidi(dir.file("song.mid"));
-    EXPECT_EQ(system->playMusic(dir.file("x.wav/song.mid").c_str()), nullptr);   // not a stream file
+    EXPECT_EQ(system->playMusic(dir.file("x.wav/song.mid").c_str()), nullptr);  // not a stream file
     EXPECT_NE(system->playMusic(dir.file("song.mid").c_str()), nullptr);
     EXPECT_EQ(system->playMusic(dir.file("nothing.mod").c_str()), nullptr);
     EXPECT_EQ(system->playMusic(dir.file("nothing.ogg").c_str()), nullptr);
@@ -124,4 +125,30 @@ TEST_F(MusicTest, CDChannelAlwaysReportsPlaying) {
     cd->setVolume(0.5f);
     EXPECT_TRUE(cd->playing());
     EXPECT_LT(render(0.1).rms(0), 1e-6);
+}
+
+// Music libsndfile cannot read plays the first audio stream FFmpeg finds: WMA in ASF, and AAC (a
+// song by its name) in MP4.
+TEST_F(MusicTest, WmaAndAacPlayThroughFfmpeg) {
+    const struct {
+        const char* name;
+        MediaAudio audio;
+    } cases[] = {{"theme.wma", MediaAudio::WMA}, {"theme.asf", MediaAudio::WMA}, {"theme.m4a", MediaAudio::AAC}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MediaSpec spec;
+        spec.seconds = 1.0;
+        spec.audio = c.audio;
+        ASSERT_TRUE(writeMedia(dir.file(c.name), spec));
+        gxSoundChannel* ch = system->playMusic(dir.file(c.name).c_str());
+        ASSERT_NE(ch, nullptr);
+        Mix mix;
+        EXPECT_NEAR(playToEnd(ch, 3.0, &mix), 1.0, 0.15);
+        Mix firstHalf;  // the lossy codecs' last frames add noise of their own
+        firstHalf.data.assign(mix.data.begin(), mix.data.begin() + RATE);
+        EXPECT_NEAR(firstHalf.frequency(0, SETTLE), 441.0, 1.0);
+        EXPECT_GT(firstHalf.rms(0, SETTLE), 0.2);
+    }
+    std::ofstream(dir.file("noise.raw")) << std::string(4096, 'x');
+    EXPECT_EQ(system->playMusic(dir.file("noise.raw").c_str()), nullptr);  // raw streams have no format to read
 }
