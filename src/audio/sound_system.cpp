@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cmath>
+#include <climits>
 
 #include "audio/sound_system_local.h"
 
@@ -58,9 +58,13 @@ const char* const STREAM_EXTENSIONS[] = {".raw", ".wav", ".mp2", ".mp3", ".ogg",
 
 }  // namespace
 
-int soundVolumeUnits(float volume) { return truncateToInt(volume * 255.0f); }
+int soundVolumeUnits(float volume) {
+    return truncateToInt(volume * 255.0f);
+}
 
-int soundPanUnits(float pan) { return truncateToInt((pan + 1.0f) * 127.5f); }
+int soundPanUnits(float pan) {
+    return truncateToInt((pan + 1.0f) * 127.5f);
+}
 
 // A movie's sound: a music channel of its own, held by the track. The system detaches its live
 // tracks as it closes, so a track never outlives the device it plays on.
@@ -132,7 +136,7 @@ gxSoundSystem::~gxSoundSystem() {
     while (!tracks_.empty()) {
         tracks_.back()->detach();
     }
-    while (!channels_.empty()) {  // last made, first destroyed
+    while (!channels_.empty()) {   // last made, first destroyed
         channels_.pop_back();
     }
     for (SoundSlot& slot : sounds_) {
@@ -147,15 +151,25 @@ gxSoundSystem::~gxSoundSystem() {
     device_.reset();
 }
 
-gxSoundSystem* gxSoundSystem::current() { return currentSystem; }
+gxSoundSystem* gxSoundSystem::current() {
+    return currentSystem;
+}
 
-void gxSoundSystem::setHostOutput(gxAudioOutput output) { hostOutputKind = output; }
+void gxSoundSystem::setHostOutput(gxAudioOutput output) {
+    hostOutputKind = output;
+}
 
-gxAudioOutput gxSoundSystem::hostOutput() { return hostOutputKind; }
+gxAudioOutput gxSoundSystem::hostOutput() {
+    return hostOutputKind;
+}
 
-bool gxSoundSystem::silentOutput() const { return device_->silent(); }
+bool gxSoundSystem::silentOutput() const {
+    return device_->silent();
+}
 
-double gxSoundSystem::streamingCpuSeconds() const { return device_->streamingCpuSeconds(); }
+double gxSoundSystem::streamingCpuSeconds() const {
+    return device_->streamingCpuSeconds();
+}
 
 bool gxSoundSystem::renderLoopback(float* out, int frames) {
     if (!device_->loopback() || frames < 0) {
@@ -218,7 +232,9 @@ void gxSoundSystem::freeSound(gxSoundSample* sound) {
     freeSoundSlots_.push_back(static_cast<int>(slot));
 }
 
-int gxSoundSystem::soundHandle(const gxSoundSample* sound) const { return sound ? sound->handle_ : 0; }
+int gxSoundSystem::soundHandle(const gxSoundSample* sound) const {
+    return sound ? sound->handle_ : 0;
+}
 
 gxSoundSample* gxSoundSystem::findSound(int handle) const {
     size_t slot = 0;
@@ -232,7 +248,9 @@ gxSoundSample* gxSoundSystem::findSound(int handle) const {
 
 // [SECTION] Channels
 
-int gxSoundSystem::channelHandle(const gxSoundChannel* channel) const { return channel ? channel->handle_ : 0; }
+int gxSoundSystem::channelHandle(const gxSoundChannel* channel) const {
+    return channel ? channel->handle_ : 0;
+}
 
 gxSoundChannel* gxSoundSystem::findChannel(int handle) const {
     size_t slot = 0;
@@ -243,7 +261,9 @@ gxSoundChannel* gxSoundSystem::findChannel(int handle) const {
     return channels_[slot].get();
 }
 
-int gxSoundSystem::voiceCount() const { return device_->voiceCount(); }
+int gxSoundSystem::voiceCount() const {
+    return device_->voiceCount();
+}
 
 void gxSoundSystem::addChannel(std::unique_ptr<gxSoundChannel> channel) {
     channel->handle_ = makeHandle(channels_.size(), serial_, CHANNEL_KIND);
@@ -353,7 +373,9 @@ void gxSoundSystem::setListener(const gxSoundVec& position, const gxSoundVec& ve
 
 // [SECTION] gxSoundSample
 
-void gxSoundSample::setLoop() { loop_ = true; }
+void gxSoundSample::setLoop() {
+    loop_ = true;
+}
 
 void gxSoundSample::setPitch(int hertz) {
     defaults_.frequency = hertz;
@@ -370,7 +392,9 @@ void gxSoundSample::setPan(float pan) {
     defaultsApplied_ = false;
 }
 
-gxSoundChannel* gxSoundSample::play() { return start(is3D_, gxSoundVec{}, gxSoundVec{}); }
+gxSoundChannel* gxSoundSample::play() {
+    return start(is3D_, gxSoundVec{}, gxSoundVec{});
+}
 
 gxSoundChannel* gxSoundSample::play3D(const gxSoundVec& position, const gxSoundVec& velocity) {
     return start(is3D_, position, velocity);

@@ -7,9 +7,13 @@
 
 namespace {
 
-bool validCode(int code) { return code > 0 && code < gxInputDevice::KEY_COUNT; }
+bool validCode(int code) {
+    return code > 0 && code < gxInputDevice::KEY_COUNT;
+}
 
-bool validAxis(int n) { return n >= 0 && n < gxInputDevice::AXIS_COUNT; }
+bool validAxis(int n) {
+    return n >= 0 && n < gxInputDevice::AXIS_COUNT;
+}
 
 }  // namespace
 
@@ -142,7 +146,9 @@ int gxInputSystem::joyType(int port) {
     return joy ? joy->type() : 0;
 }
 
-uint32_t gxInputSystem::millis() const { return clock_ ? clock_() : systemMillis(); }
+uint32_t gxInputSystem::millis() const {
+    return clock_ ? clock_() : systemMillis();
+}
 
 namespace {
 
@@ -203,9 +209,13 @@ void gxInputSystem::resetAll() {
     }
 }
 
-void gxInputSystem::keyDown(int key) { keyboard_.press(key); }
+void gxInputSystem::keyDown(int key) {
+    keyboard_.press(key);
+}
 
-void gxInputSystem::keyUp(int key) { keyboard_.release(key); }
+void gxInputSystem::keyUp(int key) {
+    keyboard_.release(key);
+}
 
 void gxInputSystem::mouseMove(int x, int y) {
     mouse_.setAxis(MOUSE_AXIS_X, static_cast<float>(x));
@@ -219,16 +229,22 @@ void gxInputSystem::mouseButton(int button, bool down) {
     down ? mouse_.press(button) : mouse_.release(button);
 }
 
-void gxInputSystem::mouseWheel(int delta) { mouse_.addAxis(MOUSE_AXIS_WHEEL, static_cast<float>(delta)); }
+void gxInputSystem::mouseWheel(int delta) {
+    mouse_.addAxis(MOUSE_AXIS_WHEEL, static_cast<float>(delta));
+}
 
-void gxInputSystem::reset() { resetAll(); }
+void gxInputSystem::reset() {
+    resetAll();
+}
 
 // [SECTION] Characters
 
 namespace {
 
 // Key codes of the modifier keys the translation looks at.
-enum : int { KEY_LCTRL = 29, KEY_LSHIFT = 42, KEY_RSHIFT = 54, KEY_LALT = 56, KEY_RCTRL = 157, KEY_RALT = 184 };
+enum : int {
+    KEY_LCTRL = 29, KEY_LSHIFT = 42, KEY_RSHIFT = 54, KEY_LALT = 56, KEY_RCTRL = 157, KEY_RALT = 184
+};
 
 // Keys whose characters no layout changes: Escape, Backspace, Tab and Enter (keypad Enter too,
 // the extended bit being dropped), plain and with Ctrl. 0 in ctrl means no character.
@@ -255,28 +271,17 @@ int controlCharacter(int ch) {
 // The navigation keys (extended codes) and their characters.
 int navigationChar(int code) {
     switch (code) {
-        case 199:
-            return 1;  // Home
-        case 200:
-            return 28;  // Up
-        case 201:
-            return 5;  // Page Up
-        case 203:
-            return 31;  // Left
-        case 205:
-            return 30;  // Right
-        case 207:
-            return 2;  // End
-        case 208:
-            return 29;  // Down
-        case 209:
-            return 6;  // Page Down
-        case 210:
-            return 3;  // Insert
-        case 211:
-            return 4;  // Delete
-        default:
-            return 0;
+    case 199: return 1;    // Home
+    case 200: return 28;   // Up
+    case 201: return 5;    // Page Up
+    case 203: return 31;   // Left
+    case 205: return 30;   // Right
+    case 207: return 2;    // End
+    case 208: return 29;   // Down
+    case 209: return 6;    // Page Down
+    case 210: return 3;    // Insert
+    case 211: return 4;    // Delete
+    default: return 0;
     }
 }
 

@@ -1,6 +1,7 @@
 // Runs one scripted-play test: makes a fresh folder that links the asset pack's gfx, sound and music,
 // seeds res.dat with mode 4 (an 800 x 600 window) and the files the script asks for, starts the game
-// there with ZK_PLAYSCRIPT, the virtual clock and the US keyboard layout, and checks its exit code and output.
+// there with ZK_PLAYSCRIPT, the virtual clock and the US keyboard layout, and checks its exit code and
+// output.
 // Usage: game_playrunner VANTORRA3 PACK SCRIPT FIXTURES
 // Script header lines (comments the game ignores):
 //   # clock: N               virtual clock step in ms (default 16; 50 makes every frame three ticks, so fades take a

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
+#include <fstream>
 #include <string>
 
 #include "audio/audio_test_support.h"
@@ -51,7 +52,7 @@ TEST_F(GraphicsTest, MoviePlaysFrameByFrameThenStops) {
     }
     EXPECT_EQ(call<int>("%MoviePlaying%movie", movie), 0);
     call<void>("CloseMovie%movie", movie);
-    call<void>("CloseMovie%movie", movie);  // unknown handles are ignored
+    call<void>("CloseMovie%movie", movie);   // unknown handles are ignored
     EXPECT_RUNTIME_ERROR(call<int>("%MovieWidth%movie", movie), "Movie does not exist");
     EXPECT_EQ(call<int>("%OpenMovie$file", zkStrMake("no_such_movie.avi")), 0);
     std::remove(path.c_str());
