@@ -148,6 +148,9 @@ TEST_F(MusicTest, WmaAndAacPlayThroughFfmpeg) {
         firstHalf.data.assign(mix.data.begin(), mix.data.begin() + RATE);
         EXPECT_NEAR(firstHalf.frequency(0, SETTLE), 441.0, 1.0);
         EXPECT_GT(firstHalf.rms(0, SETTLE), 0.2);
+        // Played again from the start.
+        EXPECT_EQ(system->playMusic(dir.file(c.name).c_str()), ch);
+        EXPECT_NEAR(playToEnd(ch, 3.0), 1.0, 0.15);
     }
     std::ofstream(dir.file("noise.raw")) << std::string(4096, 'x');
     EXPECT_EQ(system->playMusic(dir.file("noise.raw").c_str()), nullptr);  // raw streams have no format to read
