@@ -10,6 +10,7 @@
 
 #include "audio/audio_test_support.h"
 #include "graphics/canvas.h"
+#include "graphics/movie.h"
 #include "graphics_fixture.h"
 #include "langrt/string.h"
 #include "support/media_writer.h"
@@ -40,6 +41,7 @@ TEST_F(GraphicsTest, MoviePlaysFrameByFrameThenStops) {
     EXPECT_EQ(call<int>("%MovieWidth%movie", movie), 16);
     EXPECT_EQ(call<int>("%MovieHeight%movie", movie), 8);
     EXPECT_EQ(call<int>("%MoviePlaying%movie", movie), 1);
+    EXPECT_FALSE(display()->findMovie(movie)->hasSound());   // no audio stream, and no audio system
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_EQ(call<int>("%DrawMovie%movie%x=0%y=0%w=-1%h=-1", movie, 10, 20, -1, -1), 1);
     }
@@ -99,6 +101,7 @@ TEST_F(GraphicsTest, MovieSoundPlaysAndSetsThePace) {
     ASSERT_TRUE(writeMedia(path, spec));
     const int movie = call<int>("%OpenMovie$file", zkStrMake(path));
     ASSERT_NE(movie, 0);
+    EXPECT_TRUE(display()->findMovie(movie)->hasSound());
 
     // 1.2 s of output, mixed in steps as a sound card takes it.
     audiotest::Mix mix;
