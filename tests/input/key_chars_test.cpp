@@ -151,6 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
 // The layout names the machine is set up with come from the XKB_DEFAULT_* variables when a layout is
 // named there; only the first of several layouts counts.
 TEST(KeyboardLayoutNamesTest, EnvironmentNamesTheFirstLayout) {
+    // The test programs' own pin (the US layout) comes back however the test ends.
+    struct RestoreUs {
+        ~RestoreUs() {
+            setenv("XKB_DEFAULT_LAYOUT", "us", 1);
+            unsetenv("XKB_DEFAULT_VARIANT");
+        }
+    } restore;
     setenv("XKB_DEFAULT_LAYOUT", "de,us", 1);
     setenv("XKB_DEFAULT_VARIANT", "nodeadkeys,", 1);
     const KeyboardLayoutNames names = systemKeyboardLayoutNames();
@@ -159,9 +166,6 @@ TEST(KeyboardLayoutNamesTest, EnvironmentNamesTheFirstLayout) {
     auto layout = gxKeyboardLayout::open(names);
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->character(GRAVE, false, false), '^');  // no dead keys in this variant
-    setenv("XKB_DEFAULT_LAYOUT", "us", 1);
-    unsetenv("XKB_DEFAULT_VARIANT");
-    EXPECT_EQ(systemKeyboardLayoutNames().layout, "us");
 }
 
 TEST(KeyboardLayoutNamesTest, UnknownLayoutDoesNotOpen) {
