@@ -8,8 +8,6 @@
 
 namespace {
 
-const char* const KEYBOARD_DEFAULTS_FILE = "/etc/default/keyboard";
-
 std::string envOrEmpty(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
@@ -36,7 +34,7 @@ bool shellAssignment(std::string_view line, std::string_view name, std::string* 
 
 }  // namespace
 
-KeyboardLayoutNames systemKeyboardLayoutNames() {
+KeyboardLayoutNames systemKeyboardLayoutNames(const std::string& defaultsFile) {
     KeyboardLayoutNames names;
     if (!envOrEmpty("XKB_DEFAULT_LAYOUT").empty()) {
         names.rules = envOrEmpty("XKB_DEFAULT_RULES");
@@ -46,7 +44,7 @@ KeyboardLayoutNames systemKeyboardLayoutNames() {
         names.options = envOrEmpty("XKB_DEFAULT_OPTIONS");
         return names;
     }
-    std::ifstream in(KEYBOARD_DEFAULTS_FILE);
+    std::ifstream in(defaultsFile);
     std::string line;
     while (std::getline(in, line)) {
         std::string value;

@@ -18,9 +18,9 @@ struct KeyboardLayoutNames {
 
 // The names the user's keyboard is set up with: the XKB_DEFAULT_RULES, _MODEL, _LAYOUT, _VARIANT and
 // _OPTIONS variables when XKB_DEFAULT_LAYOUT is set, else the XKBMODEL, XKBLAYOUT, XKBVARIANT and
-// XKBOPTIONS lines of /etc/default/keyboard, else the US layout. Only the first of several layouts
-// ("us,de") counts.
-KeyboardLayoutNames systemKeyboardLayoutNames();
+// XKBOPTIONS lines of the system's keyboard settings file, else the US layout. Only the first of several layouts
+// ("us,de") counts. Tests name another file in place of /etc/default/keyboard.
+KeyboardLayoutNames systemKeyboardLayoutNames(const std::string& defaultsFile = "/etc/default/keyboard");
 
 class gxKeyboardLayout {
 public:

@@ -1,7 +1,12 @@
 // GetKey characters: navigation keys by their fixed codes, everything else by the keyboard layout
 // under Shift, Ctrl and Alt as held on the keyboard device (the test programs pin the US layout; the
 // German one is set here). Caps Lock and Num Lock play no part.
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "input_fixture.h"
@@ -166,6 +171,38 @@ TEST(KeyboardLayoutNamesTest, EnvironmentNamesTheFirstLayout) {
     auto layout = gxKeyboardLayout::open(names);
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->character(GRAVE, false, false), '^');  // no dead keys in this variant
+}
+
+// Without XKB_DEFAULT_LAYOUT the names come from the system's keyboard settings file (shell
+// assignments, quoted or not); without a layout there, the US layout.
+TEST(KeyboardLayoutNamesTest, SettingsFileNamesTheLayout) {
+    struct RestoreUs {
+        ~RestoreUs() { setenv("XKB_DEFAULT_LAYOUT", "us", 1); }
+    } restore;
+    unsetenv("XKB_DEFAULT_LAYOUT");
+    const std::string path = std::string(ZK_BINARY_DIR) + "/keyboard_settings_" + std::to_string(getpid());
+    const struct {
+        const char* text;
+        const char* layout;
+        const char* variant;
+        const char* options;
+    } cases[] = {
+        {"XKBMODEL=\"pc105\"\nXKBLAYOUT=\"de,us\"\nXKBVARIANT=\"nodeadkeys,\"\nXKBOPTIONS=\"lv3:ralt_switch\"\n",
+         "de", "nodeadkeys", "lv3:ralt_switch"},
+        {"XKBLAYOUT=fr\nBACKSPACE=guess\n", "fr", "", ""},
+        {"XKBMODEL=pc105\n", "us", "", ""},
+        {"", "us", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(path) << c.text;
+        const KeyboardLayoutNames names = systemKeyboardLayoutNames(path);
+        EXPECT_EQ(names.layout, c.layout);
+        EXPECT_EQ(names.variant, c.variant);
+        EXPECT_EQ(names.options, c.options);
+    }
+    std::remove(path.c_str());
+    EXPECT_EQ(systemKeyboardLayoutNames(path).layout, "us");   // no file at all
 }
 
 TEST(KeyboardLayoutNamesTest, UnknownLayoutDoesNotOpen) {
