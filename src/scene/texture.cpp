@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -251,8 +252,14 @@ Texture Texture::load(const std::string& file, int flags, int width, int height,
 }
 
 Texture Texture::create(int width, int height, int flags, int frames) {
-    auto* set = new FrameSet;
-    set->flags = flags | TEX_SURFACE;
+    auto owned = std::make_unique<FrameSet>();
+    owned->flags = flags | TEX_SURFACE;
+    auto* rec = new TextureRecord;
+    FrameSet* set = rec->set = owned.release();
+    rec->transparent = (set->flags & TEX_ALPHA) && !(set->flags & TEX_MASKED);
+    // The texture owns its frames from here: when making one runs out of memory, the error leaves
+    // and the frames made so far go with the texture.
+    Texture texture(rec);
     if (TextureCanvases* c = lib().canvases) {
         // The frames of one texture share a budget (each charged what its canvas really holds, mip
         // levels and cube faces included, and at least 64 KB for its canvas and device texture): a
@@ -260,11 +267,15 @@ Texture Texture::create(int width, int height, int flags, int frames) {
         // it first.
         int64_t budget = MAX_TEXTURE_FRAME_BYTES;
         for (int i = 0; i < frames; ++i) {
+            std::vector<gxCanvas*>& canvases = set->canvases;
+            if (canvases.size() == canvases.capacity()) {
+                canvases.reserve(std::max<size_t>(8, 2 * canvases.size()));   // the push below cannot throw
+            }
             gxCanvas* canvas = c->create(width, height, set->flags);
             if (canvas == nullptr) {
                 break;
             }
-            set->canvases.push_back(canvas);
+            canvases.push_back(canvas);
             const int64_t cost = std::max<int64_t>(c->bytes(canvas), 65536);
             budget -= cost;
             if (budget < cost) {
@@ -272,10 +283,7 @@ Texture Texture::create(int width, int height, int flags, int frames) {
             }
         }
     }
-    auto* rec = new TextureRecord;
-    rec->set = set;
-    rec->transparent = (set->flags & TEX_ALPHA) && !(set->flags & TEX_MASKED);
-    return Texture(rec);
+    return texture;
 }
 
 // [SECTION] Queries

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
 
 #include "mesh_fixture.h"
 #include "scene/texture_canvas.h"
@@ -24,11 +25,16 @@ public:
     std::map<std::string, std::pair<int, int>> files;
     std::vector<std::string> loads;
     int live = 0;
+    int throwAfter = -1;   // >= 0: that many more canvases are made, then making one throws bad_alloc
 
     gxCanvas* create(int w, int h, int flags) override {
         if (w <= 0 || h <= 0) {
             return nullptr;
         }
+        if (throwAfter == 0) {
+            throw std::bad_alloc();
+        }
+        throwAfter -= throwAfter > 0 ? 1 : 0;
         auto* p = new Pic{w, h, flags, {}, 0, 1, 1000 + live};
         for (auto& f : p->faces) {
             f.assign(static_cast<size_t>(w) * h, 0);
@@ -417,6 +423,12 @@ TEST_F(BrushesAndTextures, TextureHandleMisuseAndLimits) {
     const int many = cmd<int>("%CreateTexture%width%height%flags=0%frames=1", 4, 4, 0, 1000000000);
     EXPECT_EQ(findTexture(many)->frameCount(), 1024);
     cmd<void>("FreeTexture%texture", many);
+    // Running out of memory at the fourth frame frees the three made (the error becomes the command's).
+    const int live = canvases.live;
+    canvases.throwAfter = 3;
+    EXPECT_THROW(Texture::create(4, 4, 0, 10), std::bad_alloc);
+    canvases.throwAfter = -1;
+    EXPECT_EQ(canvases.live, live);
     // Without canvases (no display) a created texture has no frames and loads fail.
     setTextureCanvases(nullptr);
     const int empty = cmd<int>("%CreateTexture%width%height%flags=0%frames=1", 4, 4, 0, 1);
