@@ -63,6 +63,36 @@ void applyAlphaRules(FIBITMAP* dib, int flags, bool ownAlpha) {
     }
 }
 
+// A TGA file's header against the file's length: uncompressed pixels take their full size, run-length
+// ones at least a packet byte and a pixel for every 128 pixels. The picture library would allocate
+// and fill what a 20-byte header claims (hundreds of megabytes) from a file holding none of it.
+bool targaFitsItsFile(const std::string& file) {
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) {
+        return false;
+    }
+    uint8_t h[18];
+    const bool haveHeader = std::fread(h, 1, sizeof h, f) == sizeof h;
+    std::fseek(f, 0, SEEK_END);
+    const long length = std::ftell(f);
+    std::fclose(f);
+    if (!haveHeader || length < 0) {
+        return false;
+    }
+    const auto word = [&](int at) { return static_cast<uint64_t>(h[at] | h[at + 1] << 8); };
+    const uint64_t mapBytes = h[1] != 0 ? word(5) * ((h[7] + 7u) / 8u) : 0;
+    const uint64_t pixels = word(12) * word(14);
+    const uint64_t pixelBytes = (h[16] + 7u) / 8u;
+    const int type = h[2];
+    uint64_t needed = 0;
+    if (type >= 1 && type <= 3) {
+        needed = pixels * pixelBytes;
+    } else if (type >= 9 && type <= 11) {
+        needed = (pixels + 127) / 128 * (1 + pixelBytes);
+    }
+    return 18 + h[0] + mapBytes + needed <= static_cast<uint64_t>(length);
+}
+
 }  // namespace
 
 std::unique_ptr<gxSurface> loadSurface(const std::string& file, int flags, gxDisplay* display) {
@@ -88,6 +118,9 @@ std::unique_ptr<gxSurface> loadSurface(const std::string& file, int flags, gxDis
     // file's length, where the picture library would allocate whatever the header claims first.
     if (fif == FIF_DDS) {
         return loadDdsSurface(file);
+    }
+    if (fif == FIF_TARGA && !targaFitsItsFile(file)) {
+        return nullptr;
     }
     // The header first, where the format allows: a picture larger than any surface may be is
     // refused before its pixels are allocated (a few header bytes can claim gigabytes).

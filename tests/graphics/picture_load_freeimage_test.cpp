@@ -103,3 +103,28 @@ TEST(PictureLoad, TextureCanvasesStretchToTheAdjustedSize) {
     EXPECT_EQ(s->height(), 256);
     std::remove(path.c_str());
 }
+
+// A TGA header claiming more pixels than its file holds is refused before anything is allocated:
+// 8269 x 12074 uncompressed in a 20-byte file (found by the picture fuzzer), 16384 x 16384
+// run-length in 20 bytes; the same header with its pixels loads.
+TEST(PictureLoad, TargaHeaderLargerThanItsFileIsRefused) {
+    const std::string claimed("\0\0\x02\0\0\0\0/* XPM */\x18\0\xff\xff", 20);
+    const std::string rle("\0\0\x0a\0\0\0\0\0\0\0\0\0\0\x40\0\x40\x18\0\xff\xff", 20);
+    const std::string small = std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x01\0\x18\0", 18) + "abcdef";
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    } cases[] = {{"claimed.tga", claimed, false}, {"rle.tga", rle, false}, {"small.tga", small, true},
+                 {"short.tga", small.substr(0, 23), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tempPath(c.name);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        std::fclose(f);
+        EXPECT_EQ(loadSurface(path, 0, nullptr) != nullptr, c.loads);
+        std::remove(path.c_str());
+    }
+}
