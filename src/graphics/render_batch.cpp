@@ -116,12 +116,15 @@ void gxDrawBatch::addPlaced(const gxVertex* vertices, int vertexCount, const uin
                             const float world[16]) {
     if (items_ == 0) {
         kind_ = PLACED;
-        vertices_.clear();
+        placedVertices_ = 0;
         indices_.clear();
+        if (!vertices_) {
+            vertices_.reset(new gxVertex[MAX_PLACED_VERTICES]);
+        }
     }
-    const size_t base = vertices_.size();
-    vertices_.resize(base + static_cast<size_t>(vertexCount));
-    gxPlaceVertices(vertices, vertexCount, world, vertices_.data() + base);
+    const int base = placedVertices_;
+    placedVertices_ += vertexCount;
+    gxPlaceVertices(vertices, vertexCount, world, vertices_.get() + base);
     const size_t at = indices_.size();
     const int count = 3 * triangleCount;
     indices_.resize(at + static_cast<size_t>(count));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "graphics/render_records.h"
@@ -54,14 +55,13 @@ public:
 
     // [SECTION] Placed meshes
     // Whether vertexCount more vertices fit.
-    bool placedRoom(int vertexCount) const {
-        return static_cast<int>(vertices_.size()) + vertexCount <= MAX_PLACED_VERTICES;
-    }
+    bool placedRoom(int vertexCount) const { return placedVertices_ + vertexCount <= MAX_PLACED_VERTICES; }
     // Adds vertexCount vertices placed by world and triangleCount triangles indexing them (every
     // index below vertexCount); the batch must be empty or hold placed meshes with room for them.
     void addPlaced(const gxVertex* vertices, int vertexCount, const uint16_t* indices, int triangleCount,
                    const float world[16]);
-    const std::vector<gxVertex>& placedVertices() const { return vertices_; }
+    const gxVertex* placedVertices() const { return vertices_.get(); }
+    int placedVertexCount() const { return placedVertices_; }
     const std::vector<uint16_t>& placedIndices() const { return indices_; }
 
     // Empties the batch (keeping its storage).
@@ -76,6 +76,9 @@ private:
     int triangleLo_ = 0, triangleHi_ = 0;
     const uint16_t* bufferIndices_ = nullptr;
     std::vector<uint32_t> gathered_;
-    std::vector<gxVertex> vertices_;
+    // Room for MAX_PLACED_VERTICES, made at the first placed mesh and never cleared (every vertex
+    // drawn is written first).
+    std::unique_ptr<gxVertex[]> vertices_;
+    int placedVertices_ = 0;
     std::vector<uint16_t> indices_;
 };

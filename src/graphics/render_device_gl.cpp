@@ -1123,11 +1123,10 @@ void gxRenderDevice::glDrawPlaced() {
     }
     // Other buffers' vertex arrays are bound again when next used.
     g.pointerBuffer = nullptr;
-    const std::vector<gxVertex>& vertices = batch_.placedVertices();
     const std::vector<uint16_t>& indices = batch_.placedIndices();
     GLC(glBindBuffer(GL_ARRAY_BUFFER, g.placedVbo));
-    GLC(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(gxVertex)), vertices.data(),
-                     GL_STREAM_DRAW));
+    GLC(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.placedVertexCount() * sizeof(gxVertex)),
+                     batch_.placedVertices(), GL_STREAM_DRAW));
     uint32_t sets = 0;
     for (int u = 0; u < maxTexUnits_; ++u) {
         sets |= static_cast<uint32_t>(g.coordSet[u]) << u;
