@@ -16,8 +16,7 @@
 
 class MeshData;
 class gxVertexBuffer;   // the device layer's vertex buffer; opaque to the scene
-
-// What a surface uploads (position, normal, colour, two uv sets) is the device's gxVertex.
+struct gxVertex;        // what a surface uploads: position, normal, colour, two uv sets
 
 // [SECTION] Records
 struct Vertex {
