@@ -86,8 +86,11 @@ gxCanvas* transformCanvas(gxCanvas* src, float a, float b, float c, float d, int
         for (int q = 0; q < newW; ++q) {
             const float X = static_cast<float>(minX + q) + 0.5f;
             const float Y = static_cast<float>(minY + r) + 0.5f;
-            const float sx = i0 * X + i1 * Y + fhx;
-            const float sy = i2 * X + i3 * Y + fhy;
+            // A near-singular matrix maps result pixels far outside the source (or to NaN); held
+            // to a range the conversions to int take, they still fall outside it.
+            const auto hold = [](float v) { return v > -1e9f ? std::min(v, 1e9f) : -1e9f; };
+            const float sx = hold(i0 * X + i1 * Y + fhx);
+            const float sy = hold(i2 * X + i3 * Y + fhy);
             uint32_t colour;
             if (!filter) {
                 colour = src->getPixel(static_cast<int>(std::floor(sx)), static_cast<int>(std::floor(sy)));

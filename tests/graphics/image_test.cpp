@@ -306,6 +306,13 @@ TEST_F(ImageTest, AbsurdTransformsRaiseAndLeaveTheImageUsable) {
         EXPECT_EQ(call<int>("%ImageXHandle%image", img), 5);
     }
     call<void>("DrawImage%image%x%y%frame=0", img, 20, 20, 0);
+    // A near-singular matrix with a small result samples far outside the source, filtered or not.
+    for (int filter : {0, 1}) {
+        call<void>("TFormFilter%enable", filter);
+        const int thin = createImage(10, 10);
+        call<void>("TFormImage%image#a#b#c#d", thin, 1e-37f, 0.0f, 0.0f, 1.0f);
+        EXPECT_EQ(call<int>("%ImageHeight%image", thin), 10);
+    }
     // Frames that each fit but together would not (128 frames of 16 MB) fail before any changes.
     const int many = call<int>("%CreateImage%width%height%frames=1", 64, 64, 128);
     EXPECT_RUNTIME_ERROR(call<void>("ScaleImage%image#xscale#yscale", many, 32.0f, 32.0f), "Out of memory");
