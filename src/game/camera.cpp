@@ -249,6 +249,12 @@ void loadbkgs() {
     zk::PositionEntity(bkg, 0.0f, 0.0f, 6000.0f);
     zk::EntityOrder(bkg, 1002);
 
+    // The mist and gas textures are always magnified on screen (at the resting zoom and 640 x 480 a
+    // texel of the densest of them, the gas on bkg2, still spans more than a pixel, and the camera only
+    // zooms in), so their mip levels would never be sampled: they are loaded without them, which spares
+    // the rasteriser its per-pixel level-of-detail work on two full-screen layers. The filter list is
+    // put back to the default (colour, mipmapped) afterwards.
+    zk::ClearTextureFilters();
     bkg2 = zk::LoadSprite("gfx/bkg/mist.jpg", 1, 0);
     zk::ScaleSprite(bkg2, 4114.8f, 4114.8f);
     zk::PositionEntity(bkg2, 0.0f, 0.0f, 2800.0f);
@@ -268,6 +274,7 @@ void loadbkgs() {
     zk::EntityTexture(bkg3, bkg3tex2, 0, 0);
     bkg3tex = zk::LoadTexture("gfx/bkg/mist.jpg", 1);
     zk::ScaleTexture(bkg3tex, -0.5f, -0.5f);
+    zk::TextureFilter("", 9);
 }
 
 void changebkg(int n) {
