@@ -236,6 +236,27 @@ float newyvalue(float y, float distance, float angle) { return y + distance * zk
 
 // [SECTION] Backdrop
 
+namespace {
+
+bool bkgscovered = false;  // the full-screen picture is up and hides the layers anyway
+
+// Shows the three layers, or hides them while the full-screen picture covers them; nothing before
+// loadbkgs has made them.
+void showbkglayers() {
+    for (const int layer : {bkg, bkg2, bkg3}) {
+        if (layer == 0) {
+            continue;
+        }
+        if (bkgscovered) {
+            zk::HideEntity(layer);
+        } else {
+            zk::ShowEntity(layer);
+        }
+    }
+}
+
+}  // namespace
+
 void loadbkgs() {
     for (int i = 1; i <= 5; ++i) {
         bkgtex[i] = zk::LoadTexture("gfx/bkg/bkg" + std::to_string(i) + ".jpg", 1);
@@ -300,9 +321,12 @@ void dobkgs() {
         zk::PositionEntity(bkgobjects[d.object], d.x, d.y, 100.0f * static_cast<float>(i), 0);
         zk::RotateSprite(bkgobjects[d.object], d.rotation);
     }
-    zk::ShowEntity(bkg);
-    zk::ShowEntity(bkg2);
-    zk::ShowEntity(bkg3);
+    showbkglayers();
+}
+
+void coverbkgs(bool covered) {
+    bkgscovered = covered;
+    showbkglayers();
 }
 
 // Gas missions draw the mist over the play field.
