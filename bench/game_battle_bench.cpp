@@ -174,7 +174,7 @@ void fillfield() {
 
 void benchskirmish() {
     using namespace game;
-    changemenu(0);
+    changemenu(0, -1);  // closed at once: domenu, which would fade it out, never runs here
     startmission(100);
     fillfield();
     sample s;
@@ -200,7 +200,7 @@ void benchmission(int m) {
     constexpr int windowevery = 1200;  // ticks of logic-only play between two sampling windows
     constexpr int windowframes = 20;   // drawn frames per window
     constexpr float budget = 30000;    // ticks of game time at the most
-    changemenu(0);
+    changemenu(0, -1);  // closed at once: domenu, which would fade it out, never runs here
     equip();
     startmission(m);
     scriptautopilot = 1;
