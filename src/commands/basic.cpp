@@ -115,11 +115,7 @@ int cmdCreateTimer(int hertz) {
 }
 
 int cmdWaitTimer(int timer) {
-    gxTickTimer* t = timers.get(timer);
-    if (t == nullptr) {
-        runtimeError("Timer does not exist");
-    }
-    const int ticks = host().waitTimer(t);
+    const int ticks = host().waitTimer(&timers.require(timer));
     pumpOrEnd();
     return ticks;
 }

@@ -22,11 +22,7 @@
 namespace {
 
 gxMovie* lookupMovie(int handle) {
-    gxMovie* m = currentDisplay()->findMovie(handle);
-    if (!m) {
-        runtimeError("Movie does not exist");
-    }
-    return m;
+    return currentDisplay()->requireMovie(handle);
 }
 
 uint32_t rgb(int r, int g, int b) {
@@ -34,11 +30,7 @@ uint32_t rgb(int r, int g, int b) {
 }
 
 gxTypeface* lookupFont(int handle) {
-    gxTypeface* f = currentDisplay()->findFont(handle);
-    if (!f) {
-        runtimeError("Font does not exist");
-    }
-    return f;
+    return currentDisplay()->requireFont(handle);
 }
 
 const gxTypeface* currentFont() {
@@ -196,11 +188,7 @@ int cmdGraphicsDepth() {
 // [SECTION] Buffers and pixels
 
 void cmdSetBuffer(int buffer) {
-    gxCanvas* c = currentDisplay()->findBuffer(buffer);
-    if (!c) {
-        runtimeError("Buffer does not exist");
-    }
-    selectBuffer(c);
+    selectBuffer(currentDisplay()->requireBuffer(buffer));
 }
 
 int cmdGraphicsBuffer() {

@@ -125,8 +125,12 @@ void gxDisplay::freeCanvas(gxCanvas* canvas) {
 }
 
 gxCanvas* gxDisplay::findBuffer(int handle) const {
-    gxCanvas* canvas = gxCanvas::fromHandle(handle);
+    gxCanvas* canvas = gxCanvas::handles().get(handle);
     return verifyCanvas(canvas) ? canvas : nullptr;
+}
+
+gxCanvas* gxDisplay::requireBuffer(int handle) const {
+    return &gxCanvas::handles().require(handle, nullptr, [this](gxCanvas* c) { return verifyCanvas(c); });
 }
 
 // [SECTION] Movies
@@ -151,8 +155,12 @@ void gxDisplay::closeMovie(gxMovie* movie) {
 }
 
 gxMovie* gxDisplay::findMovie(int handle) const {
-    gxMovie* movie = gxMovie::fromHandle(handle);
+    gxMovie* movie = gxMovie::handles().get(handle);
     return verifyMovie(movie) ? movie : nullptr;
+}
+
+gxMovie* gxDisplay::requireMovie(int handle) const {
+    return &gxMovie::handles().require(handle, nullptr, [this](gxMovie* m) { return verifyMovie(m); });
 }
 
 // [SECTION] Gamma

@@ -68,8 +68,10 @@ public:
     gxCanvas* loadCanvas(const std::string& file, int flags);
     bool verifyCanvas(gxCanvas* canvas) const;
     void freeCanvas(gxCanvas* canvas);   // unknown canvases are ignored
-    // The canvas of a buffer handle when it is the front or back buffer or registered here.
+    // The canvas of a buffer handle when it is the front or back buffer or registered here, or null;
+    // requireBuffer raises "Buffer does not exist" instead.
     gxCanvas* findBuffer(int handle) const;
+    gxCanvas* requireBuffer(int handle) const;
 
     // [SECTION] Fonts (display_fonts.cpp)
     // A new registered font (flags: 1 bold, 2 italic, 4 underline), or null.
@@ -78,6 +80,7 @@ public:
     // Frees a registered font (other fonts are ignored); canvases that held it get the default font.
     void freeFont(gxTypeface* font);
     gxTypeface* findFont(int handle) const;
+    gxTypeface* requireFont(int handle) const;   // raises "Font does not exist" for no font of this display
     // Records a font file added for this display; false when it was added before.
     bool noteFontFile(const std::string& path);
     bool hasFontFile(const std::string& path) const;
@@ -87,6 +90,7 @@ public:
     bool verifyMovie(gxMovie* movie) const;
     void closeMovie(gxMovie* movie);               // unknown movies are ignored
     gxMovie* findMovie(int handle) const;
+    gxMovie* requireMovie(int handle) const;   // raises "Movie does not exist" for no movie of this display
 
     // [SECTION] Gamma (ramps of 256 16-bit entries; they reach the screen only with a gamma control)
     void setGamma(int r, int g, int b, float dr, float dg, float db);

@@ -75,7 +75,7 @@ gxDisplay* currentDisplay() {
 }
 
 void bufferDoesNotExist() {
-    runtimeError("Buffer does not exist");
+    runtimeError(handleMissingMessage(HANDLE_CANVAS));
 }
 
 void graphicsCanvasFreed(gxDisplay* display, gxCanvas* canvas) {
@@ -86,11 +86,10 @@ void graphicsCanvasFreed(gxDisplay* display, gxCanvas* canvas) {
 
 gxCanvas* lookupBufferHandle(int handle) {
     gxHost* h = gxHost::current();
-    gxCanvas* c = h && h->display() ? h->display()->findBuffer(handle) : nullptr;
-    if (!c) {
-        runtimeError("Buffer does not exist");
+    if (!h || !h->display()) {
+        bufferDoesNotExist();
     }
-    return c;
+    return h->display()->requireBuffer(handle);
 }
 
 void selectBuffer(gxCanvas* canvas) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "langrt/handle_pool.h"
+
 class gxCanvas;
 class gxDisplay;
 
@@ -14,9 +16,9 @@ public:
     static std::unique_ptr<gxMovie> open(gxDisplay* display, const std::string& file);
     ~gxMovie();
 
-    // The 32-bit handle programs see (never 0); the movie of a live handle or null.
+    // The 32-bit handle programs see (never 0), and the registry of movie handles.
     int handle() const { return handle_; }
-    static gxMovie* fromHandle(int handle);
+    static const HandlePool<gxMovie, gxMovie*>& handles();
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -128,8 +128,8 @@ gxMovie::~gxMovie() {
     }
 }
 
-gxMovie* gxMovie::fromHandle(int handle) {
-    return movieHandles().get(handle);
+const HandlePool<gxMovie, gxMovie*>& gxMovie::handles() {
+    return movieHandles();
 }
 
 bool gxMovie::decodeNextFrame() {

@@ -244,11 +244,7 @@ Brush* findBrush(int handle) {
 }
 
 Brush& requireBrush(int handle) {
-    Brush* b = findBrush(handle);
-    if (b == nullptr) {
-        runtimeError("Brush does not exist");
-    }
-    return *b;
+    return lib().live.require(handle);
 }
 
 Brush brushOrDefault(int handle) {

@@ -25,11 +25,7 @@ Surface* findSurface(int handle) {
 }
 
 Surface& requireSurface(int handle) {
-    Surface* s = findSurface(handle);
-    if (s == nullptr) {
-        runtimeError("Surface does not exist");
-    }
-    return *s;
+    return surfacePool().require(handle);
 }
 
 Model* requireModel(int handle) {

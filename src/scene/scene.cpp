@@ -174,8 +174,18 @@ void Scene::clearWorld(bool entities, bool brushes, bool textures) {
     }
 }
 
+namespace {
+
+// The entity registry while a scene runs; an empty one otherwise, so every handle finds nothing.
+const HandlePool<Entity, Entity*>& liveEntities() {
+    static const HandlePool<Entity, Entity*> none{HANDLE_ENTITY};
+    return library && library->scene ? library->entities : none;
+}
+
+}  // namespace
+
 Entity* Scene::findEntity(int handle) {
-    return library && library->scene ? library->entities.get(handle) : nullptr;
+    return liveEntities().get(handle);
 }
 
 int Scene::entityCount() const {
@@ -253,11 +263,7 @@ gxRenderDevice* requireDevice() {
 }
 
 Entity* requireEntity(int handle) {
-    Entity* e = Scene::findEntity(handle);
-    if (e == nullptr) {
-        runtimeError("Entity does not exist");
-    }
-    return e;
+    return &liveEntities().require(handle);
 }
 
 Entity* optionalEntity(int handle) {
@@ -265,14 +271,7 @@ Entity* optionalEntity(int handle) {
 }
 
 Entity* optionalParent(int handle) {
-    if (handle == 0) {
-        return nullptr;
-    }
-    Entity* e = Scene::findEntity(handle);
-    if (e == nullptr) {
-        runtimeError("Parent entity does not exist");
-    }
-    return e;
+    return handle == 0 ? nullptr : &liveEntities().require(handle, "Parent entity does not exist");
 }
 
 Object* requireObject(int handle) {

@@ -426,11 +426,7 @@ Texture* findTexture(int handle) {
 }
 
 Texture& requireTexture(int handle) {
-    Texture* t = findTexture(handle);
-    if (t == nullptr) {
-        runtimeError("Texture does not exist");
-    }
-    return *t;
+    return lib().live.require(handle);
 }
 
 void freeTexture(int handle) {
