@@ -111,6 +111,9 @@ void cmdSetEnv(zkString* envVar, zkString* value) {
 }
 
 int cmdCreateTimer(int hertz) {
+    if (hertz == 0) {   // the period is 1000 / hertz
+        runtimeError("Integer divide by zero");
+    }
     return timers.add(host().createTimer(hertz));
 }
 

@@ -93,7 +93,7 @@ public:
     bool shellExecute(const char* command);
     const std::string& commandLine() const { return commandLine_; }
     std::string systemProperty(const char* key);
-    gxTickTimer* createTimer(int hertz);
+    gxTickTimer* createTimer(int hertz);   // a period of 1000 / hertz ms; null for 0 hertz
     // Ticks since the last wait; timer must be live. Runs the frame hook after each wait step; a
     // virtual timer advances the virtual clock to its next tick when none is pending.
     int waitTimer(gxTickTimer* timer);
