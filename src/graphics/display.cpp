@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "graphics/display_local.h"
-#include "graphics/graphics_group.h"
 #include "graphics/movie.h"
 #include "host/host.h"
 
@@ -112,13 +111,33 @@ gxCanvas* gxDisplay::loadCanvas(const std::string& file, int flags) {
     return canvas;
 }
 
+namespace {
+gxDisplayObserver* displayObserver = nullptr;
+}  // namespace
+
+void gxDisplay::setObserver(gxDisplayObserver* observer) {
+    displayObserver = observer;
+}
+
+void gxDisplay::notifyCanvasFreeing(gxCanvas* canvas) {
+    if (displayObserver != nullptr) {
+        displayObserver->canvasFreeing(this, canvas);
+    }
+}
+
+void gxDisplay::notifyFontFreeing(gxTypeface* font) {
+    if (displayObserver != nullptr) {
+        displayObserver->fontFreeing(font, defaultFont_);
+    }
+}
+
 bool gxDisplay::verifyCanvas(gxCanvas* canvas) const {
     return canvas && (canvas == front_.get() || canvas == back_.get() || canvases_.count(canvas) != 0);
 }
 
 void gxDisplay::freeCanvas(gxCanvas* canvas) {
     if (canvases_.count(canvas) != 0) {
-        graphicsCanvasFreed(this, canvas);
+        notifyCanvasFreeing(canvas);
         canvases_.erase(canvas);
         delete canvas;
     }

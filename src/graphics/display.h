@@ -40,8 +40,21 @@ struct gxSyncStats {
     int64_t readbacks = 0;
 };
 
+// Hears of canvases and fonts a display is about to free, so that state kept above the display (the
+// graphics commands' current buffer and font) never holds a freed one.
+class gxDisplayObserver {
+public:
+    virtual ~gxDisplayObserver() = default;
+    virtual void canvasFreeing(gxDisplay* display, gxCanvas* canvas) = 0;
+    // replacement: the font the display's canvases get instead (the default font, or null).
+    virtual void fontFreeing(gxTypeface* font, gxTypeface* replacement) = 0;
+};
+
 class gxDisplay {
 public:
+    // The observer of every display (null: none); the graphics commands install theirs.
+    static void setObserver(gxDisplayObserver* observer);
+
     // Made only by gxHost::openGraphics. windowed: front and back are one surface.
     gxDisplay(gxHost* host, int width, int height, const gxPixelLayout& layout, bool windowed, bool is3D);
     ~gxDisplay();
@@ -144,6 +157,8 @@ private:
     friend struct gxDisplayGL;
     friend class gxHost;
     void freeAllFonts();   // with the default font, and the font files added
+    void notifyCanvasFreeing(gxCanvas* canvas);
+    void notifyFontFreeing(gxTypeface* font);
     // Fixed windows: the one buffer renders straight into the window's framebuffer when that keeps
     // its pixels across swaps, so a Flip is a swap alone (gxHost::openGraphics calls it).
     void renderIntoWindow();

@@ -4,7 +4,6 @@
 
 #include "graphics/display.h"
 #include "graphics/font_raster.h"
-#include "graphics/graphics_group.h"
 #include "graphics/typeface.h"
 
 gxTypeface* gxDisplay::loadFont(const std::string& name, int height, int flags) {
@@ -45,9 +44,7 @@ void gxDisplay::freeFont(gxTypeface* font) {
     for (gxCanvas* c : canvases_) {
         replace(c);
     }
-    if (graphicsState().font == font) {
-        graphicsState().font = defaultFont_;
-    }
+    notifyFontFreeing(font);
     delete font;
 }
 

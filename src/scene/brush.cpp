@@ -243,12 +243,8 @@ Brush* findBrush(int handle) {
     return lib().live.get(handle);
 }
 
-Brush& requireBrush(int handle) {
-    return lib().live.require(handle);
-}
-
-Brush brushOrDefault(int handle) {
-    return handle == 0 ? Brush() : requireBrush(handle);
+const HandlePool<Brush>& brushHandles() {
+    return lib().live;
 }
 
 void freeBrush(int handle) {

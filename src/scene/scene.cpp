@@ -188,6 +188,10 @@ Entity* Scene::findEntity(int handle) {
     return liveEntities().get(handle);
 }
 
+const HandlePool<Entity, Entity*>& Scene::entities() {
+    return liveEntities();
+}
+
 int Scene::entityCount() const {
     return library->entities.size();
 }
@@ -243,41 +247,4 @@ void Scene::captureWorld() {
     for (Object* obj : scratch_) {
         obj->capture();
     }
-}
-
-// [SECTION] Argument checks
-Scene& requireScene() {
-    Scene* scene = Scene::current();
-    if (scene == nullptr) {
-        runtimeError("3D Graphics mode not set");
-    }
-    return *scene;
-}
-
-gxRenderDevice* requireDevice() {
-    gxRenderDevice* device = requireScene().device();
-    if (device == nullptr) {
-        runtimeError("3D Graphics mode not set");
-    }
-    return device;
-}
-
-Entity* requireEntity(int handle) {
-    return &liveEntities().require(handle);
-}
-
-Entity* optionalEntity(int handle) {
-    return handle == 0 ? nullptr : requireEntity(handle);
-}
-
-Entity* optionalParent(int handle) {
-    return handle == 0 ? nullptr : &liveEntities().require(handle, "Parent entity does not exist");
-}
-
-Object* requireObject(int handle) {
-    Object* obj = requireEntity(handle)->getObject();
-    if (obj == nullptr) {
-        runtimeError("Entity is not an object");
-    }
-    return obj;
 }

@@ -425,8 +425,8 @@ Texture* findTexture(int handle) {
     return lib().live.get(handle);
 }
 
-Texture& requireTexture(int handle) {
-    return lib().live.require(handle);
+const HandlePool<Texture>& textureHandles() {
+    return lib().live;
 }
 
 void freeTexture(int handle) {
