@@ -85,6 +85,7 @@ namespace {
 class GroupDisplayObserver final : public gxDisplayObserver {
 public:
     GroupDisplayObserver() { gxDisplay::setObserver(this); }
+    ~GroupDisplayObserver() override { gxDisplay::setObserver(nullptr); }
     void canvasFreeing(gxDisplay* display, gxCanvas* canvas) override {
         if (graphicsState().buffer == canvas) {
             selectBuffer(display->frontBuffer());
