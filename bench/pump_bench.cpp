@@ -1,8 +1,8 @@
 // One pass of the message pump over an empty queue. Goal: at most 2 µs.
 #include <benchmark/benchmark.h>
 
+#include "host/debugger.h"
 #include "host/host.h"
-#include "langrt/debugger.h"
 
 namespace {
 

@@ -15,12 +15,15 @@ gxSoundSystem* currentSystem = nullptr;
 gxAudioOutput hostOutputKind = gxAudioOutput::DEVICE;
 uint32_t systemCounter = 0;
 
-// Handles: bits 0-19 hold slot + 1, bits 20-29 a generation that is never 0, bit 30 the kind (set
-// for channels), so a channel handle never finds a sound or the other way round.
+// Channel handles: bits 0-19 hold the channel's index + 1, bits 20-29 the system's serial (never 0),
+// bit 30 is set. Sound handles come from the handle pool; their kind tag sets bits 28 and 29, so a
+// serial below 768 keeps every sound handle from finding a channel.
 constexpr int SLOT_BITS = 20;
 constexpr uint32_t SLOT_MASK = (1u << SLOT_BITS) - 1;
 constexpr uint32_t GENERATION_MASK = 0x3ff;
+constexpr uint32_t SERIALS = 767;
 constexpr uint32_t CHANNEL_KIND = 1u << 30;
+static_assert(((static_cast<uint32_t>(HANDLE_SOUND) << 27) >> SLOT_BITS & GENERATION_MASK) > SERIALS);
 
 int makeHandle(size_t slot, uint32_t generation, uint32_t kind) {
     return static_cast<int>(kind | (generation << SLOT_BITS) | static_cast<uint32_t>(slot + 1));
@@ -116,7 +119,7 @@ gxSoundSystem* gxSoundSystem::create(gxAudioOutput output) {
 }
 
 gxSoundSystem::gxSoundSystem(std::unique_ptr<gxAudioDevice> device) : device_(std::move(device)) {
-    serial_ = (systemCounter++ % GENERATION_MASK) + 1;
+    serial_ = (systemCounter++ % SERIALS) + 1;
     pool_.assign(INITIAL_POOL_SLOTS, nullptr);
     channels_.reserve(INITIAL_POOL_SLOTS + 64);
     auto cd = std::make_unique<gxCDChannel>();
@@ -139,11 +142,7 @@ gxSoundSystem::~gxSoundSystem() {
     while (!channels_.empty()) {   // last made, first destroyed
         channels_.pop_back();
     }
-    for (SoundSlot& slot : sounds_) {
-        if (slot.sound) {
-            device_->deleteBuffer(slot.sound->buffer_);
-        }
-    }
+    sounds_.forEach([&](int, gxSoundSample* sound) { device_->deleteBuffer(sound->buffer_); });
     sounds_.clear();
     musicCache_.clear();
     destroyMidiSynth(midi_);
@@ -190,16 +189,6 @@ gxSoundSample* gxSoundSystem::loadSound(const char* file, bool is3D) {
     if (buffer == 0) {
         return nullptr;
     }
-    size_t slot = sounds_.size();
-    if (!freeSoundSlots_.empty()) {
-        slot = static_cast<size_t>(freeSoundSlots_.back());
-        freeSoundSlots_.pop_back();
-    } else if (slot >= SLOT_MASK) {
-        device_->deleteBuffer(buffer);
-        return nullptr;
-    } else {
-        sounds_.emplace_back();
-    }
     std::unique_ptr<gxSoundSample> sound(new gxSoundSample());
     sound->system_ = this;
     sound->buffer_ = buffer;
@@ -209,9 +198,14 @@ gxSoundSample* gxSoundSystem::loadSound(const char* file, bool is3D) {
     sound->is3D_ = is3D;
     sound->defaults_.frequency = pcm.rate;
     sound->applied_ = sound->defaults_;
-    sound->handle_ = makeHandle(slot, sounds_[slot].generation, 0);
-    sounds_[slot].sound = std::move(sound);
-    return sounds_[slot].sound.get();
+    gxSoundSample* added = sound.get();
+    const int handle = sounds_.add(std::move(sound));
+    if (handle == 0) {   // no handle left: the pool has dropped the sound
+        device_->deleteBuffer(buffer);
+        return nullptr;
+    }
+    added->handle_ = handle;
+    return added;
 }
 
 bool gxSoundSystem::verifySound(const gxSoundSample* sound) const {
@@ -222,14 +216,8 @@ void gxSoundSystem::freeSound(gxSoundSample* sound) {
     if (!verifySound(sound)) {
         return;
     }
-    size_t slot = 0;
-    uint32_t generation = 0;
-    splitHandle(sound->handle_, 0, &slot, &generation);
     device_->deleteBuffer(sound->buffer_);
-    SoundSlot& s = sounds_[slot];
-    s.sound.reset();
-    s.generation = static_cast<uint16_t>((s.generation % GENERATION_MASK) + 1);
-    freeSoundSlots_.push_back(static_cast<int>(slot));
+    sounds_.take(sound->handle_);
 }
 
 int gxSoundSystem::soundHandle(const gxSoundSample* sound) const {
@@ -237,13 +225,11 @@ int gxSoundSystem::soundHandle(const gxSoundSample* sound) const {
 }
 
 gxSoundSample* gxSoundSystem::findSound(int handle) const {
-    size_t slot = 0;
-    uint32_t generation = 0;
-    if (!splitHandle(handle, 0, &slot, &generation) || slot >= sounds_.size()) {
-        return nullptr;
-    }
-    const SoundSlot& s = sounds_[slot];
-    return (s.sound && s.generation == generation) ? s.sound.get() : nullptr;
+    return sounds_.get(handle);
+}
+
+gxSoundSample& gxSoundSystem::requireSound(int handle) const {
+    return sounds_.require(handle);
 }
 
 // [SECTION] Channels

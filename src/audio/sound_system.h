@@ -34,6 +34,7 @@
 #include "audio/sound_channel.h"
 #include "audio/sound_sample.h"
 #include "host/sound_track.h"
+#include "langrt/handle_pool.h"
 
 class gxAudioDevice;
 class gxMidiSynth;
@@ -65,6 +66,7 @@ public:
     void freeSound(gxSoundSample* sound);                     // stops its channels; unknown ignored
     int soundHandle(const gxSoundSample* sound) const;        // 0 for null
     gxSoundSample* findSound(int handle) const;               // null for 0, unknown or freed handles
+    gxSoundSample& requireSound(int handle) const;            // raises "Sound does not exist" instead
 
     // [SECTION] Music and CD
     // Lower-cased name: a cached name restarts its channel; names holding ".raw", ".wav", ".mp2",
@@ -110,14 +112,8 @@ private:
 
     class Track;
 
-    struct SoundSlot {
-        std::unique_ptr<gxSoundSample> sound;
-        uint16_t generation = 1;
-    };
-
     std::unique_ptr<gxAudioDevice> device_;
-    std::vector<SoundSlot> sounds_;
-    std::vector<int> freeSoundSlots_;
+    HandlePool<gxSoundSample> sounds_{HANDLE_SOUND};
     std::vector<gxSoundChannel*> pool_;                        // sound channels, null when empty
     int poolPosition_ = 0;
     std::vector<std::unique_ptr<gxSoundChannel>> channels_;    // every channel object, in order made

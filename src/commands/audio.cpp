@@ -17,11 +17,7 @@ gxSoundSample* findSound(int handle) {
     if (!audio || handle == 0) {
         return nullptr;
     }
-    gxSoundSample* sound = audio->findSound(handle);
-    if (!sound) {
-        runtimeError("Sound does not exist");
-    }
-    return sound;
+    return &audio->requireSound(handle);
 }
 
 // Channel handles are not verified: an unknown one gives null and the command does nothing.

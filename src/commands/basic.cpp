@@ -47,22 +47,24 @@ void putEnv(const std::string& assignment) {
     }
 }
 
-void cmdEnd() {
+}  // namespace
+
+static void cmdEnd() {
     endSilently();
 }
 
-void cmdStop() {
+static void cmdStop() {
     host().suspendHost();
     pumpOrEnd();
 }
 
-void cmdAppTitle(zkString* title, zkString* closePrompt) {
+static void cmdAppTitle(zkString* title, zkString* closePrompt) {
     const ZkStrArg t(title);
     const ZkStrArg p(closePrompt);
     host().setTitle(t.c_str(), p.c_str());
 }
 
-void cmdRuntimeError(zkString* message) {
+static void cmdRuntimeError(zkString* message) {
     static char buffer[256];
     const std::string text = zkStrTake(message);
     const size_t n = std::min<size_t>(text.size(), 255);
@@ -71,7 +73,7 @@ void cmdRuntimeError(zkString* message) {
     runtimeError(buffer);
 }
 
-void cmdExecFile(zkString* command) {
+static void cmdExecFile(zkString* command) {
     {
         const ZkStrArg c(command);
         host().shellExecute(c.c_str());
@@ -79,76 +81,73 @@ void cmdExecFile(zkString* command) {
     pumpOrEnd();
 }
 
-void cmdDelay(int millisecs) {
+static void cmdDelay(int millisecs) {
     if (!host().programDelay(millisecs)) {
         endSilently();
     }
 }
 
-int cmdMilliSecs() {
+static int cmdMilliSecs() {
     return static_cast<int>(hostMillis());
 }
 
-zkString* cmdCommandLine() {
+static zkString* cmdCommandLine() {
     return zkStrMake(host().commandLine());
 }
 
-zkString* cmdSystemProperty(zkString* property) {
+static zkString* cmdSystemProperty(zkString* property) {
     const ZkStrArg p(property);
     return zkStrMake(host().systemProperty(p.c_str()));
 }
 
-zkString* cmdGetEnv(zkString* envVar) {
+static zkString* cmdGetEnv(zkString* envVar) {
     const ZkStrArg v(envVar);
     const char* value = std::getenv(v.c_str());
     return zkStrMake(value ? value : "");
 }
 
-void cmdSetEnv(zkString* envVar, zkString* value) {
+static void cmdSetEnv(zkString* envVar, zkString* value) {
     const ZkStrArg n(envVar);
     const ZkStrArg v(value);
     putEnv(n.str() + "=" + v.str());
 }
 
-int cmdCreateTimer(int hertz) {
+static int cmdCreateTimer(int hertz) {
+    if (hertz == 0) {   // the period is 1000 / hertz
+        runtimeError("Integer divide by zero");
+    }
     return timers.add(host().createTimer(hertz));
 }
 
-int cmdWaitTimer(int timer) {
-    gxTickTimer* t = timers.get(timer);
-    if (t == nullptr) {
-        runtimeError("Timer does not exist");
-    }
-    const int ticks = host().waitTimer(t);
+static int cmdWaitTimer(int timer) {
+    const int ticks = host().waitTimer(&timers.require(timer));
     pumpOrEnd();
     return ticks;
 }
 
-void cmdFreeTimer(int timer) {
+static void cmdFreeTimer(int timer) {
     if (gxTickTimer* t = timers.take(timer)) {
         host().freeTimer(t);
     }
 }
 
-void cmdDebugLog(zkString* text) {
+static void cmdDebugLog(zkString* text) {
     const ZkStrArg t(text);
     host().debugLog(t.c_str());
 }
 
-void cmdDebugStmt(int a, int b) {
+static void cmdDebugStmt(int a, int b) {
     host().debugStatement(a, b);
     pumpOrEnd();
 }
 
-void cmdDebugEnter(int a, int b, int c) {
+static void cmdDebugEnter(int a, int b, int c) {
     host().debugEnter(a, b, c);
 }
 
-void cmdDebugLeave() {
+static void cmdDebugLeave() {
     host().debugLeave();
 }
-
-}  // namespace
 
 bool basicCreate() {
     langrtReset();

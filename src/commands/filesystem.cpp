@@ -51,11 +51,7 @@ static void cmdCloseDir(int dir) {
 }
 
 static zkString* cmdNextFile(int dir) {
-    gxDirListing* listing = files().findDir(dir);
-    if (!listing) {
-        runtimeError("Directory does not exist");
-    }
-    return zkStrMake(listing->next());
+    return zkStrMake(files().requireDir(dir).next());
 }
 
 static zkString* cmdCurrentDir() {

@@ -23,11 +23,7 @@
 namespace {
 
 gxMovie* lookupMovie(int handle) {
-    gxMovie* m = currentDisplay()->findMovie(handle);
-    if (!m) {
-        runtimeError("Movie does not exist");
-    }
-    return m;
+    return currentDisplay()->requireMovie(handle);
 }
 
 uint32_t rgb(int r, int g, int b) {
@@ -35,24 +31,22 @@ uint32_t rgb(int r, int g, int b) {
 }
 
 gxTypeface* lookupFont(int handle) {
-    gxTypeface* f = currentDisplay()->findFont(handle);
-    if (!f) {
-        runtimeError("Font does not exist");
-    }
-    return f;
+    return currentDisplay()->requireFont(handle);
 }
 
 const gxTypeface* currentFont() {
     return graphicsState().font;
 }
 
+}  // namespace
+
 // [SECTION] Drivers and modes
 
-int cmdCountGfxDrivers() {
+static int cmdCountGfxDrivers() {
     return gxHost::current() ? gxHost::current()->countDrivers() : 0;
 }
 
-zkString* cmdGfxDriverName(int driver) {
+static zkString* cmdGfxDriverName(int driver) {
     std::string name;
     bool has3D = false;
     if (checkDriverIndex(driver)) {
@@ -61,155 +55,151 @@ zkString* cmdGfxDriverName(int driver) {
     return zkStrMake(name);
 }
 
-void cmdSetGfxDriver(int driver) {
+static void cmdSetGfxDriver(int driver) {
     if (checkDriverIndex(driver)) {
         graphicsState().driver = driver - 1;
         graphicsState().modes.clear();
     }
 }
 
-int cmdCountGfxModes() {
+static int cmdCountGfxModes() {
     return buildModeList(false);
 }
 
-int cmdGfxModeExists(int width, int height, int depth) {
+static int cmdGfxModeExists(int width, int height, int depth) {
     return modeExists(width, height, depth, false) ? 1 : 0;
 }
 
-int cmdGfxModeWidth(int mode) {
+static int cmdGfxModeWidth(int mode) {
     const gxModeInfo* m = modeEntry(mode);
     return m ? m->width : 0;
 }
 
-int cmdGfxModeHeight(int mode) {
+static int cmdGfxModeHeight(int mode) {
     const gxModeInfo* m = modeEntry(mode);
     return m ? m->height : 0;
 }
 
-int cmdGfxModeDepth(int mode) {
+static int cmdGfxModeDepth(int mode) {
     const gxModeInfo* m = modeEntry(mode);
     return m ? m->depth : 0;
 }
 
-int cmdAvailVidMem() {
+static int cmdAvailVidMem() {
     return currentDisplay()->availableVideoMemory();
 }
 
-int cmdTotalVidMem() {
+static int cmdTotalVidMem() {
     return currentDisplay()->totalVideoMemory();
 }
 
-int cmdGfxDriver3D(int driver) {
+static int cmdGfxDriver3D(int driver) {
     std::string name;
     bool has3D = false;
     return checkDriverIndex(driver) && gxDriverInfo(driver - 1, &name, &has3D) && has3D ? 1 : 0;
 }
 
-int cmdCountGfxModes3D() {
+static int cmdCountGfxModes3D() {
     return buildModeList(true);
 }
 
-int cmdGfxMode3DExists(int width, int height, int depth) {
+static int cmdGfxMode3DExists(int width, int height, int depth) {
     return modeExists(width, height, depth, true) ? 1 : 0;
 }
 
-int cmdGfxMode3D(int mode) {
+static int cmdGfxMode3D(int mode) {
     const gxModeInfo* m = modeEntry(mode);
     return m && m->is3D ? 1 : 0;
 }
 
-int cmdWindowed3D() {
+static int cmdWindowed3D() {
     return gxWindowed3D() ? 1 : 0;
 }
 
 // [SECTION] Displays
 
-void cmdGraphics(int width, int height, int depth, int mode) {
+static void cmdGraphics(int width, int height, int depth, int mode) {
     openGraphicsMode(width, height, depth, mode, false);
 }
 
-void cmdGraphics3D(int width, int height, int depth, int mode) {
+static void cmdGraphics3D(int width, int height, int depth, int mode) {
     openGraphicsMode(width, height, depth, mode, true);
 }
 
-void cmdEndGraphics() {
+static void cmdEndGraphics() {
     endGraphicsMode();
 }
 
-void cmdSetGamma(int srcRed, int srcGreen, int srcBlue, float destRed, float destGreen, float destBlue) {
+static void cmdSetGamma(int srcRed, int srcGreen, int srcBlue, float destRed, float destGreen, float destBlue) {
     currentDisplay()->setGamma(srcRed, srcGreen, srcBlue, destRed, destGreen, destBlue);
 }
 
-void cmdUpdateGamma(int calibrate) {
+static void cmdUpdateGamma(int calibrate) {
     currentDisplay()->updateGamma(calibrate != 0);
 }
 
-float cmdGammaRed(int red) {
+static float cmdGammaRed(int red) {
     float r, g, b;
     currentDisplay()->getGamma(red, 0, 0, &r, &g, &b);
     return r;
 }
 
-float cmdGammaGreen(int green) {
+static float cmdGammaGreen(int green) {
     float r, g, b;
     currentDisplay()->getGamma(0, green, 0, &r, &g, &b);
     return g;
 }
 
-float cmdGammaBlue(int blue) {
+static float cmdGammaBlue(int blue) {
     float r, g, b;
     currentDisplay()->getGamma(0, 0, blue, &r, &g, &b);
     return b;
 }
 
-int cmdFrontBuffer() {
+static int cmdFrontBuffer() {
     return currentDisplay()->frontBuffer()->bufferHandle();
 }
 
-int cmdBackBuffer() {
+static int cmdBackBuffer() {
     return currentDisplay()->backBuffer()->bufferHandle();
 }
 
-int cmdScanLine() {
+static int cmdScanLine() {
     return currentDisplay()->scanLine();
 }
 
-void cmdVWait(int) {
+static void cmdVWait(int) {
     waitVerticalBlankAndPump();
 }
 
-void cmdFlip(int vwait) {
+static void cmdFlip(int vwait) {
     flipDisplay(vwait != 0);
 }
 
-int cmdGraphicsWidth() {
+static int cmdGraphicsWidth() {
     return currentDisplay()->frontBuffer()->width();
 }
 
-int cmdGraphicsHeight() {
+static int cmdGraphicsHeight() {
     return currentDisplay()->frontBuffer()->height();
 }
 
-int cmdGraphicsDepth() {
+static int cmdGraphicsDepth() {
     return currentDisplay()->frontBuffer()->depth();
 }
 
 // [SECTION] Buffers and pixels
 
-void cmdSetBuffer(int buffer) {
-    gxCanvas* c = currentDisplay()->findBuffer(buffer);
-    if (!c) {
-        runtimeError("Buffer does not exist");
-    }
-    selectBuffer(c);
+static void cmdSetBuffer(int buffer) {
+    selectBuffer(currentDisplay()->requireBuffer(buffer));
 }
 
-int cmdGraphicsBuffer() {
+static int cmdGraphicsBuffer() {
     gxCanvas* c = graphicsState().buffer;
     return c ? c->bufferHandle() : 0;
 }
 
-int cmdLoadBuffer(int buffer, zkString* file) {
+static int cmdLoadBuffer(int buffer, zkString* file) {
     ZkStrArg name(file);
     gxCanvas* dest = lookupBuffer(buffer);
     gxDisplay* d = currentDisplay();
@@ -233,104 +223,104 @@ int cmdLoadBuffer(int buffer, zkString* file) {
     return 1;
 }
 
-int cmdSaveBuffer(int buffer, zkString* file) {
+static int cmdSaveBuffer(int buffer, zkString* file) {
     ZkStrArg name(file);
     return saveCanvasBmp(lookupBuffer(buffer), name.str()) ? 1 : 0;
 }
 
-void cmdLockBuffer(int buffer) {
+static void cmdLockBuffer(int buffer) {
     lookupBuffer(buffer)->lock();
 }
 
-void cmdUnlockBuffer(int buffer) {
+static void cmdUnlockBuffer(int buffer) {
     lookupBuffer(buffer)->unlock();
 }
 
-int cmdReadPixel(int x, int y, int buffer) {
+static int cmdReadPixel(int x, int y, int buffer) {
     return static_cast<int>(lookupBuffer(buffer)->getPixel(x, y));
 }
 
-void cmdWritePixel(int x, int y, int argb, int buffer) {
+static void cmdWritePixel(int x, int y, int argb, int buffer) {
     lookupBuffer(buffer)->setPixel(x, y, static_cast<uint32_t>(argb));
 }
 
-int cmdReadPixelFast(int x, int y, int buffer) {
+static int cmdReadPixelFast(int x, int y, int buffer) {
     return static_cast<int>(lookupBuffer(buffer)->getPixelFast(x, y));
 }
 
-void cmdWritePixelFast(int x, int y, int argb, int buffer) {
+static void cmdWritePixelFast(int x, int y, int argb, int buffer) {
     lookupBuffer(buffer)->setPixelFast(x, y, static_cast<uint32_t>(argb));
 }
 
-void cmdCopyPixel(int srcX, int srcY, int srcBuffer, int destX, int destY, int destBuffer) {
+static void cmdCopyPixel(int srcX, int srcY, int srcBuffer, int destX, int destY, int destBuffer) {
     gxCanvas* src = lookupBuffer(srcBuffer);
     lookupBuffer(destBuffer)->copyPixel(destX, destY, src, srcX, srcY);
 }
 
-void cmdCopyPixelFast(int srcX, int srcY, int srcBuffer, int destX, int destY, int destBuffer) {
+static void cmdCopyPixelFast(int srcX, int srcY, int srcBuffer, int destX, int destY, int destBuffer) {
     gxCanvas* src = lookupBuffer(srcBuffer);
     lookupBuffer(destBuffer)->copyPixelFast(destX, destY, src, srcX, srcY);
 }
 
 // [SECTION] Drawing state and 2D drawing
 
-void cmdOrigin(int x, int y) {
+static void cmdOrigin(int x, int y) {
     currentBuffer()->setOrigin(x, y);
 }
 
-void cmdViewport(int x, int y, int width, int height) {
+static void cmdViewport(int x, int y, int width, int height) {
     currentBuffer()->setViewport(x, y, width, height);
 }
 
-void cmdColor(int red, int green, int blue) {
+static void cmdColor(int red, int green, int blue) {
     graphicsState().color = rgb(red, green, blue);
     currentBuffer()->setColor(graphicsState().color);
 }
 
-void cmdGetColor(int x, int y) {
+static void cmdGetColor(int x, int y) {
     gxCanvas* c = currentBuffer();
     graphicsState().color = c->getPixel(x, y);
     c->setColor(graphicsState().color);
 }
 
-int cmdColorRed() {
+static int cmdColorRed() {
     return static_cast<int>((currentBuffer()->getColor() >> 16) & 0xFF);
 }
 
-int cmdColorGreen() {
+static int cmdColorGreen() {
     return static_cast<int>((currentBuffer()->getColor() >> 8) & 0xFF);
 }
 
-int cmdColorBlue() {
+static int cmdColorBlue() {
     return static_cast<int>(currentBuffer()->getColor() & 0xFF);
 }
 
-void cmdClsColor(int red, int green, int blue) {
+static void cmdClsColor(int red, int green, int blue) {
     graphicsState().clsColor = rgb(red, green, blue);
     currentBuffer()->setClsColor(graphicsState().clsColor);
 }
 
-void cmdCls() {
+static void cmdCls() {
     currentBuffer()->cls();
 }
 
-void cmdPlot(int x, int y) {
+static void cmdPlot(int x, int y) {
     currentBuffer()->plot(x, y);
 }
 
-void cmdLine(int x1, int y1, int x2, int y2) {
+static void cmdLine(int x1, int y1, int x2, int y2) {
     currentBuffer()->line(x1, y1, x2, y2);
 }
 
-void cmdRect(int x, int y, int width, int height, int solid) {
+static void cmdRect(int x, int y, int width, int height, int solid) {
     currentBuffer()->rect(x, y, width, height, solid != 0);
 }
 
-void cmdOval(int x, int y, int width, int height, int solid) {
+static void cmdOval(int x, int y, int width, int height, int solid) {
     currentBuffer()->oval(x, y, width, height, solid != 0);
 }
 
-void cmdCopyRect(int sourceX, int sourceY, int width, int height, int destX, int destY, int srcBuffer,
+static void cmdCopyRect(int sourceX, int sourceY, int width, int height, int destX, int destY, int srcBuffer,
                  int destBuffer) {
     gxCanvas* src = lookupBuffer(srcBuffer);
     lookupBuffer(destBuffer)->blit(destX, destY, src, sourceX, sourceY, width, height, true);
@@ -338,13 +328,13 @@ void cmdCopyRect(int sourceX, int sourceY, int width, int height, int destX, int
 
 // [SECTION] Movies
 
-int cmdOpenMovie(zkString* file) {
+static int cmdOpenMovie(zkString* file) {
     ZkStrArg name(file);
     gxMovie* m = currentDisplay()->openMovie(name.str());
     return m ? m->handle() : 0;
 }
 
-int cmdDrawMovie(int movie, int x, int y, int w, int h) {
+static int cmdDrawMovie(int movie, int x, int y, int w, int h) {
     gxMovie* m = lookupMovie(movie);
     gxCanvas* dest = currentBuffer();
     const bool playing = m->draw(dest, x, y, w < 0 ? m->width() : w, h < 0 ? m->height() : h);
@@ -354,19 +344,19 @@ int cmdDrawMovie(int movie, int x, int y, int w, int h) {
     return playing ? 1 : 0;
 }
 
-int cmdMovieWidth(int movie) {
+static int cmdMovieWidth(int movie) {
     return lookupMovie(movie)->width();
 }
 
-int cmdMovieHeight(int movie) {
+static int cmdMovieHeight(int movie) {
     return lookupMovie(movie)->height();
 }
 
-int cmdMoviePlaying(int movie) {
+static int cmdMoviePlaying(int movie) {
     return lookupMovie(movie)->playing() ? 1 : 0;
 }
 
-void cmdCloseMovie(int movie) {
+static void cmdCloseMovie(int movie) {
     gxDisplay* d = currentDisplay();
     if (gxMovie* m = d->findMovie(movie)) {
         d->closeMovie(m);
@@ -375,161 +365,161 @@ void cmdCloseMovie(int movie) {
 
 // [SECTION] Images
 
-int cmdLoadImage(zkString* file) {
+static int cmdLoadImage(zkString* file) {
     ZkStrArg name(file);
     return loadImage(name.str());
 }
 
-int cmdCopyImage(int image) {
+static int cmdCopyImage(int image) {
     zkImage* img = lookupImage(image);
     imageFirstFrame(img);
     return copyImage(img);
 }
 
-int cmdCreateImage(int width, int height, int frames) {
+static int cmdCreateImage(int width, int height, int frames) {
     return createImage(width, height, frames);
 }
 
-int cmdLoadAnimImage(zkString* file, int cellWidth, int cellHeight, int first, int count) {
+static int cmdLoadAnimImage(zkString* file, int cellWidth, int cellHeight, int first, int count) {
     ZkStrArg name(file);
     return loadAnimImage(name.str(), cellWidth, cellHeight, first, count);
 }
 
-void cmdFreeImage(int image) {
+static void cmdFreeImage(int image) {
     freeImage(image);
 }
 
-int cmdSaveImage(int image, zkString* file, int frame) {
+static int cmdSaveImage(int image, zkString* file, int frame) {
     ZkStrArg name(file);
     return saveCanvasBmp(imageFrame(lookupImage(image), frame), name.str()) ? 1 : 0;
 }
 
-void cmdGrabImage(int image, int x, int y, int frame) {
+static void cmdGrabImage(int image, int x, int y, int frame) {
     grabImage(imageFrame(lookupImage(image), frame), x, y);
 }
 
-int cmdImageBuffer(int image, int frame) {
+static int cmdImageBuffer(int image, int frame) {
     return imageFrame(lookupImage(image), frame)->bufferHandle();
 }
 
-void cmdDrawImage(int image, int x, int y, int frame) {
+static void cmdDrawImage(int image, int x, int y, int frame) {
     gxCanvas* f = imageFrame(lookupImage(image), frame);
     currentBuffer()->blit(x, y, f, 0, 0, f->width(), f->height(), false);
 }
 
-void cmdDrawBlock(int image, int x, int y, int frame) {
+static void cmdDrawBlock(int image, int x, int y, int frame) {
     gxCanvas* f = imageFrame(lookupImage(image), frame);
     currentBuffer()->blit(x, y, f, 0, 0, f->width(), f->height(), true);
 }
 
-void cmdTileImage(int image, int x, int y, int frame) {
+static void cmdTileImage(int image, int x, int y, int frame) {
     tileImage(imageFrame(lookupImage(image), frame), x, y, false);
 }
 
-void cmdTileBlock(int image, int x, int y, int frame) {
+static void cmdTileBlock(int image, int x, int y, int frame) {
     tileImage(imageFrame(lookupImage(image), frame), x, y, true);
 }
 
-void cmdDrawImageRect(int image, int x, int y, int rectX, int rectY, int rectWidth, int rectHeight, int frame) {
+static void cmdDrawImageRect(int image, int x, int y, int rectX, int rectY, int rectWidth, int rectHeight, int frame) {
     gxCanvas* f = imageFrame(lookupImage(image), frame);
     currentBuffer()->blit(x, y, f, rectX, rectY, rectWidth, rectHeight, false);
 }
 
-void cmdDrawBlockRect(int image, int x, int y, int rectX, int rectY, int rectWidth, int rectHeight, int frame) {
+static void cmdDrawBlockRect(int image, int x, int y, int rectX, int rectY, int rectWidth, int rectHeight, int frame) {
     gxCanvas* f = imageFrame(lookupImage(image), frame);
     currentBuffer()->blit(x, y, f, rectX, rectY, rectWidth, rectHeight, true);
 }
 
-void cmdMaskImage(int image, int red, int green, int blue) {
+static void cmdMaskImage(int image, int red, int green, int blue) {
     maskImage(lookupImage(image), rgb(red, green, blue));
 }
 
-void cmdHandleImage(int image, int x, int y) {
+static void cmdHandleImage(int image, int x, int y) {
     handleImage(lookupImage(image), x, y);
 }
 
-void cmdMidHandle(int image) {
+static void cmdMidHandle(int image) {
     midHandleImage(lookupImage(image));
 }
 
-void cmdAutoMidHandle(int enable) {
+static void cmdAutoMidHandle(int enable) {
     graphicsState().autoMidHandle = enable != 0;
 }
 
-int cmdImageWidth(int image) {
+static int cmdImageWidth(int image) {
     return imageFirstFrame(lookupImage(image))->width();
 }
 
-int cmdImageHeight(int image) {
+static int cmdImageHeight(int image) {
     return imageFirstFrame(lookupImage(image))->height();
 }
 
-int cmdImageXHandle(int image) {
+static int cmdImageXHandle(int image) {
     int x, y;
     imageFirstFrame(lookupImage(image))->getHandle(&x, &y);
     return x;
 }
 
-int cmdImageYHandle(int image) {
+static int cmdImageYHandle(int image) {
     int x, y;
     imageFirstFrame(lookupImage(image))->getHandle(&x, &y);
     return y;
 }
 
-void cmdScaleImage(int image, float xscale, float yscale) {
+static void cmdScaleImage(int image, float xscale, float yscale) {
     transformImage(lookupImage(image), xscale, 0, 0, yscale);
 }
 
-void cmdResizeImage(int image, float width, float height) {
+static void cmdResizeImage(int image, float width, float height) {
     zkImage* img = lookupImage(image);
     gxCanvas* f = imageFirstFrame(img);
     transformImage(img, width / static_cast<float>(f->width()), 0, 0, height / static_cast<float>(f->height()));
 }
 
-void cmdRotateImage(int image, float angle) {
+static void cmdRotateImage(int image, float angle) {
     const float phi = -(angle * 0.0174532924f);
     transformImage(lookupImage(image), std::cos(phi), -std::sin(phi), std::sin(phi), std::cos(phi));
 }
 
-void cmdTFormImage(int image, float a, float b, float c, float d) {
+static void cmdTFormImage(int image, float a, float b, float c, float d) {
     transformImage(lookupImage(image), a, b, c, d);
 }
 
-void cmdTFormFilter(int enable) {
+static void cmdTFormFilter(int enable) {
     graphicsState().tformFilter = enable != 0;
 }
 
-int cmdImagesOverlap(int image1, int x1, int y1, int image2, int x2, int y2) {
+static int cmdImagesOverlap(int image1, int x1, int y1, int image2, int x2, int y2) {
     gxCanvas* a = imageFirstFrame(lookupImage(image1));
     gxCanvas* b = imageFirstFrame(lookupImage(image2));
     return a->collide(x1, y1, b, x2, y2, true) ? 1 : 0;
 }
 
-int cmdImagesCollide(int image1, int x1, int y1, int frame1, int image2, int x2, int y2, int frame2) {
+static int cmdImagesCollide(int image1, int x1, int y1, int frame1, int image2, int x2, int y2, int frame2) {
     gxCanvas* a = imageFrame(lookupImage(image1), frame1);
     gxCanvas* b = imageFrame(lookupImage(image2), frame2);
     return a->collide(x1, y1, b, x2, y2, false) ? 1 : 0;
 }
 
-int cmdRectsOverlap(int x1, int y1, int width1, int height1, int x2, int y2, int width2, int height2) {
+static int cmdRectsOverlap(int x1, int y1, int width1, int height1, int x2, int y2, int width2, int height2) {
     return int64_t(x2) < int64_t(x1) + width1 && int64_t(x1) < int64_t(x2) + width2 &&
                    int64_t(y2) < int64_t(y1) + height1 && int64_t(y1) < int64_t(y2) + height2
                ? 1
                : 0;
 }
 
-int cmdImageRectOverlap(int image, int x, int y, int rectX, int rectY, int rectWidth, int rectHeight) {
+static int cmdImageRectOverlap(int image, int x, int y, int rectX, int rectY, int rectWidth, int rectHeight) {
     return imageFirstFrame(lookupImage(image))->rectCollide(x, y, rectX, rectY, rectWidth, rectHeight, true) ? 1 : 0;
 }
 
-int cmdImageRectCollide(int image, int x, int y, int frame, int rectX, int rectY, int rectWidth, int rectHeight) {
+static int cmdImageRectCollide(int image, int x, int y, int frame, int rectX, int rectY, int rectWidth, int rectHeight) {
     gxCanvas* f = imageFrame(lookupImage(image), frame);
     return f->rectCollide(x, y, rectX, rectY, rectWidth, rectHeight, false) ? 1 : 0;
 }
 
 // [SECTION] Fonts and text
 
-int cmdLoadFont(zkString* fontname, int height, int bold, int italic, int underline) {
+static int cmdLoadFont(zkString* fontname, int height, int bold, int italic, int underline) {
     ZkStrArg name(fontname);
     const int flags = (bold != 0) + 2 * (italic != 0) + 4 * (underline != 0);
     gxTypeface* f = currentDisplay()->loadFont(name.str(), height, flags);
@@ -537,7 +527,7 @@ int cmdLoadFont(zkString* fontname, int height, int bold, int italic, int underl
 }
 
 // The display's default font belongs to the display and stays.
-void cmdFreeFont(int font) {
+static void cmdFreeFont(int font) {
     gxDisplay* d = currentDisplay();
     gxTypeface* f = lookupFont(font);
     if (f == d->defaultFont()) {
@@ -550,31 +540,31 @@ void cmdFreeFont(int font) {
     d->freeFont(f);
 }
 
-void cmdSetFont(int font) {
+static void cmdSetFont(int font) {
     gxTypeface* f = lookupFont(font);
     graphicsState().font = f;
     currentBuffer()->setFont(f);
 }
 
-int cmdFontWidth() {
+static int cmdFontWidth() {
     return currentFont() ? currentFont()->maxWidth() : 0;
 }
 
-int cmdFontHeight() {
+static int cmdFontHeight() {
     return currentFont() ? currentFont()->height() : 0;
 }
 
-int cmdStringWidth(zkString* string) {
+static int cmdStringWidth(zkString* string) {
     ZkStrArg text(string);
     return currentFont() ? currentFont()->stringWidth(text.view()) : 0;
 }
 
-int cmdStringHeight(zkString* string) {
+static int cmdStringHeight(zkString* string) {
     ZkStrArg text(string);
     return cmdFontHeight();
 }
 
-void cmdText(int left, int top, zkString* string, int centreX, int centreY) {
+static void cmdText(int left, int top, zkString* string, int centreX, int centreY) {
     ZkStrArg text(string);
     int64_t x = left;
     int64_t y = top;
@@ -587,40 +577,38 @@ void cmdText(int left, int top, zkString* string, int centreX, int centreY) {
     currentBuffer()->text(x, y, text.view());
 }
 
-void cmdWrite(zkString* string) {
+static void cmdWrite(zkString* string) {
     ZkStrArg text(string);
     consoleWrite(text.view());
 }
 
-void cmdPrint(zkString* string) {
+static void cmdPrint(zkString* string) {
     ZkStrArg text(string);
     consolePrint(text.view());
 }
 
-zkString* cmdInput(zkString* prompt) {
+static zkString* cmdInput(zkString* prompt) {
     ZkStrArg text(prompt);
     return zkStrMake(consoleInput(text.view()));
 }
 
-void cmdLocate(int x, int y) {
+static void cmdLocate(int x, int y) {
     consoleLocate(x, y);
 }
 
 // [SECTION] Pointer
 
-void cmdShowPointer() {
+static void cmdShowPointer() {
     if (gxHost* h = gxHost::current()) {
         h->setPointerVisible(true);
     }
 }
 
-void cmdHidePointer() {
+static void cmdHidePointer() {
     if (gxHost* h = gxHost::current()) {
         h->setPointerVisible(false);
     }
 }
-
-}  // namespace
 
 // [SECTION] Group
 

@@ -3,6 +3,9 @@
 // animation, MD2 models and BSP levels).
 // Handlers check their handles, convert angles, colours and flags, and call the scene library (src/scene).
 #include "commands/command_group.h"
+#include "commands/scene_checks.h"
+#include "graphics/canvas.h"
+#include "graphics/graphics_group.h"
 #include "graphics/render_device.h"
 #include "langrt/module_boundary.h"
 #include "langrt/string.h"
@@ -785,7 +788,13 @@ static Light* requireLight(int entity) {
 static int cmdCreateCamera(int parent) {
     Scene& scene = requireScene();
     Entity* p = optionalParent(parent);
-    return scene.addEntity(new Camera, p);
+    auto* camera = new Camera;
+    // A new camera views the current buffer's viewport.
+    if (const gxCanvas* buffer = graphicsState().buffer) {
+        const gxRect& v = buffer->viewport();
+        camera->setViewport(v.left, v.top, v.width(), v.height());
+    }
+    return scene.addEntity(camera, p);
 }
 
 static void cmdCameraZoom(int camera, float zoom) {

@@ -67,8 +67,8 @@ gxCanvas::~gxCanvas() {
     canvasHandles().take(bufferHandle_);
 }
 
-gxCanvas* gxCanvas::fromHandle(int handle) {
-    return canvasHandles().get(handle);
+const HandlePool<gxCanvas, gxCanvas*>& gxCanvas::handles() {
+    return canvasHandles();
 }
 
 void gxCanvas::setCubeFace(int face) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/surface.h"
+#include "langrt/handle_pool.h"
 
 class gxDisplay;
 class gxTypeface;
@@ -57,8 +58,8 @@ public:
 
     // The 32-bit handle programs see for this canvas (never 0).
     int bufferHandle() const { return bufferHandle_; }
-    // The canvas of a live buffer handle, or null.
-    static gxCanvas* fromHandle(int handle);
+    // The registry of buffer handles (every live canvas).
+    static const HandlePool<gxCanvas, gxCanvas*>& handles();
 
     gxDisplay* display() const { return display_; }
     int width() const { return current_->width(); }

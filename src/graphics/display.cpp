@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "graphics/display_local.h"
-#include "graphics/graphics_group.h"
 #include "graphics/movie.h"
 #include "host/host.h"
 
@@ -112,21 +111,45 @@ gxCanvas* gxDisplay::loadCanvas(const std::string& file, int flags) {
     return canvas;
 }
 
+namespace {
+gxDisplayObserver* displayObserver = nullptr;
+}  // namespace
+
+void gxDisplay::setObserver(gxDisplayObserver* observer) {
+    displayObserver = observer;
+}
+
+void gxDisplay::notifyCanvasFreeing(gxCanvas* canvas) {
+    if (displayObserver != nullptr) {
+        displayObserver->canvasFreeing(this, canvas);
+    }
+}
+
+void gxDisplay::notifyFontFreeing(gxTypeface* font) {
+    if (displayObserver != nullptr) {
+        displayObserver->fontFreeing(font, defaultFont_);
+    }
+}
+
 bool gxDisplay::verifyCanvas(gxCanvas* canvas) const {
     return canvas && (canvas == front_.get() || canvas == back_.get() || canvases_.count(canvas) != 0);
 }
 
 void gxDisplay::freeCanvas(gxCanvas* canvas) {
     if (canvases_.count(canvas) != 0) {
-        graphicsCanvasFreed(this, canvas);
+        notifyCanvasFreeing(canvas);
         canvases_.erase(canvas);
         delete canvas;
     }
 }
 
 gxCanvas* gxDisplay::findBuffer(int handle) const {
-    gxCanvas* canvas = gxCanvas::fromHandle(handle);
+    gxCanvas* canvas = gxCanvas::handles().get(handle);
     return verifyCanvas(canvas) ? canvas : nullptr;
+}
+
+gxCanvas* gxDisplay::requireBuffer(int handle) const {
+    return &gxCanvas::handles().require(handle, nullptr, [this](gxCanvas* c) { return verifyCanvas(c); });
 }
 
 // [SECTION] Movies
@@ -151,8 +174,12 @@ void gxDisplay::closeMovie(gxMovie* movie) {
 }
 
 gxMovie* gxDisplay::findMovie(int handle) const {
-    gxMovie* movie = gxMovie::fromHandle(handle);
+    gxMovie* movie = gxMovie::handles().get(handle);
     return verifyMovie(movie) ? movie : nullptr;
+}
+
+gxMovie* gxDisplay::requireMovie(int handle) const {
+    return &gxMovie::handles().require(handle, nullptr, [this](gxMovie* m) { return verifyMovie(m); });
 }
 
 // [SECTION] Gamma

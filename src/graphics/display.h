@@ -40,8 +40,21 @@ struct gxSyncStats {
     int64_t readbacks = 0;
 };
 
+// Hears of canvases and fonts a display is about to free, so that state kept above the display (the
+// graphics commands' current buffer and font) never holds a freed one.
+class gxDisplayObserver {
+public:
+    virtual ~gxDisplayObserver() = default;
+    virtual void canvasFreeing(gxDisplay* display, gxCanvas* canvas) = 0;
+    // replacement: the font the display's canvases get instead (the default font, or null).
+    virtual void fontFreeing(gxTypeface* font, gxTypeface* replacement) = 0;
+};
+
 class gxDisplay {
 public:
+    // The observer of every display (null: none); the graphics commands install theirs.
+    static void setObserver(gxDisplayObserver* observer);
+
     // Made only by gxHost::openGraphics. windowed: front and back are one surface.
     gxDisplay(gxHost* host, int width, int height, const gxPixelLayout& layout, bool windowed, bool is3D);
     ~gxDisplay();
@@ -68,8 +81,10 @@ public:
     gxCanvas* loadCanvas(const std::string& file, int flags);
     bool verifyCanvas(gxCanvas* canvas) const;
     void freeCanvas(gxCanvas* canvas);   // unknown canvases are ignored
-    // The canvas of a buffer handle when it is the front or back buffer or registered here.
+    // The canvas of a buffer handle when it is the front or back buffer or registered here, or null;
+    // requireBuffer raises "Buffer does not exist" instead.
     gxCanvas* findBuffer(int handle) const;
+    gxCanvas* requireBuffer(int handle) const;
 
     // [SECTION] Fonts (display_fonts.cpp)
     // A new registered font (flags: 1 bold, 2 italic, 4 underline), or null.
@@ -78,6 +93,7 @@ public:
     // Frees a registered font (other fonts are ignored); canvases that held it get the default font.
     void freeFont(gxTypeface* font);
     gxTypeface* findFont(int handle) const;
+    gxTypeface* requireFont(int handle) const;   // raises "Font does not exist" for no font of this display
     // Records a font file added for this display; false when it was added before.
     bool noteFontFile(const std::string& path);
     bool hasFontFile(const std::string& path) const;
@@ -87,6 +103,7 @@ public:
     bool verifyMovie(gxMovie* movie) const;
     void closeMovie(gxMovie* movie);               // unknown movies are ignored
     gxMovie* findMovie(int handle) const;
+    gxMovie* requireMovie(int handle) const;   // raises "Movie does not exist" for no movie of this display
 
     // [SECTION] Gamma (ramps of 256 16-bit entries; they reach the screen only with a gamma control)
     void setGamma(int r, int g, int b, float dr, float dg, float db);
@@ -140,6 +157,8 @@ private:
     friend struct gxDisplayGL;
     friend class gxHost;
     void freeAllFonts();   // with the default font, and the font files added
+    void notifyCanvasFreeing(gxCanvas* canvas);
+    void notifyFontFreeing(gxTypeface* font);
     // Fixed windows: the one buffer renders straight into the window's framebuffer when that keeps
     // its pixels across swaps, so a Flip is a swap alone (gxHost::openGraphics calls it).
     void renderIntoWindow();

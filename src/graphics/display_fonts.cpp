@@ -4,7 +4,6 @@
 
 #include "graphics/display.h"
 #include "graphics/font_raster.h"
-#include "graphics/graphics_group.h"
 #include "graphics/typeface.h"
 
 gxTypeface* gxDisplay::loadFont(const std::string& name, int height, int flags) {
@@ -18,8 +17,12 @@ gxTypeface* gxDisplay::loadFont(const std::string& name, int height, int flags) 
 bool gxDisplay::verifyFont(gxTypeface* font) const { return font && fonts_.count(font) != 0; }
 
 gxTypeface* gxDisplay::findFont(int handle) const {
-    gxTypeface* font = gxTypeface::fromHandle(handle);
+    gxTypeface* font = gxTypeface::handles().get(handle);
     return verifyFont(font) ? font : nullptr;
+}
+
+gxTypeface* gxDisplay::requireFont(int handle) const {
+    return &gxTypeface::handles().require(handle, nullptr, [this](gxTypeface* f) { return verifyFont(f); });
 }
 
 // No canvas keeps a pointer to a freed font: those that held it get the default font (none when
@@ -41,9 +44,7 @@ void gxDisplay::freeFont(gxTypeface* font) {
     for (gxCanvas* c : canvases_) {
         replace(c);
     }
-    if (graphicsState().font == font) {
-        graphicsState().font = defaultFont_;
-    }
+    notifyFontFreeing(font);
     delete font;
 }
 

@@ -75,22 +75,39 @@ gxDisplay* currentDisplay() {
 }
 
 void bufferDoesNotExist() {
-    runtimeError("Buffer does not exist");
+    runtimeError(handleMissingMessage(HANDLE_CANVAS));
 }
 
-void graphicsCanvasFreed(gxDisplay* display, gxCanvas* canvas) {
-    if (graphicsState().buffer == canvas) {
-        selectBuffer(display->frontBuffer());
+namespace {
+
+// The group's current buffer and font point into the display: freeing the current canvas selects
+// the front buffer, freeing the current font makes the display's default font current.
+class GroupDisplayObserver final : public gxDisplayObserver {
+public:
+    GroupDisplayObserver() { gxDisplay::setObserver(this); }
+    ~GroupDisplayObserver() override { gxDisplay::setObserver(nullptr); }
+    void canvasFreeing(gxDisplay* display, gxCanvas* canvas) override {
+        if (graphicsState().buffer == canvas) {
+            selectBuffer(display->frontBuffer());
+        }
     }
-}
+    void fontFreeing(gxTypeface* font, gxTypeface* replacement) override {
+        if (graphicsState().font == font) {
+            graphicsState().font = replacement;
+        }
+    }
+};
+
+GroupDisplayObserver groupDisplayObserver;
+
+}  // namespace
 
 gxCanvas* lookupBufferHandle(int handle) {
     gxHost* h = gxHost::current();
-    gxCanvas* c = h && h->display() ? h->display()->findBuffer(handle) : nullptr;
-    if (!c) {
-        runtimeError("Buffer does not exist");
+    if (!h || !h->display()) {
+        bufferDoesNotExist();
     }
-    return c;
+    return h->display()->requireBuffer(handle);
 }
 
 void selectBuffer(gxCanvas* canvas) {

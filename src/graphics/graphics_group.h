@@ -46,7 +46,7 @@ gxDisplay* currentDisplay();
 // Raises "Buffer does not exist".
 [[noreturn]] void bufferDoesNotExist();
 // The current buffer; raises "Buffer does not exist" when none is selected. The display keeps the
-// pointer valid: freeing the current canvas selects the front buffer (graphicsCanvasFreed).
+// pointer valid: freeing the current canvas selects the front buffer (the group observes it).
 inline gxCanvas* currentBuffer() {
     gxCanvas* c = graphicsState().buffer;
     if (!c) {
@@ -60,8 +60,6 @@ gxCanvas* lookupBufferHandle(int handle);
 inline gxCanvas* lookupBuffer(int handle) {
     return handle == 0 ? currentBuffer() : lookupBufferHandle(handle);
 }
-// Called by the display before it frees a canvas: the current buffer moves to the front buffer.
-void graphicsCanvasFreed(gxDisplay* display, gxCanvas* canvas);
 
 // Makes the canvas current: text cursor and origin to (0, 0), viewport to the whole canvas, and the
 // group's colour, clear colour and font applied to it.

@@ -58,11 +58,7 @@ void leaveImageBuffer(zkImage* image) {
 // [SECTION] Look-ups
 
 zkImage* lookupImage(int handle) {
-    zkImage* image = images().get(handle);
-    if (!image) {
-        runtimeError("Image does not exist");
-    }
-    return image;
+    return &images().require(handle);
 }
 
 gxCanvas* imageFrame(zkImage* image, int frame) {

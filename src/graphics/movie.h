@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "langrt/handle_pool.h"
+
 class gxCanvas;
 class gxDisplay;
 class gxSoundTrack;
@@ -18,9 +20,9 @@ public:
     static std::unique_ptr<gxMovie> open(gxDisplay* display, const std::string& file);
     ~gxMovie();
 
-    // The 32-bit handle programs see (never 0); the movie of a live handle or null.
+    // The 32-bit handle programs see (never 0), and the registry of movie handles.
     int handle() const { return handle_; }
-    static gxMovie* fromHandle(int handle);
+    static const HandlePool<gxMovie, gxMovie*>& handles();
 
     bool hasSound() const { return sound_ != nullptr; }  // its sound plays through the audio system
     int width() const { return width_; }

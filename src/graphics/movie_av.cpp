@@ -139,8 +139,8 @@ gxMovie::~gxMovie() {
     }
 }
 
-gxMovie* gxMovie::fromHandle(int handle) {
-    return movieHandles().get(handle);
+const HandlePool<gxMovie, gxMovie*>& gxMovie::handles() {
+    return movieHandles();
 }
 
 double gxMovie::soundClock() {

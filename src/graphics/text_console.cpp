@@ -259,7 +259,7 @@ std::string consoleInput(std::string_view prompt) {
     const gxTypeface* font = st.font;
     std::string t;
     size_t k = 0;
-    KeyReader keys(display->host(), gxHostAccess::input(display->host()));
+    KeyReader keys(display->host(), display->host()->input());
     for (;;) {
         const int caretX = advance(st.textX, textWidth(std::string_view(t).substr(0, k)));
         const std::string under = k < t.size() ? t.substr(k, 1) : std::string();

@@ -159,7 +159,9 @@ gxTypeface::~gxTypeface() {
     display_->freeCanvas(sheet_);
 }
 
-gxTypeface* gxTypeface::fromHandle(int handle) { return fontHandles().get(handle); }
+const HandlePool<gxTypeface, gxTypeface*>& gxTypeface::handles() {
+    return fontHandles();
+}
 
 // Saturates at the largest int: a string long enough to be wider is wider than any surface anyway.
 int gxTypeface::stringWidth(std::string_view text) const {

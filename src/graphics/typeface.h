@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "langrt/handle_pool.h"
+
 class gxCanvas;
 class gxDisplay;
 
@@ -22,8 +24,8 @@ public:
     gxTypeface& operator=(const gxTypeface&) = delete;
 
     int handle() const { return handle_; }
-    // The font of a live font handle, or null (the display checks it is one of its own).
-    static gxTypeface* fromHandle(int handle);
+    // The registry of font handles (the display checks a font is one of its own).
+    static const HandlePool<gxTypeface, gxTypeface*>& handles();
 
     int height() const { return height_; }
     int maxWidth() const { return maxWidth_; }

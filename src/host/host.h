@@ -93,7 +93,7 @@ public:
     bool shellExecute(const char* command);
     const std::string& commandLine() const { return commandLine_; }
     std::string systemProperty(const char* key);
-    gxTickTimer* createTimer(int hertz);
+    gxTickTimer* createTimer(int hertz);   // a period of 1000 / hertz ms; null for 0 hertz
     // Ticks since the last wait; timer must be live. Runs the frame hook after each wait step; a
     // virtual timer advances the virtual clock to its next tick when none is pending.
     int waitTimer(gxTickTimer* timer);
@@ -109,6 +109,7 @@ public:
     gxSoundSystem* openAudio();
     void closeAudio(gxSoundSystem* system);
     gxInputSystem* openInput();
+    gxInputSystem* input() const { return input_; }   // the open input system, or null
     void closeInput(gxInputSystem* system);
     gxFileAccess* openFileSystem(int flags);
     void closeFileSystem(gxFileAccess* fs);
@@ -162,15 +163,10 @@ private:
     bool focused_ = true;
     uint32_t frames_ = 0;
 
-    friend struct gxHostAccess;   // display and subsystem glue in other files
+    friend struct gxHostTestAccess;
 };
 
-// Lets the display and subsystem glue files set the host's private state.
-struct gxHostAccess {
-    static gxDisplay*& display(gxHost* h) { return h->display_; }
-    static int& displayKind(gxHost* h) { return h->displayKind_; }
-    static gxSoundSystem*& audio(gxHost* h) { return h->audio_; }
-    static gxInputSystem*& input(gxHost* h) { return h->input_; }
-    static gxFileAccess*& fileAccess(gxHost* h) { return h->fileAccess_; }
-    static bool& switching(gxHost* h) { return h->switching_; }
+// Tests only: stands the host in a display kind without opening a display.
+struct gxHostTestAccess {
+    static void setDisplayKind(gxHost* h, int kind) { h->displayKind_ = kind; }
 };

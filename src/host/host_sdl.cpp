@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/debugger.h"
 #include "host/host.h"
 #include "host/host_local.h"
 #include "host/scancodes.h"
-#include "langrt/debugger.h"
 
 namespace {
 

@@ -25,7 +25,6 @@
 #include "host/host.h"
 #include "host/host_local.h"
 #include "host/tick_timer.h"
-#include "langrt/error.h"
 
 extern "C" char** environ;
 extern "C" const char __executable_start;   // start of the executable's image (GNU linkers)
@@ -234,7 +233,7 @@ int gxTickTimer::takeTicks() {
 
 gxTickTimer* gxHost::createTimer(int hertz) {
     if (hertz == 0) {
-        runtimeError("Integer divide by zero");
+        return nullptr;
     }
     auto timer = std::make_unique<gxTickTimer>(1000 / hertz);
     gxTickTimer* raw = timer.get();

@@ -51,7 +51,7 @@ SDL_Joystick* attachVirtual() {
 // The live input system's joystick for the virtual device, added at the next port when missing.
 gxJoystick* inputJoystick() {
     gxHost* host = gxHost::current();
-    gxInputSystem* input = host ? gxHostAccess::input(host) : nullptr;
+    gxInputSystem* input = host ? host->input() : nullptr;
     if (!input || !virtualJoystick) {
         return nullptr;
     }

@@ -1,11 +1,10 @@
-// Raising runtime errors and the two built-in debuggers.
+// Raising runtime errors: through the host's report (when there is a host), then as zkEx.
 #include "langrt/error.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "host/host.h"
-#include "langrt/debugger.h"
 
 bool debugMode = false;
 
@@ -23,20 +22,4 @@ void endSilently() {
 void zkAssertFailed(const char* what, const char* file, int line) {
     std::fprintf(stderr, "%s:%d: internal error: %s\n", file, line, what);
     std::abort();
-}
-
-void DefaultDebugger::onMessage(const char* text, bool serious) {
-    if (serious) {
-        gxHost::showMessageBox("Error!", text);
-    }
-}
-
-void StderrDebugger::onLog(const char* text) {
-    std::fprintf(stderr, "%s\n", text);
-    std::fflush(stderr);
-}
-
-void StderrDebugger::onMessage(const char* text, bool serious) {
-    std::fprintf(stderr, "%s%s\n", serious ? "Runtime error: " : "Message: ", text);
-    std::fflush(stderr);
 }

@@ -1,13 +1,17 @@
 // HandlePool: the registry of one kind of object handed to programs (streams, banks, directory
 // listings, entities, brushes, textures, surfaces...). A handle is a positive 32-bit id made of a kind
 // tag, a slot index and the slot's generation, so a stale, forged or foreign handle fails the lookup
-// in every build instead of reaching freed or unrelated memory.
+// in every build instead of reaching freed or unrelated memory. require() is the one lookup that
+// raises the kind's runtime error ("Entity does not exist" ...) for a handle that finds nothing.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+#include "langrt/error.h"
 
 // Kind tags: a handle of one kind never finds an object of another. 0 is for pools that need no tag.
 enum HandleKind : uint32_t {
@@ -25,6 +29,37 @@ enum HandleKind : uint32_t {
     HANDLE_STREAM = 11,
     HANDLE_BANK = 12,
     HANDLE_DIRECTORY = 13,
+    HANDLE_SOUND = 14,
+};
+
+// The runtime error for a handle of the kind that finds nothing.
+constexpr const char* handleMissingMessage(HandleKind kind) {
+    switch (kind) {
+    case HANDLE_ENTITY: return "Entity does not exist";
+    case HANDLE_BRUSH: return "Brush does not exist";
+    case HANDLE_TEXTURE: return "Texture does not exist";
+    case HANDLE_SURFACE: return "Surface does not exist";
+    case HANDLE_CANVAS: return "Buffer does not exist";
+    case HANDLE_MOVIE: return "Movie does not exist";
+    case HANDLE_TIMER: return "Timer does not exist";
+    case HANDLE_TCP_SERVER: return "TCP Server does not exist";
+    case HANDLE_IMAGE: return "Image does not exist";
+    case HANDLE_FONT: return "Font does not exist";
+    case HANDLE_STREAM: return "Stream does not exist";
+    case HANDLE_BANK: return "zkBank does not exist";
+    case HANDLE_DIRECTORY: return "Directory does not exist";
+    case HANDLE_SOUND: return "Sound does not exist";
+    case HANDLE_UNTAGGED: break;
+    }
+    return "Object does not exist";
+}
+
+// A filter of require() that accepts every object.
+struct AcceptAnyHandle {
+    template <typename U>
+    bool operator()(const U*) const {
+        return true;
+    }
 };
 
 // Holder is what a slot keeps: std::unique_ptr<T> for a pool that owns its objects, T* for a
@@ -67,6 +102,24 @@ public:
     T* get(int handle) const {
         const Slot* s = find(handle);
         return s ? &*s->object : nullptr;
+    }
+
+    // The live object of a handle; raises the kind's message when there is none. U names a derived
+    // kind held in the pool (a file among the streams): an object of another kind counts as missing,
+    // and so does one the filter rejects (a canvas of another display). message replaces the kind's
+    // ("Parent entity does not exist", "File does not exist").
+    template <typename U = T, typename Filter = AcceptAnyHandle>
+    U& require(int handle, const char* message = nullptr, Filter&& accept = {}) const {
+        U* object = nullptr;
+        if constexpr (std::is_same_v<U, T>) {
+            object = get(handle);
+        } else {
+            object = dynamic_cast<U*>(get(handle));
+        }
+        if (object == nullptr || !accept(object)) {
+            runtimeError(message != nullptr ? message : handleMissingMessage(static_cast<HandleKind>(kind_)));
+        }
+        return *object;
     }
 
     // Takes the object out of the pool (the handle becomes stale); an empty holder when unknown.

@@ -139,11 +139,7 @@ zkBank* bankFind(int handle) {
 }
 
 zkBank* bankGet(int handle) {
-    zkBank* bank = registry().get(handle);
-    if (!bank) {
-        runtimeError("zkBank does not exist");
-    }
-    return bank;
+    return &registry().require(handle);
 }
 
 void bankFreeAll() {

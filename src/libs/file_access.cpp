@@ -120,6 +120,10 @@ gxDirListing* gxFileAccess::findDir(int handle) const {
     return listings_.get(handle);
 }
 
+gxDirListing& gxFileAccess::requireDir(int handle) const {
+    return listings_.require(handle);
+}
+
 void gxFileAccess::closeDir(int handle) {
     listings_.take(handle);
 }

@@ -44,6 +44,7 @@ public:
     // [SECTION] Directory listings
     int openDir(const std::string& programPath);   // a listing handle, or 0 when it cannot be listed
     gxDirListing* findDir(int handle) const;       // the open listing of a handle, or null
+    gxDirListing& requireDir(int handle) const;    // raises "Directory does not exist" when unknown
     void closeDir(int handle);                     // unknown handles are ignored
     int dirCount() const { return listings_.size(); }
 

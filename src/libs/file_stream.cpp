@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
 
-#include "langrt/error.h"
 #include "libs/file_access.h"
 
 namespace {
@@ -204,55 +202,28 @@ void zkFileStream::dropReadBuffer() {
 
 // [SECTION] Registry
 
-namespace {
-
-std::map<int, std::unique_ptr<zkFileStream>>& openFiles() {
-    static std::map<int, std::unique_ptr<zkFileStream>> files;
-    return files;
-}
-
-}  // namespace
-
 int fileOpen(const std::string& programPath, FileMode mode) {
     std::unique_ptr<zkFileStream> file = zkFileStream::open(hostPath(programPath), mode);
-    if (!file) {
-        return 0;
-    }
-    const int handle = file->handle();
-    openFiles().emplace(handle, std::move(file));
-    return handle;
+    return file ? streamAdd(std::move(file)) : 0;
 }
 
 zkFileStream* fileFind(int handle) {
-    const auto it = openFiles().find(handle);
-    return it == openFiles().end() ? nullptr : it->second.get();
+    return streamFindAs<zkFileStream>(handle);
 }
 
 zkFileStream* fileGet(int handle) {
-    zkFileStream* file = fileFind(handle);
-    if (!file) {
-        runtimeError("File does not exist");
-    }
-    return file;
+    return &streamRegistry().require<zkFileStream>(handle, "File does not exist");
 }
 
 void fileClose(int handle) {
-    const auto it = openFiles().find(handle);
-    if (it == openFiles().end()) {
-        runtimeError("File does not exist");
-    }
-    const std::unique_ptr<zkFileStream> file = std::move(it->second);
-    openFiles().erase(it);
+    fileGet(handle);
+    streamTake(handle);
 }
 
 void fileCloseAll() {
-    auto& files = openFiles();
-    while (!files.empty()) {
-        const std::unique_ptr<zkFileStream> file = std::move(files.begin()->second);
-        files.erase(files.begin());
-    }
+    streamCloseAllOf<zkFileStream>();
 }
 
 int fileCount() {
-    return static_cast<int>(openFiles().size());
+    return streamCountOf<zkFileStream>();
 }

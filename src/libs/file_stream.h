@@ -1,5 +1,5 @@
 // File streams: a zkStream over one buffered binary file (no newline translation), and the
-// file-stream registry of the filesystem group, which owns every open file stream.
+// filesystem group's look-ups of the file streams in the stream registry.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
-// The sockets group's state: whether it started, the three time-outs, the host-address list, and
-// the registries of UDP streams, TCP streams and TCP servers that map program handles to objects
-// the group owns. Stream handles are the streams' own (so the stream commands work on them).
-#include <map>
+// The sockets group's state: whether it started, the three time-outs, the host-address list and the
+// registry of TCP servers. UDP and TCP streams live in the stream registry (so the stream commands
+// work on them); the group looks them up there by kind.
 #include <memory>
 
 #include "host/host.h"
@@ -17,8 +16,6 @@ struct SocketsState {
     int tcpReadTimeout = 10000;
     int tcpAcceptTimeout = 0;
     std::vector<uint32_t> hostIPs;
-    std::map<int, std::unique_ptr<zkUDPStream>> udp;
-    std::map<int, std::unique_ptr<zkTCPStream>> tcp;
     HandlePool<zkTCPServer> servers{HANDLE_TCP_SERVER};
 };
 
@@ -27,14 +24,12 @@ SocketsState& state() {
     return s;
 }
 
-// Unregisters a TCP stream and forgets it in the server that accepted it; the caller destroys it.
-std::unique_ptr<zkTCPStream> takeTCP(std::map<int, std::unique_ptr<zkTCPStream>>::iterator it) {
-    std::unique_ptr<zkTCPStream> stream = std::move(it->second);
-    state().tcp.erase(it);
-    if (zkTCPServer* server = stream->server()) {
-        server->accepted().erase(stream->handle());
+// Unregisters and destroys a TCP stream, forgetting it in the server that accepted it.
+void closeTCP(zkTCPStream& stream) {
+    if (zkTCPServer* server = stream.server()) {
+        server->accepted().erase(stream.handle());
     }
-    return stream;
+    streamTake(stream.handle());
 }
 
 }  // namespace
@@ -53,9 +48,11 @@ bool socketsStart() {
 
 void socketsStop() {
     SocketsState& s = state();
-    s.udp.clear();
-    while (!s.tcp.empty()) {
-        takeTCP(s.tcp.begin());
+    streamCloseAllOf<zkUDPStream>();
+    for (const int h : streamRegistry().handles()) {
+        if (zkTCPStream* stream = streamFindAs<zkTCPStream>(h)) {
+            closeTCP(*stream);
+        }
     }
     for (const int h : s.servers.handles()) {
         s.servers.take(h);
@@ -111,29 +108,16 @@ int udpOpen(int port) {
         return 0;
     }
     std::unique_ptr<zkUDPStream> stream(zkUDPStream::create(port));
-    if (!stream) {
-        return 0;
-    }
-    const int handle = stream->handle();
-    state().udp.emplace(handle, std::move(stream));
-    return handle;
+    return stream ? streamAdd(std::move(stream)) : 0;
 }
 
 zkUDPStream* udpGet(int handle) {
-    const auto it = state().udp.find(handle);
-    if (it == state().udp.end()) {
-        runtimeError("UDP Stream does not exist");
-    }
-    return it->second.get();
+    return &streamRegistry().require<zkUDPStream>(handle, "UDP Stream does not exist");
 }
 
 void udpClose(int handle) {
-    const auto it = state().udp.find(handle);
-    if (it == state().udp.end()) {
-        runtimeError("UDP Stream does not exist");
-    }
-    const std::unique_ptr<zkUDPStream> stream = std::move(it->second);
-    state().udp.erase(it);
+    udpGet(handle);
+    streamTake(handle);
 }
 
 // [SECTION] TCP streams and servers
@@ -143,28 +127,15 @@ int tcpOpen(const std::string& server, int port, int localPort) {
         return 0;
     }
     std::unique_ptr<zkTCPStream> stream(zkTCPStream::connect(server, port, localPort));
-    if (!stream) {
-        return 0;
-    }
-    const int handle = stream->handle();
-    state().tcp.emplace(handle, std::move(stream));
-    return handle;
+    return stream ? streamAdd(std::move(stream)) : 0;
 }
 
 zkTCPStream* tcpGet(int handle) {
-    const auto it = state().tcp.find(handle);
-    if (it == state().tcp.end()) {
-        runtimeError("TCP Stream does not exist");
-    }
-    return it->second.get();
+    return &streamRegistry().require<zkTCPStream>(handle, "TCP Stream does not exist");
 }
 
 void tcpClose(int handle) {
-    const auto it = state().tcp.find(handle);
-    if (it == state().tcp.end()) {
-        runtimeError("TCP Stream does not exist");
-    }
-    takeTCP(it);
+    closeTCP(*tcpGet(handle));
 }
 
 int tcpServerOpen(int port) {
@@ -176,20 +147,15 @@ int tcpServerOpen(int port) {
 }
 
 zkTCPServer* tcpServerGet(int handle) {
-    zkTCPServer* server = state().servers.get(handle);
-    if (!server) {
-        runtimeError("TCP Server does not exist");
-    }
-    return server;
+    return &state().servers.require(handle);
 }
 
 void tcpServerClose(int handle) {
     zkTCPServer* server = tcpServerGet(handle);
     const std::set<int> accepted = server->accepted();
     for (const int h : accepted) {
-        const auto it = state().tcp.find(h);
-        if (it != state().tcp.end()) {
-            takeTCP(it);
+        if (zkTCPStream* stream = streamFindAs<zkTCPStream>(h)) {
+            closeTCP(*stream);
         }
     }
     state().servers.take(handle);
@@ -204,8 +170,9 @@ int tcpAccept(int serverHandle) {
     if (!stream) {
         return 0;
     }
-    const int handle = stream->handle();
-    server->accepted().insert(handle);
-    state().tcp.emplace(handle, std::move(stream));
+    const int handle = streamAdd(std::move(stream));
+    if (handle != 0) {
+        server->accepted().insert(handle);
+    }
     return handle;
 }

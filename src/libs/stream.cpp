@@ -11,13 +11,6 @@
 
 namespace {
 
-using StreamRegistry = HandlePool<zkStream, zkStream*>;
-
-StreamRegistry& registry() {
-    static StreamRegistry streams{HANDLE_STREAM};
-    return streams;
-}
-
 constexpr int MAX_COPY_BUFFER = 1048576;
 constexpr int STRING_CHUNK = 65536;   // first read of a long string; doubles while the data lasts
 
@@ -39,26 +32,34 @@ void writeWord(zkStream& s, uint32_t value, int width) {
 
 // [SECTION] Interface and registry
 
-zkStream::zkStream() : handle_(registry().add(this)) {}
+StreamRegistry& streamRegistry() {
+    static StreamRegistry streams{HANDLE_STREAM};
+    return streams;
+}
 
-zkStream::~zkStream() {
-    registry().take(handle_);
+int streamAdd(std::unique_ptr<zkStream> stream) {
+    zkStream* s = stream.get();
+    const int handle = streamRegistry().add(std::move(stream));
+    if (handle != 0) {   // otherwise the pool has destroyed the stream
+        s->handle_ = handle;
+    }
+    return handle;
+}
+
+std::unique_ptr<zkStream> streamTake(int handle) {
+    return streamRegistry().take(handle);
 }
 
 zkStream* streamFind(int handle) {
-    return registry().get(handle);
+    return streamRegistry().get(handle);
 }
 
 zkStream* streamGet(int handle) {
-    zkStream* s = registry().get(handle);
-    if (!s) {
-        runtimeError("Stream does not exist");
-    }
-    return s;
+    return &streamRegistry().require(handle);
 }
 
 int streamCount() {
-    return registry().size();
+    return streamRegistry().size();
 }
 
 // [SECTION] Reading

@@ -4,15 +4,18 @@
 // CR LF lines) shared by the stream commands and every file the game saves.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
-// A stream registers itself in the stream registry when made and leaves it when destroyed; the
-// group that makes a kind of stream owns its objects and deletes them.
+#include "langrt/handle_pool.h"
+
+// The group that makes a kind of stream (files, TCP, UDP) hands it to the stream registry, which
+// owns it until the group takes it back out to close it.
 class zkStream {
 public:
-    zkStream();            // adds the stream to the registry; handle() is valid from here on
-    virtual ~zkStream();   // removes it from the registry
+    zkStream() = default;
+    virtual ~zkStream() = default;
     zkStream(const zkStream&) = delete;
     zkStream& operator=(const zkStream&) = delete;
 
@@ -28,17 +31,44 @@ public:
     // Network streams keep the default: open while end() is 0.
     virtual bool acceptsWrites() { return end() == 0; }
 
-    // The program's handle of this stream (never 0).
+    // The program's handle of this stream; 0 until it is registered.
     int handle() const { return handle_; }
 
 private:
-    int handle_;
+    friend int streamAdd(std::unique_ptr<zkStream> stream);
+    int handle_ = 0;
 };
 
 // [SECTION] Registry
-zkStream* streamFind(int handle);   // the live stream of a handle, or null
-zkStream* streamGet(int handle);    // as streamFind; raises "Stream does not exist" when unknown
-int streamCount();                  // live streams
+using StreamRegistry = HandlePool<zkStream>;
+StreamRegistry& streamRegistry();
+// Registers a stream; its handle, or 0 (and the stream is destroyed) when the registry is full.
+int streamAdd(std::unique_ptr<zkStream> stream);
+std::unique_ptr<zkStream> streamTake(int handle);   // unregisters; null when unknown
+zkStream* streamFind(int handle);                   // the live stream of a handle, or null
+zkStream* streamGet(int handle);                    // as streamFind; raises "Stream does not exist" when unknown
+int streamCount();                                  // live streams
+// The live stream of a handle when it is an S (a file, a TCP stream...), or null.
+template <typename S>
+S* streamFindAs(int handle) {
+    return dynamic_cast<S*>(streamFind(handle));
+}
+// Live streams that are an S.
+template <typename S>
+int streamCountOf() {
+    int n = 0;
+    streamRegistry().forEach([&](int, zkStream* s) { n += dynamic_cast<S*>(s) != nullptr ? 1 : 0; });
+    return n;
+}
+// Unregisters and destroys every stream that is an S.
+template <typename S>
+void streamCloseAllOf() {
+    for (const int handle : streamRegistry().handles()) {
+        if (streamFindAs<S>(handle) != nullptr) {
+            streamTake(handle);
+        }
+    }
+}
 
 // [SECTION] Byte formats
 // Reads never fail: missing bytes read as 0 (a short read leaves the missing high bytes 0).

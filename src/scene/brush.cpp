@@ -241,16 +241,8 @@ Brush* findBrush(int handle) {
     return lib().live.get(handle);
 }
 
-Brush& requireBrush(int handle) {
-    Brush* b = findBrush(handle);
-    if (b == nullptr) {
-        runtimeError("Brush does not exist");
-    }
-    return *b;
-}
-
-Brush brushOrDefault(int handle) {
-    return handle == 0 ? Brush() : requireBrush(handle);
+const HandlePool<Brush>& brushHandles() {
+    return lib().live;
 }
 
 void freeBrush(int handle) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "graphics/render_records.h"
+#include "langrt/handle_pool.h"
 #include "scene/math.h"
 #include "scene/texture.h"
 
@@ -65,8 +66,7 @@ private:
 // Registers a new handle sharing b; raises "Too many brushes" when none is left.
 int registerBrush(const Brush& b);
 Brush* findBrush(int handle);      // null for 0, stale or forged handles
-Brush& requireBrush(int handle);   // "Brush does not exist"
-Brush brushOrDefault(int handle);  // 0 gives a default brush; otherwise as requireBrush
+const HandlePool<Brush>& brushHandles();   // every live brush
 void freeBrush(int handle);        // 0 and unknown handles are ignored
 void freeAllBrushes();
 int liveBrushCount();

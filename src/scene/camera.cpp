@@ -2,17 +2,8 @@
 // view CameraPick casts through.
 #include "scene/camera.h"
 
-#include "graphics/canvas.h"
-#include "graphics/graphics_group.h"
 #include "scene/mesh.h"
 #include "scene/pick.h"
-
-Camera::Camera() {
-    if (const gxCanvas* buffer = graphicsState().buffer) {
-        const gxRect& v = buffer->viewport();
-        setViewport(v.left, v.top, v.width(), v.height());
-    }
-}
 
 // [SECTION] View settings
 void Camera::setZoom(float zoom) {

@@ -12,7 +12,7 @@ class Camera : public Object {
 public:
     enum : int { PROJ_NONE = 0, PROJ_PERSPECTIVE = 1, PROJ_ORTHO = 2 };
 
-    Camera();  // viewport = the viewport of the current graphics buffer (0, 0, 0, 0 without one)
+    Camera() = default;   // viewport (0, 0, 0, 0); CreateCamera gives it the current buffer's
     Entity* clone() const override { return new Camera(*this); }
     const char* className() const override { return "Camera"; }
     Camera* getCamera() override { return this; }

@@ -12,6 +12,37 @@
 
 namespace {
 
+// Chunk ids.
+enum ChunkId : uint16_t {
+    CHUNK_MAIN = 0x4D4D,                // the file
+    CHUNK_EDITOR = 0x3D3D,              // the meshes and materials
+    CHUNK_KEYFRAMER = 0xB000,           // the node tree and its tracks
+    CHUNK_OBJECT = 0x4000,              // a named object
+    CHUNK_MATERIAL = 0xAFFF,            // a material
+    CHUNK_COLOUR_FLOAT = 0x0010,        // three floats
+    CHUNK_COLOUR_BYTES = 0x0011,        // three bytes
+    CHUNK_MATERIAL_NAME = 0xA000,
+    CHUNK_MATERIAL_DIFFUSE = 0xA020,    // a colour chunk
+    CHUNK_MATERIAL_TEXTURE = 0xA200,    // a texture map
+    CHUNK_MAP_FILE = 0xA300,            // the texture file name
+    CHUNK_TRIANGLE_MESH = 0x4100,       // an object's mesh
+    CHUNK_VERTICES = 0x4110,
+    CHUNK_FACES = 0x4120,               // triangles, then their material groups
+    CHUNK_FACE_MATERIAL = 0x4130,       // the faces that use a material
+    CHUNK_TEXTURE_COORDS = 0x4140,
+    CHUNK_MESH_MATRIX = 0x4160,         // the mesh's local matrix
+    CHUNK_KEYFRAMER_HEADER = 0xB00A,    // the animation length
+    CHUNK_NODE = 0xB002,                // a mesh node
+    CHUNK_NODE_HEADER = 0xB010,         // name and parent
+    CHUNK_NODE_INSTANCE = 0xB011,       // instance name
+    CHUNK_NODE_PIVOT = 0xB013,
+    CHUNK_NODE_ID = 0xB030,
+    CHUNK_POSITION_TRACK = 0xB020,
+    CHUNK_ROTATION_TRACK = 0xB021,
+    CHUNK_SCALE_TRACK = 0xB022,
+};
+
+constexpr int NO_PARENT = 0xFFFF;   // a node at the root of the tree
 
 struct Chunk {
     uint16_t id;
@@ -20,7 +51,7 @@ struct Chunk {
 
 struct NodeInfo {
     std::string name, instance;
-    int parent = 0xFFFF;
+    int parent = NO_PARENT;
     int id = -1;
     Vector3 pivot;
     AnimKeys keys;
@@ -71,15 +102,15 @@ private:
 
 Entity* Reader3DS::read() {
     Chunk main;
-    if (!chunk(r_.size(), &main) || main.id != 0x4D4D) {
+    if (!chunk(r_.size(), &main) || main.id != CHUNK_MAIN) {
         return nullptr;
     }
     root_ = new MeshModel;
     Chunk c;
     while (chunk(main.end, &c)) {
-        if (c.id == 0x3D3D) {
+        if (c.id == CHUNK_EDITOR) {
             readEditor(c.end);
-        } else if (c.id == 0xB000) {
+        } else if (c.id == CHUNK_KEYFRAMER) {
             readKeyframer(c.end);
         }
         r_.seek(c.end);
@@ -93,9 +124,9 @@ Entity* Reader3DS::read() {
 void Reader3DS::readEditor(size_t end) {
     Chunk c;
     while (chunk(end, &c)) {
-        if (c.id == 0x4000) {
+        if (c.id == CHUNK_OBJECT) {
             readObject(c.end);
-        } else if (c.id == 0xAFFF && !(flags_ & LOAD_ANIMATION_ONLY)) {
+        } else if (c.id == CHUNK_MATERIAL && !(flags_ & LOAD_ANIMATION_ONLY)) {
             readMaterial(c.end);
         }
         r_.seek(c.end);
@@ -105,10 +136,10 @@ void Reader3DS::readEditor(size_t end) {
 Vector3 Reader3DS::colour(size_t end) {
     Chunk c;
     while (chunk(end, &c)) {
-        if (c.id == 0x0010) {
+        if (c.id == CHUNK_COLOUR_FLOAT) {
             return r_.vec3();
         }
-        if (c.id == 0x0011) {
+        if (c.id == CHUNK_COLOUR_BYTES) {
             const float red = r_.u8() / 255.0f, green = r_.u8() / 255.0f;
             return {red, green, r_.u8() / 255.0f};
         }
@@ -122,15 +153,15 @@ void Reader3DS::readMaterial(size_t end) {
     std::string name, file;
     Chunk c;
     while (chunk(end, &c)) {
-        if (c.id == 0xA000) {
+        if (c.id == CHUNK_MATERIAL_NAME) {
             name = r_.cstr(c.end);
-        } else if (c.id == 0xA020) {
+        } else if (c.id == CHUNK_MATERIAL_DIFFUSE) {
             const Vector3 col = colour(c.end);
             b.setColor(col.x, col.y, col.z);
-        } else if (c.id == 0xA200) {
+        } else if (c.id == CHUNK_MATERIAL_TEXTURE) {
             Chunk t;
             while (chunk(c.end, &t)) {
-                if (t.id == 0xA300) {
+                if (t.id == CHUNK_MAP_FILE) {
                     file = r_.cstr(t.end);
                 }
                 r_.seek(t.end);
@@ -149,7 +180,7 @@ void Reader3DS::readObject(size_t end) {
     const std::string name = r_.cstr(end);
     Chunk c;
     while (chunk(end, &c)) {
-        if (c.id == 0x4100) {
+        if (c.id == CHUNK_TRIANGLE_MESH) {
             readTriMesh(name, c.end);
         }
         r_.seek(c.end);
@@ -169,13 +200,13 @@ void Reader3DS::readTriMesh(const std::string& name, size_t end) {
     Transform local;
     Chunk c;
     while (chunk(end, &c)) {
-        if (c.id == 0x4110 && geometry) {
+        if (c.id == CHUNK_VERTICES && geometry) {
             const int n = r_.u16();
             verts.assign(std::min<size_t>(n, r_.left(c.end) / 12), Vertex());
             for (Vertex& v : verts) {
                 v.coords = point(r_.vec3());
             }
-        } else if (c.id == 0x4120 && geometry) {
+        } else if (c.id == CHUNK_FACES && geometry) {
             const int n = r_.u16();
             faces.clear();
             for (int f = 0; f < n && r_.left(c.end) >= 8; ++f) {
@@ -192,7 +223,7 @@ void Reader3DS::readTriMesh(const std::string& name, size_t end) {
             }
             Chunk g;
             while (chunk(c.end, &g)) {
-                if (g.id == 0x4130) {
+                if (g.id == CHUNK_FACE_MATERIAL) {
                     const std::string material = r_.cstr(g.end);
                     auto it = brushIndex.find(material);
                     int b = -1;
@@ -216,14 +247,14 @@ void Reader3DS::readTriMesh(const std::string& name, size_t end) {
                 }
                 r_.seek(g.end);
             }
-        } else if (c.id == 0x4140 && geometry) {
+        } else if (c.id == CHUNK_TEXTURE_COORDS && geometry) {
             const int n = r_.u16();
             for (int i = 0; i < n && i < static_cast<int>(verts.size()) && r_.left(c.end) >= 8; ++i) {
                 const float u = r_.f32(), v = 1.0f - r_.f32();
                 verts[i].texCoords[0][0] = verts[i].texCoords[1][0] = u;
                 verts[i].texCoords[0][1] = verts[i].texCoords[1][1] = v;
             }
-        } else if (c.id == 0x4160 && r_.left(c.end) >= 48) {
+        } else if (c.id == CHUNK_MESH_MATRIX && r_.left(c.end) >= 48) {
             const Vector3 i = r_.vec3(), j = r_.vec3(), k = r_.vec3(), o = r_.vec3();
             local = throughLoaderMatrix(L_, Transform({i, j, k}, o), inUse_);
         }
@@ -243,11 +274,11 @@ void Reader3DS::readTriMesh(const std::string& name, size_t end) {
 void Reader3DS::readKeyframer(size_t end) {
     Chunk c;
     while (chunk(end, &c)) {
-        if (c.id == 0xB00A) {
+        if (c.id == CHUNK_KEYFRAMER_HEADER) {
             r_.u16();
             r_.cstr(c.end);
             length_ = r_.u16();
-        } else if (c.id == 0xB002) {
+        } else if (c.id == CHUNK_NODE) {
             readNode(c.end);
         }
         r_.seek(c.end);
@@ -268,7 +299,7 @@ void Reader3DS::readTrack(uint16_t id, AnimKeys& keys, size_t end) {
                 r_.f32();
             }
         }
-        if (id == 0xB021) {
+        if (id == CHUNK_ROTATION_TRACK) {
             float angle = r_.f32();
             Vector3 axis = r_.vec3();
             if (axis.length() > 0.000001f) {
@@ -289,7 +320,7 @@ void Reader3DS::readTrack(uint16_t id, AnimKeys& keys, size_t end) {
             if (frame > length_) {
                 continue;
             }
-            if (id == 0xB020) {
+            if (id == CHUNK_POSITION_TRACK) {
                 keys.position[frame] = point(v);
             } else {
                 keys.scale[frame] = inUse_ ? L_.m * v : v;
@@ -303,24 +334,24 @@ void Reader3DS::readNode(size_t end) {
     Chunk c;
     while (chunk(end, &c)) {
         switch (c.id) {
-        case 0xB010:
+        case CHUNK_NODE_HEADER:
             node.name = r_.cstr(c.end);
             r_.u16();
             r_.u16();
             node.parent = r_.u16();
             break;
-        case 0xB011:
+        case CHUNK_NODE_INSTANCE:
             node.instance = r_.cstr(c.end);
             break;
-        case 0xB013:
+        case CHUNK_NODE_PIVOT:
             node.pivot = point(r_.vec3());
             break;
-        case 0xB030:
+        case CHUNK_NODE_ID:
             node.id = r_.u16();
             break;
-        case 0xB020:
-        case 0xB021:
-        case 0xB022:
+        case CHUNK_POSITION_TRACK:
+        case CHUNK_ROTATION_TRACK:
+        case CHUNK_SCALE_TRACK:
             if (!(flags_ & LOAD_NO_ANIMATION)) {
                 readTrack(c.id, node.keys, c.end);
             }
@@ -331,7 +362,7 @@ void Reader3DS::readNode(size_t end) {
         r_.seek(c.end);
     }
     MeshModel* parent = root_;
-    if (node.parent != 0xFFFF) {
+    if (node.parent != NO_PARENT) {
         auto it = nodes_.find(node.parent);
         if (it == nodes_.end()) {
             return;

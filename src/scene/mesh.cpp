@@ -24,47 +24,8 @@ Surface* findSurface(int handle) {
     return surfacePool().get(handle);
 }
 
-Surface& requireSurface(int handle) {
-    Surface* s = findSurface(handle);
-    if (s == nullptr) {
-        runtimeError("Surface does not exist");
-    }
-    return *s;
-}
-
-Model* requireModel(int handle) {
-    Model* m = requireEntity(handle)->getModel();
-    if (m == nullptr) {
-        runtimeError("Entity is not a model");
-    }
-    return m;
-}
-
-MeshModel* requireMesh(int handle) {
-    Model* m = requireEntity(handle)->getModel();
-    MeshModel* mesh = m ? m->getMeshModel() : nullptr;
-    if (mesh == nullptr) {
-        runtimeError("Entity is not a mesh");
-    }
-    return mesh;
-}
-
-void requireVertex(const Surface& s, int index) {
-    if (!s.hasVertex(index)) {
-        runtimeError("Vertex index out of range");
-    }
-}
-
-void requireTriangle(const Surface& s, int index) {
-    if (!s.hasTriangle(index)) {
-        runtimeError("Triangle index out of range");
-    }
-}
-
-void requireCoordSet(int set) {
-    if (set != 0 && set != 1) {
-        runtimeError("Texture coordinate set out of range");
-    }
+const HandlePool<Surface, Surface*>& surfaceHandles() {
+    return surfacePool();
 }
 
 // [SECTION] Surface

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "langrt/handle_pool.h"
 #include "scene/brush.h"
 #include "scene/math.h"
 #include "scene/mesh_collider.h"
@@ -241,11 +242,6 @@ void makeCone(MeshData& mesh, int segments, bool solid);       // 3..100
 // MeshesIntersect: a triangle of a, placed by its world transform, meets one of b.
 bool meshesIntersect(MeshModel& a, MeshModel& b);
 
-// [SECTION] Surface handles and argument checks of the mesh commands (each raises its message)
-Surface* findSurface(int handle);        // null for 0, stale or forged handles
-Surface& requireSurface(int handle);     // "Surface does not exist"
-Model* requireModel(int handle);         // "Entity does not exist", "Entity is not a model"
-MeshModel* requireMesh(int handle);      // "Entity does not exist", "Entity is not a mesh"
-void requireVertex(const Surface& s, int index);     // "Vertex index out of range"
-void requireTriangle(const Surface& s, int index);   // "Triangle index out of range"
-void requireCoordSet(int set);                       // "Texture coordinate set out of range"
+// [SECTION] Surface handles
+Surface* findSurface(int handle);                       // null for 0, stale or forged handles
+const HandlePool<Surface, Surface*>& surfaceHandles();   // every live surface

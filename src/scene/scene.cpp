@@ -174,8 +174,22 @@ void Scene::clearWorld(bool entities, bool brushes, bool textures) {
     }
 }
 
+namespace {
+
+// The entity registry while a scene runs; an empty one otherwise, so every handle finds nothing.
+const HandlePool<Entity, Entity*>& liveEntities() {
+    static const HandlePool<Entity, Entity*> none{HANDLE_ENTITY};
+    return library && library->scene ? library->entities : none;
+}
+
+}  // namespace
+
 Entity* Scene::findEntity(int handle) {
-    return library && library->scene ? library->entities.get(handle) : nullptr;
+    return liveEntities().get(handle);
+}
+
+const HandlePool<Entity, Entity*>& Scene::entities() {
+    return liveEntities();
 }
 
 int Scene::entityCount() const {
@@ -233,52 +247,4 @@ void Scene::captureWorld() {
     for (Object* obj : scratch_) {
         obj->capture();
     }
-}
-
-// [SECTION] Argument checks
-Scene& requireScene() {
-    Scene* scene = Scene::current();
-    if (scene == nullptr) {
-        runtimeError("3D Graphics mode not set");
-    }
-    return *scene;
-}
-
-gxRenderDevice* requireDevice() {
-    gxRenderDevice* device = requireScene().device();
-    if (device == nullptr) {
-        runtimeError("3D Graphics mode not set");
-    }
-    return device;
-}
-
-Entity* requireEntity(int handle) {
-    Entity* e = Scene::findEntity(handle);
-    if (e == nullptr) {
-        runtimeError("Entity does not exist");
-    }
-    return e;
-}
-
-Entity* optionalEntity(int handle) {
-    return handle == 0 ? nullptr : requireEntity(handle);
-}
-
-Entity* optionalParent(int handle) {
-    if (handle == 0) {
-        return nullptr;
-    }
-    Entity* e = Scene::findEntity(handle);
-    if (e == nullptr) {
-        runtimeError("Parent entity does not exist");
-    }
-    return e;
-}
-
-Object* requireObject(int handle) {
-    Object* obj = requireEntity(handle)->getObject();
-    if (obj == nullptr) {
-        runtimeError("Entity is not an object");
-    }
-    return obj;
 }

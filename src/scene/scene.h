@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "langrt/handle_pool.h"
 #include "scene/math.h"
 
 class Entity;
@@ -47,6 +48,8 @@ public:
     void clearWorld(bool entities, bool brushes, bool textures);
     // The entity of a live handle, else null (0, stale, forged, or from another object kind).
     static Entity* findEntity(int handle);
+    // The registry of entity handles while a scene runs; an empty one otherwise.
+    static const HandlePool<Entity, Entity*>& entities();
     int entityCount() const;
 
     // Objects reached depth-first from the root list, skipping subtrees of hidden (or disabled)
@@ -75,10 +78,3 @@ private:
     std::vector<Object*> scratch_;
 };
 
-// [SECTION] Argument checks shared by the 3D commands (each raises its message as a runtime error)
-Scene& requireScene();               // "3D Graphics mode not set"
-gxRenderDevice* requireDevice();     // "3D Graphics mode not set" also when the scene has no device
-Entity* requireEntity(int handle);   // "Entity does not exist"
-Entity* optionalEntity(int handle);  // 0 gives null; otherwise as requireEntity
-Entity* optionalParent(int handle);  // 0 gives null; "Parent entity does not exist"
-Object* requireObject(int handle);   // as requireEntity, then "Entity is not an object"

@@ -224,12 +224,3 @@ Sprite* loadedSprite(const Texture& texture, int flags) {
     s->setBlend((flags & TEX_MASKED) ? BLEND_OPAQUE : (flags & TEX_ALPHA) ? BLEND_ALPHA : BLEND_ADD);
     return s;
 }
-
-// [SECTION] Checks
-Sprite* requireSprite(int handle) {
-    Sprite* s = requireModel(handle)->getSprite();
-    if (s == nullptr) {
-        runtimeError("Entity is not a sprite");
-    }
-    return s;
-}

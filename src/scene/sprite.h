@@ -80,6 +80,3 @@ Sprite* createSprite();
 // flags: masked (4) 0, else alpha (2) 1, else add (3).
 Sprite* loadedSprite(const Texture& texture, int flags);
 
-// [SECTION] Argument checks of the sprite commands
-// "Entity does not exist", "Entity is not a model", "Entity is not a sprite".
-Sprite* requireSprite(int handle);

@@ -217,14 +217,6 @@ Terrain* loadTerrain(const std::string& file) {
     return terrain;
 }
 
-Terrain* requireTerrain(int handle) {
-    Terrain* terrain = requireModel(handle)->getTerrain();
-    if (terrain == nullptr) {
-        runtimeError("Entity is not a terrain");
-    }
-    return terrain;
-}
-
 bool Terrain::collide(const Line& line, float radius, const Transform& tform, CollisionRecord& rec) {
     int examined = 0;
     const bool hit = collide(line.o, line.o + line.d, radius, tform, [&](const Vector3 (&corners)[3]) {

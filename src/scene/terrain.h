@@ -157,5 +157,3 @@ Terrain* createTerrain(int gridSize);
 // LoadTerrain: reads the picture through the display's canvas loader; raises "Unable to load
 // heightmap image", "Terrain must be square" or "Illegal terrain size".
 Terrain* loadTerrain(const std::string& file);
-// "Entity does not exist", "Entity is not a model", "Entity is not a terrain".
-Terrain* requireTerrain(int handle);

@@ -451,12 +451,8 @@ Texture* findTexture(int handle) {
     return lib().live.get(handle);
 }
 
-Texture& requireTexture(int handle) {
-    Texture* t = findTexture(handle);
-    if (t == nullptr) {
-        runtimeError("Texture does not exist");
-    }
-    return *t;
+const HandlePool<Texture>& textureHandles() {
+    return lib().live;
 }
 
 void freeTexture(int handle) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "graphics/render_records.h"
+#include "langrt/handle_pool.h"
 #include "scene/math.h"
 
 class gxCanvas;
@@ -98,7 +99,7 @@ int activeFrameSets();   // ActiveTextures
 // Registers a new handle sharing t; raises "Too many textures" when none is left.
 int registerTexture(const Texture& t);
 Texture* findTexture(int handle);     // null for 0, stale or forged handles
-Texture& requireTexture(int handle);  // "Texture does not exist"
+const HandlePool<Texture>& textureHandles();   // every live texture
 void freeTexture(int handle);         // 0 and unknown handles are ignored
 void freeAllTextures();
 int liveTextureCount();

@@ -79,11 +79,3 @@ int collidedWith(Object& obj, int type) {
     }
     return 0;
 }
-
-const Collision& requireCollision(int entity, int index) {
-    std::vector<Collision>& list = requireObject(entity)->collisions();
-    if (index < 1 || index > static_cast<int>(list.size())) {
-        runtimeError("Collision index out of range");
-    }
-    return list[index - 1];
-}

@@ -63,6 +63,3 @@ private:
 void setCollisionType(Object& obj, int type, bool recursive);
 // EntityCollided: the other entity of obj's first contact whose entity now has type, else 0.
 int collidedWith(Object& obj, int type);
-// Contact index (from 1) of the object entity: "Entity does not exist", "Entity is not an object",
-// "Collision index out of range".
-const Collision& requireCollision(int entity, int index);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "host/command_text.h"
+#include "host/debugger.h"
 #include "host/host.h"
-#include "langrt/debugger.h"
 #include "startup/module_image_file.h"
 #include "startup/module_linker.h"
 #include "startup/runtime_entry.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "host/command_text.h"
+#include "host/debugger.h"
 #include "host/host.h"
-#include "langrt/debugger.h"
 #include "langrt/error.h"
 #include "startup/fault_translation.h"
 #include "startup/fpu_control.h"

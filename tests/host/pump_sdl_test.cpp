@@ -159,7 +159,7 @@ TEST_F(Pump, RequestsWithoutHostAreIgnored) {
 }
 
 TEST_F(Pump, FullScreenSuspendsOnFocusLossAndAltTab) {
-    gxHostAccess::displayKind(host) = DISPLAY_FULLSCREEN;
+    gxHostTestAccess::setDisplayKind(host, DISPLAY_FULLSCREEN);
     host->suspendHost();   // in full screen only steps aside; the focus loss suspends
     EXPECT_FALSE(host->suspended());
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, host->window());
@@ -174,7 +174,7 @@ TEST_F(Pump, FullScreenSuspendsOnFocusLossAndAltTab) {
     EXPECT_TRUE(host->pumpMessages());
     EXPECT_EQ(debugger.stops, 2);
     EXPECT_EQ(debugger.runs, 2);
-    gxHostAccess::displayKind(host) = DISPLAY_NONE;
+    gxHostTestAccess::setDisplayKind(host, DISPLAY_NONE);
 }
 
 TEST_F(Pump, TerminationSignalEndsWithoutPrompt) {

@@ -168,7 +168,7 @@ TEST_F(ScriptedPlay, RealDelayRunsTheHookAtItsWaitStepsAndTheHookCanEndIt) {
 TEST_F(ScriptedPlay, HookRunsWhileSuspendedAndCanEndTheSuspension) {
     static gxHost* self = nullptr;
     self = host;
-    gxHostAccess::displayKind(host) = DISPLAY_FULLSCREEN;
+    gxHostTestAccess::setDisplayKind(host, DISPLAY_FULLSCREEN);
     gxHost::setFrameHook([] {
         hookTimes.push_back(0);
         self->pushFocus(true);
@@ -180,7 +180,7 @@ TEST_F(ScriptedPlay, HookRunsWhileSuspendedAndCanEndTheSuspension) {
     EXPECT_EQ(hookTimes.size(), 1u);
     EXPECT_EQ(debugger.stops, 1);
     EXPECT_EQ(debugger.runs, 1);
-    gxHostAccess::displayKind(host) = DISPLAY_NONE;
+    gxHostTestAccess::setDisplayKind(host, DISPLAY_NONE);
 }
 
 }  // namespace

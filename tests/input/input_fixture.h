@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         HostFixture::SetUp();
         ASSERT_TRUE(inputCreate());
-        input = gxHostAccess::input(host);
+        input = host->input();
         ASSERT_NE(input, nullptr);
     }
 

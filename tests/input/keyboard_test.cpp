@@ -109,9 +109,9 @@ TEST_F(KeyboardTest, OpenInputRegistersTheSinkOnceAndCloseRemovesIt) {
     EXPECT_EQ(host->openInput(), nullptr);
     inputDestroy();
     EXPECT_EQ(host->inputEvents(), nullptr);
-    EXPECT_EQ(gxHostAccess::input(host), nullptr);
+    EXPECT_EQ(host->input(), nullptr);
     ASSERT_TRUE(inputCreate());
-    input = gxHostAccess::input(host);
+    input = host->input();
     EXPECT_EQ(host->inputEvents(), input);
 }
 

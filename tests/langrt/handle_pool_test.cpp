@@ -3,11 +3,18 @@
 #include <set>
 
 #include "langrt/handle_pool.h"
+#include "support/host_fixture.h"
 
 namespace {
 struct Thing {
     int value;
 };
+
+struct Shape {
+    virtual ~Shape() = default;
+};
+struct Circle : Shape {};
+struct Square : Shape {};
 }  // namespace
 
 TEST(HandlePool, HandlesArePositiveAndFindTheirObjects) {
@@ -68,4 +75,32 @@ TEST(HandlePool, ForEachVisitsLiveHandles) {
     std::vector<int> handles;
     pool.forEach([&](int h, Thing*) { handles.push_back(h); });
     EXPECT_EQ(handles, (std::vector<int>{ha, hc}));
+}
+
+TEST(HandlePool, RequireFindsTheObjectOrRaisesTheKindsMessage) {
+    HandlePool<Thing, Thing*> brushes(HANDLE_BRUSH);
+    HandlePool<Thing, Thing*> textures(HANDLE_TEXTURE);
+    Thing a{1}, b{2};
+    const int live = brushes.add(&a);
+    const int stale = brushes.add(&b);
+    brushes.take(stale);
+    const int foreign = textures.add(&b);
+    EXPECT_EQ(&brushes.require(live), &a);
+    for (const int handle : {0, -1, stale, foreign, live + 1}) {
+        EXPECT_RUNTIME_ERROR(brushes.require(handle), "Brush does not exist");
+        EXPECT_RUNTIME_ERROR(brushes.require(handle, "Parent entity does not exist"), "Parent entity does not exist");
+    }
+}
+
+TEST(HandlePool, RequireOfADerivedKindOrThroughAFilter) {
+    HandlePool<Shape> shapes(HANDLE_STREAM);
+    const int circle = shapes.add(std::make_unique<Circle>());
+    const int square = shapes.add(std::make_unique<Square>());
+    EXPECT_NE(dynamic_cast<Circle*>(&shapes.require<Circle>(circle, "Circle does not exist")), nullptr);
+    EXPECT_RUNTIME_ERROR(shapes.require<Circle>(square, "Circle does not exist"), "Circle does not exist");
+    EXPECT_RUNTIME_ERROR(shapes.require<Circle>(0), "Stream does not exist");
+    Shape* accepted = shapes.get(square);
+    EXPECT_EQ(&shapes.require(square, nullptr, [&](Shape* s) { return s == accepted; }), accepted);
+    EXPECT_RUNTIME_ERROR(shapes.require(circle, nullptr, [&](Shape* s) { return s == accepted; }),
+                         "Stream does not exist");
 }

@@ -1,5 +1,6 @@
 // Entity commands with bad handles or without a scene, the scene's lifecycle, and the world update
 // and capture/tween of objects.
+#include "commands/scene_checks.h"
 #include "scene/entity.h"
 #include "langrt/handle_pool.h"
 #include "scene/object.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "langrt/debugger.h"
+#include "host/debugger.h"
 
 class RecordingDebugger : public Debugger {
 public:

@@ -4,8 +4,8 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -195,15 +195,16 @@ bool analyseSound(const std::string& file) {
     std::printf("%s: %d Hz, %d ch, %lld frames (%.3f s), peak %.3f, rms %.1f dBFS\n", file.c_str(), info.samplerate, ch,
                 static_cast<long long>(info.frames), static_cast<double>(info.frames) / info.samplerate, peak,
                 20.0 * std::log10(rms + 1e-12));
-    std::printf("  loop seam |last-first| %.4f, mean step %.4f\n",
-                std::fabs(mono.back() - mono.front()), step / std::max<sf_count_t>(1, info.frames - 1));
+    std::printf("  loop seam |last-first| %.4f, mean step %.4f\n", std::fabs(mono.back() - mono.front()),
+                step / std::max<sf_count_t>(1, info.frames - 1));
     // Energy per octave band from a plain DFT on a few windows (enough for a review).
     const int W = 2048;
     const double bandsHz[] = {31, 62, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
     std::vector<double> bands(10, 0.0);
     const int windows = std::min<int>(24, static_cast<int>(info.frames / W));
     for (int wi = 0; wi < windows; ++wi) {
-        const size_t off = static_cast<size_t>(info.frames - W) * static_cast<size_t>(wi) / std::max(1, windows - 1 + (windows == 1));
+        const size_t off =
+            static_cast<size_t>(info.frames - W) * static_cast<size_t>(wi) / std::max(1, windows - 1 + (windows == 1));
         for (int k = 1; k < W / 2; k += 2) {
             double re = 0.0, im = 0.0;
             for (int n = 0; n < W; ++n) {

@@ -60,7 +60,8 @@ Image nebula(int w, int h, const NebulaStyle& st, uint32_t seed, bool tile) {
     Image out(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            out.at(x, y) = low.sample((static_cast<float>(x) + 0.5f) * 0.5f, (static_cast<float>(y) + 0.5f) * 0.5f, tile);
+            out.at(x, y) =
+                low.sample((static_cast<float>(x) + 0.5f) * 0.5f, (static_cast<float>(y) + 0.5f) * 0.5f, tile);
         }
     }
     return out;
@@ -133,7 +134,10 @@ void writeSky(const std::string& root, const SkySpec& sky) {
 
 void writeMist(const std::string& root, const char* file, float peak, float coverage, uint32_t seed) {
     NebulaStyle st = {{{0.0f, hex(0x101830)}, {0.4f, hex(0x3A4C8C)}, {0.75f, hex(0x7A64C8)}, {1.0f, hex(0xB8C8FF)}},
-                      1.0f, coverage, 0.5f, 3};
+                      1.0f,
+                      coverage,
+                      0.5f,
+                      3};
     Image img = nebula(512, 512, st, seed, true);
     // Scale so the brightest gas reaches the requested peak.
     float maxV = 1e-4f;
@@ -155,13 +159,24 @@ void drawPlanetDisc(Image& img, Vec2 centre, float radius, PlanetKind kind, uint
     const float atm = radius * (hardEdge ? 1.035f : 1.12f);
     Color atmo = hex(0x6FB8FF);
     switch (kind) {
-    case PlanetKind::Lava: atmo = hex(0xFF6A2A); break;
-    case PlanetKind::Desert: atmo = hex(0xFFC890); break;
-    case PlanetKind::GasGiant: atmo = hex(0xFFD8A8); break;
-    case PlanetKind::Ice: atmo = hex(0xC8F0FF); break;
-    case PlanetKind::Rocky:
-    case PlanetKind::Moon: atmo = hex(0x8890A0); break;
-    default: break;
+        case PlanetKind::Lava:
+            atmo = hex(0xFF6A2A);
+            break;
+        case PlanetKind::Desert:
+            atmo = hex(0xFFC890);
+            break;
+        case PlanetKind::GasGiant:
+            atmo = hex(0xFFD8A8);
+            break;
+        case PlanetKind::Ice:
+            atmo = hex(0xC8F0FF);
+            break;
+        case PlanetKind::Rocky:
+        case PlanetKind::Moon:
+            atmo = hex(0x8890A0);
+            break;
+        default:
+            break;
     }
     const float lx = -0.62f, ly = -0.5f, lz = 0.6f;
     const int x0 = std::max(0, static_cast<int>(centre.x - atm - 2));
@@ -171,7 +186,8 @@ void drawPlanetDisc(Image& img, Vec2 centre, float radius, PlanetKind kind, uint
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             // 3×3 supersampling only near the limb and the atmosphere's edge.
-            const float dc = std::sqrt(sq(static_cast<float>(x) + 0.5f - centre.x) + sq(static_cast<float>(y) + 0.5f - centre.y));
+            const float dc =
+                std::sqrt(sq(static_cast<float>(x) + 0.5f - centre.x) + sq(static_cast<float>(y) + 0.5f - centre.y));
             if (dc > atm + 1.5f) {
                 continue;
             }
@@ -208,54 +224,56 @@ void drawPlanetDisc(Image& img, Vec2 centre, float radius, PlanetKind kind, uint
                     Color base;
                     float cloud = 0.0f;
                     switch (kind) {
-                    case PlanetKind::Earth:
-                    case PlanetKind::Ocean: {
-                        const float landT = kind == PlanetKind::Earth ? 0.08f : 0.32f;
-                        if (n > landT) {
-                            base = mix(hex(0x3E7A34), hex(0x9A8A5A), smoothstep(landT, landT + 0.35f, n));
-                        } else {
-                            base = mix(hex(0x0A2A6A), hex(0x1E64B0), smoothstep(-0.5f, landT, n));
+                        case PlanetKind::Earth:
+                        case PlanetKind::Ocean: {
+                            const float landT = kind == PlanetKind::Earth ? 0.08f : 0.32f;
+                            if (n > landT) {
+                                base = mix(hex(0x3E7A34), hex(0x9A8A5A), smoothstep(landT, landT + 0.35f, n));
+                            } else {
+                                base = mix(hex(0x0A2A6A), hex(0x1E64B0), smoothstep(-0.5f, landT, n));
+                            }
+                            if (std::fabs(py) + 0.08f * n > 0.9f) {
+                                base = mix(base, hex(0xE8F0FF), smoothstep(0.9f, 0.94f, std::fabs(py) + 0.08f * n));
+                            }
+                            cloud = smoothstep(0.05f, 0.45f, fbm(su * 1.5f + 7.0f, sv * 2.5f, 5, 12, sd + 5u));
+                            break;
                         }
-                        if (std::fabs(py) + 0.08f * n > 0.9f) {
-                            base = mix(base, hex(0xE8F0FF), smoothstep(0.9f, 0.94f, std::fabs(py) + 0.08f * n));
+                        case PlanetKind::Rocky:
+                        case PlanetKind::Moon: {
+                            const float cr = worley(su * 2.0f, sv * 2.0f, 16, sd + 3u);
+                            base = mix(kind == PlanetKind::Moon ? hex(0x8A8A90) : hex(0x8A6A50),
+                                       kind == PlanetKind::Moon ? hex(0xC8C8CC) : hex(0xB89878), 0.5f + 0.5f * n);
+                            base = scaled(base, 0.75f + 0.5f * smoothstep(0.05f, 0.35f, cr));
+                            break;
                         }
-                        cloud = smoothstep(0.05f, 0.45f, fbm(su * 1.5f + 7.0f, sv * 2.5f, 5, 12, sd + 5u));
-                        break;
-                    }
-                    case PlanetKind::Rocky:
-                    case PlanetKind::Moon: {
-                        const float cr = worley(su * 2.0f, sv * 2.0f, 16, sd + 3u);
-                        base = mix(kind == PlanetKind::Moon ? hex(0x8A8A90) : hex(0x8A6A50),
-                                   kind == PlanetKind::Moon ? hex(0xC8C8CC) : hex(0xB89878), 0.5f + 0.5f * n);
-                        base = scaled(base, 0.75f + 0.5f * smoothstep(0.05f, 0.35f, cr));
-                        break;
-                    }
-                    case PlanetKind::Ice: {
-                        const float cracks = ridged(su * 1.5f, sv * 1.5f, 4, 12, sd + 9u);
-                        base = mix(hex(0xB8E4F4), hex(0xF4FCFF), 0.5f + 0.5f * n);
-                        base = mix(base, hex(0x4A9AC8), smoothstep(0.85f, 0.98f, cracks));
-                        break;
-                    }
-                    case PlanetKind::GasGiant: {
-                        const float band = std::sin(sv * 9.0f + n * 2.2f) * 0.5f + 0.5f;
-                        base = ramp({{0.0f, hex(0xB4643A)}, {0.35f, hex(0xE8B27A)}, {0.6f, hex(0xF4E2C0)},
-                                     {1.0f, hex(0xC87A4A)}},
-                                    band);
-                        break;
-                    }
-                    case PlanetKind::Lava: {
-                        const float cracks = ridged(su * 1.2f, sv * 1.2f, 4, 8, sd + 13u);
-                        base = mix(hex(0x2A1A16), hex(0x4A3028), 0.5f + 0.5f * n);
-                        const float hot = smoothstep(0.8f, 0.97f, cracks);
-                        base = mix(base, hex(0xFF7A1E), hot);
-                        base.a = hot;  // emissive share
-                        break;
-                    }
-                    case PlanetKind::Desert: {
-                        const float dunes = std::sin((su + n * 0.8f) * 14.0f) * 0.5f + 0.5f;
-                        base = mix(hex(0xC89A5A), hex(0xEAC888), 0.4f * dunes + 0.6f * (0.5f + 0.5f * n));
-                        break;
-                    }
+                        case PlanetKind::Ice: {
+                            const float cracks = ridged(su * 1.5f, sv * 1.5f, 4, 12, sd + 9u);
+                            base = mix(hex(0xB8E4F4), hex(0xF4FCFF), 0.5f + 0.5f * n);
+                            base = mix(base, hex(0x4A9AC8), smoothstep(0.85f, 0.98f, cracks));
+                            break;
+                        }
+                        case PlanetKind::GasGiant: {
+                            const float band = std::sin(sv * 9.0f + n * 2.2f) * 0.5f + 0.5f;
+                            base = ramp({{0.0f, hex(0xB4643A)},
+                                         {0.35f, hex(0xE8B27A)},
+                                         {0.6f, hex(0xF4E2C0)},
+                                         {1.0f, hex(0xC87A4A)}},
+                                        band);
+                            break;
+                        }
+                        case PlanetKind::Lava: {
+                            const float cracks = ridged(su * 1.2f, sv * 1.2f, 4, 8, sd + 13u);
+                            base = mix(hex(0x2A1A16), hex(0x4A3028), 0.5f + 0.5f * n);
+                            const float hot = smoothstep(0.8f, 0.97f, cracks);
+                            base = mix(base, hex(0xFF7A1E), hot);
+                            base.a = hot;  // emissive share
+                            break;
+                        }
+                        case PlanetKind::Desert: {
+                            const float dunes = std::sin((su + n * 0.8f) * 14.0f) * 0.5f + 0.5f;
+                            base = mix(hex(0xC89A5A), hex(0xEAC888), 0.4f * dunes + 0.6f * (0.5f + 0.5f * n));
+                            break;
+                        }
                     }
                     const float diff = px * lx + py * ly + pz * lz;
                     const float lit = smoothstep(-0.15f, 0.5f, diff) * (0.3f + 0.7f * std::max(0.0f, diff)) + 0.04f;
@@ -391,7 +409,8 @@ void writeStudioLogo(const std::string& root) {
     Mask halo = ring;
     blur(halo, 22.0f);
     paint(img, halo, withAlpha(hex(0x1E90FF), 0.9f));
-    paintFn(img, ring, [&](int, int y) { return mix(hex(0xE8FAFF), hex(0x3AA8FF), clamp01((y - (c.y - 150)) / 300.0f)); });
+    paintFn(img, ring,
+            [&](int, int y) { return mix(hex(0xE8FAFF), hex(0x3AA8FF), clamp01((y - (c.y - 150)) / 300.0f)); });
     Mask k(FW, FH);
     fillPath(k, {{c.x - 60, c.y - 90}, {c.x - 28, c.y - 90}, {c.x - 28, c.y + 90}, {c.x - 60, c.y + 90}});
     fillPath(k, {{c.x - 24, c.y + 2}, {c.x + 48, c.y - 90}, {c.x + 86, c.y - 90}, {c.x + 6, c.y + 8}});
@@ -418,7 +437,8 @@ void paintTitle(Image& img, const std::string& text, float cap, float x, float b
     blur(edge, 2.0f);
     paintFn(img, m, [&](int x2, int y) {
         const float t = clamp01((static_cast<float>(y) - (baseline - cap)) / cap);
-        Color c = ramp({{0.0f, hex(0xFFFFFF)}, {0.45f, hex(0xB8D8F4)}, {0.52f, hex(0x5A7A9A)}, {1.0f, hex(0xD8ECFF)}}, t);
+        Color c =
+            ramp({{0.0f, hex(0xFFFFFF)}, {0.45f, hex(0xB8D8F4)}, {0.52f, hex(0x5A7A9A)}, {1.0f, hex(0xD8ECFF)}}, t);
         (void)x2;
         return c;
     });
@@ -428,7 +448,10 @@ void writeMainPicture(const std::string& root) {
     Image img;
     spaceBackground(img,
                     {{{0.0f, hex(0x0A0A30)}, {0.4f, hex(0x3A1A7A)}, {0.7f, hex(0x8A3AB0)}, {1.0f, hex(0xFFB0E0)}},
-                     0.9f, 0.45f, 0.5f, 3},
+                     0.9f,
+                     0.45f,
+                     0.5f,
+                     3},
                     seedOf("mainpic"), 1400);
     drawPlanetDisc(img, {FW * 0.2f, FH * 1.05f}, FH * 0.55f, PlanetKind::Ocean, seedOf("mainpic-planet"), false);
     drawPlanetDisc(img, {FW * 0.1f, FH * 0.36f}, 46.0f, PlanetKind::Moon, seedOf("mainpic-moon"), false);
@@ -459,18 +482,21 @@ void writeMainPicture(const std::string& root) {
 }
 
 // Mission marker positions in virtual 640 × 480 coordinates (missions 1–40).
-const float MARKERS[40][2] = {
-    {147, 358}, {184, 347}, {221, 344}, {249, 347}, {279, 356}, {319, 361}, {355, 357}, {396, 346}, {424, 327},
-    {446, 308}, {456, 279}, {445, 260}, {409, 243}, {377, 240}, {342, 248}, {306, 247}, {284, 233}, {281, 205},
-    {290, 181}, {270, 170}, {246, 172}, {222, 182}, {190, 181}, {159, 172}, {134, 159}, {120, 134}, {126, 107},
-    {150, 86},  {181, 80},  {207, 89},  {236, 97},  {263, 98},  {290, 84},  {323, 61},  {361, 51},  {397, 62},
-    {431, 96},  {453, 142}, {466, 222}, {564, 83}};
+const float MARKERS[40][2] = {{147, 358}, {184, 347}, {221, 344}, {249, 347}, {279, 356}, {319, 361}, {355, 357},
+                              {396, 346}, {424, 327}, {446, 308}, {456, 279}, {445, 260}, {409, 243}, {377, 240},
+                              {342, 248}, {306, 247}, {284, 233}, {281, 205}, {290, 181}, {270, 170}, {246, 172},
+                              {222, 182}, {190, 181}, {159, 172}, {134, 159}, {120, 134}, {126, 107}, {150, 86},
+                              {181, 80},  {207, 89},  {236, 97},  {263, 98},  {290, 84},  {323, 61},  {361, 51},
+                              {397, 62},  {431, 96},  {453, 142}, {466, 222}, {564, 83}};
 
 void writeMapPicture(const std::string& root) {
     Image img;
     spaceBackground(img,
                     {{{0.0f, hex(0x06102A)}, {0.5f, hex(0x123A6A)}, {0.8f, hex(0x2A7A9A)}, {1.0f, hex(0x9AE8FF)}},
-                     0.55f, 0.4f, 0.6f, 3},
+                     0.55f,
+                     0.4f,
+                     0.6f,
+                     3},
                     seedOf("mappic"), 900);
     // Navigation grid.
     Mask grid(FW, FH);
@@ -482,13 +508,17 @@ void writeMapPicture(const std::string& root) {
     }
     paint(img, grid, withAlpha(hex(0x2A6CC0), 0.18f));
     // Sector labels, faint.
-    paintText(img, FontId::Condensed, 16.0f, "OUTER MARCHES", 240, 800, Align::Left, withAlpha(hex(0x6A9ACC), 0.6f), {}, 0, 0.25f);
-    paintText(img, FontId::Condensed, 16.0f, "KESSAR REACH", 700, 420, Align::Left, withAlpha(hex(0x6A9ACC), 0.6f), {}, 0, 0.25f);
-    paintText(img, FontId::Condensed, 16.0f, "VOZIRO EXPANSE", 300, 110, Align::Left, withAlpha(hex(0xCC6A7A), 0.6f), {}, 0, 0.25f);
+    paintText(img, FontId::Condensed, 16.0f, "OUTER MARCHES", 240, 800, Align::Left, withAlpha(hex(0x6A9ACC), 0.6f), {},
+              0, 0.25f);
+    paintText(img, FontId::Condensed, 16.0f, "KESSAR REACH", 700, 420, Align::Left, withAlpha(hex(0x6A9ACC), 0.6f), {},
+              0, 0.25f);
+    paintText(img, FontId::Condensed, 16.0f, "VOZIRO EXPANSE", 300, 110, Align::Left, withAlpha(hex(0xCC6A7A), 0.6f),
+              {}, 0, 0.25f);
     // The campaign route through every mission.
     Mask route(FW, FH);
     for (int i = 0; i + 1 < 39; ++i) {
-        strokeSegment(route, {MARKERS[i][0] * 2, MARKERS[i][1] * 2}, {MARKERS[i + 1][0] * 2, MARKERS[i + 1][1] * 2}, 3.0f);
+        strokeSegment(route, {MARKERS[i][0] * 2, MARKERS[i][1] * 2}, {MARKERS[i + 1][0] * 2, MARKERS[i + 1][1] * 2},
+                      3.0f);
     }
     // Mission 40 lies off the main route, reached by a dashed jump line from mission 36.
     const Vec2 a = {MARKERS[35][0] * 2, MARKERS[35][1] * 2};
@@ -528,7 +558,8 @@ void writeMapPicture(const std::string& root) {
     fillPath(panel, roundRectPath(1140, 230, 1260, 730, 14));
     paint(img, panel, withAlpha(hex(0x0A1A30), 0.7f));
     Mask frame(FW, FH);
-    fillPaths(frame, {roundRectPath(1140, 230, 1260, 730, 14), roundRectPath(1143, 233, 1257, 727, 12)}, FillRule::EvenOdd);
+    fillPaths(frame, {roundRectPath(1140, 230, 1260, 730, 14), roundRectPath(1143, 233, 1257, 727, 12)},
+              FillRule::EvenOdd);
     paint(img, frame, withAlpha(hex(0x4AB8FF), 0.8f));
     paintText(img, FontId::CondensedBold, 14.0f, "ARCHIVE", 1200, 258, Align::Centre, hex(0x9AD8FF), {}, 0, 0.2f);
     for (int k = 0; k < 6; ++k) {
@@ -539,8 +570,7 @@ void writeMapPicture(const std::string& root) {
 
 void writeInstructions(const std::string& root) {
     Image img;
-    spaceBackground(img,
-                    {{{0.0f, hex(0x060A1A)}, {0.5f, hex(0x14305A)}, {1.0f, hex(0x4A8ACC)}}, 0.45f, 0.35f, 0.5f, 3},
+    spaceBackground(img, {{{0.0f, hex(0x060A1A)}, {0.5f, hex(0x14305A)}, {1.0f, hex(0x4A8ACC)}}, 0.45f, 0.35f, 0.5f, 3},
                     seedOf("instructions"), 700);
     // Darken the text side (virtual x < 460).
     for (int y = 0; y < FH; ++y) {
@@ -552,7 +582,8 @@ void writeInstructions(const std::string& root) {
     // Art on the right (virtual x 460–630, y 160–420): a framed panel with the ship heading for the aim
     // circle, the mouse buttons and the charge bar.
     Mask frame(FW, FH);
-    fillPaths(frame, {roundRectPath(905, 300, 1268, 870, 18), roundRectPath(908, 303, 1265, 867, 16)}, FillRule::EvenOdd);
+    fillPaths(frame, {roundRectPath(905, 300, 1268, 870, 18), roundRectPath(908, 303, 1265, 867, 16)},
+              FillRule::EvenOdd);
     Mask inside(FW, FH);
     fillPath(inside, roundRectPath(908, 303, 1265, 867, 16));
     paint(img, inside, withAlpha(hex(0x081428), 0.55f));
@@ -568,7 +599,8 @@ void writeInstructions(const std::string& root) {
     fillRing(circle, aim, 40.0f, 34.0f);
     for (int k = 0; k < 4; ++k) {
         const float an = PI * 0.5f * k;
-        strokeSegment(circle, aim + Vec2{std::cos(an), std::sin(an)} * 28.0f, aim + Vec2{std::cos(an), std::sin(an)} * 50.0f, 5.0f);
+        strokeSegment(circle, aim + Vec2{std::cos(an), std::sin(an)} * 28.0f,
+                      aim + Vec2{std::cos(an), std::sin(an)} * 50.0f, 5.0f);
     }
     Mask ch = circle;
     blur(ch, 6.0f);
@@ -609,16 +641,32 @@ void writeInstructions(const std::string& root) {
 void addBackdropJobs(std::vector<Job>& jobs) {
     static const SkySpec skies[5] = {
         {"gfx/bkg/bkg1.jpg",
-         {{{0.0f, hex(0x050A20)}, {0.5f, hex(0x10306A)}, {0.85f, hex(0x3A7ACC)}, {1.0f, hex(0xA8D8FF)}}, 0.8f, 0.3f, 0.5f, 2},
+         {{{0.0f, hex(0x050A20)}, {0.5f, hex(0x10306A)}, {0.85f, hex(0x3A7ACC)}, {1.0f, hex(0xA8D8FF)}},
+          0.8f,
+          0.3f,
+          0.5f,
+          2},
          2600},
         {"gfx/bkg/bkg2.jpg",
-         {{{0.0f, hex(0x0A0420)}, {0.4f, hex(0x3A1270)}, {0.75f, hex(0x9A3AC8)}, {1.0f, hex(0xFFB8F0)}}, 1.6f, 0.55f, 0.55f, 2},
+         {{{0.0f, hex(0x0A0420)}, {0.4f, hex(0x3A1270)}, {0.75f, hex(0x9A3AC8)}, {1.0f, hex(0xFFB8F0)}},
+          1.6f,
+          0.55f,
+          0.55f,
+          2},
          1800},
         {"gfx/bkg/bkg3.jpg",
-         {{{0.0f, hex(0x1A0404)}, {0.4f, hex(0x6A1A0A)}, {0.75f, hex(0xD8601A)}, {1.0f, hex(0xFFE0A0)}}, 1.6f, 0.55f, 0.6f, 2},
+         {{{0.0f, hex(0x1A0404)}, {0.4f, hex(0x6A1A0A)}, {0.75f, hex(0xD8601A)}, {1.0f, hex(0xFFE0A0)}},
+          1.6f,
+          0.55f,
+          0.6f,
+          2},
          1800},
         {"gfx/bkg/bkg4.jpg",
-         {{{0.0f, hex(0x021414)}, {0.4f, hex(0x0A4A4A)}, {0.75f, hex(0x2AA898)}, {1.0f, hex(0xB8FFE8)}}, 1.5f, 0.55f, 0.55f, 2},
+         {{{0.0f, hex(0x021414)}, {0.4f, hex(0x0A4A4A)}, {0.75f, hex(0x2AA898)}, {1.0f, hex(0xB8FFE8)}},
+          1.5f,
+          0.55f,
+          0.55f,
+          2},
          1800},
         {"gfx/bkg/bkg5.jpg",
          {{{0.0f, hex(0x020208)}, {0.6f, hex(0x0A0E20)}, {1.0f, hex(0x2A3450)}}, 0.35f, 0.25f, 0.3f, 2},

@@ -28,7 +28,8 @@ Image renderSheet(int w, int h, int cols, int rows, int frames,
             for (int x = static_cast<int>(std::ceil(x0)); x < static_cast<int>(std::ceil(x0 + cw)) && x < w; ++x) {
                 const float u = ((static_cast<float>(x) + 0.5f - x0) / cw) * 2.0f - 1.0f;
                 const float v = ((static_cast<float>(y) + 0.5f - y0) / ch) * 2.0f - 1.0f;
-                const float win = smoothstep(limU, limU - 0.1f, std::fabs(u)) * smoothstep(limV, limV - 0.1f, std::fabs(v));
+                const float win =
+                    smoothstep(limU, limU - 0.1f, std::fabs(u)) * smoothstep(limV, limV - 0.1f, std::fabs(v));
                 if (win <= 0.0f) {
                     continue;
                 }
@@ -72,62 +73,63 @@ Color particle(int k, float u, float v) {
     const float d = std::sqrt(u * u + v * v);
     const float a = std::atan2(v, u);
     switch (k) {
-    case 0:  // spark
-        return addc(light(hex(0xFFD27A), glowAt(d, 0.12f)), light(rgb(1, 1, 1), glowAt(d, 0.05f)));
-    case 1: {  // pick-up burst: ring of gold sparkles
-        const float ring = std::exp(-sq((d - 0.55f) / 0.08f));
-        const float rays = 0.5f + 0.5f * std::cos(a * 8.0f);
-        return addc(light(hex(0xFFD040), ring * (0.5f + rays)), light(rgb(1, 1, 0.8f), glowAt(d, 0.1f)));
-    }
-    case 2:  // blue glow
-        return light(hex(0x4AA8FF), glowAt(d, 0.35f) * 1.2f);
-    case 3: {  // tow burst: cyan double ring
-        const float ring = std::exp(-sq((d - 0.6f) / 0.06f)) + 0.6f * std::exp(-sq((d - 0.4f) / 0.05f));
-        return light(hex(0x5AF0FF), ring * 1.3f + glowAt(d, 0.15f) * 0.5f);
-    }
-    case 4: {  // impact flash: white star
-        const float star = std::pow(std::fabs(std::cos(a * 2.0f)), 20.0f) * std::exp(-d * 3.0f);
-        return addc(light(hex(0x9AD8FF), glowAt(d, 0.25f) + star * 1.5f), light(rgb(1, 1, 1), glowAt(d, 0.1f)));
-    }
-    case 5:
-        return light(hex(0xFF8A2A), glowAt(d, 0.35f) * 1.2f);
-    case 6:
-        return light(hex(0x4AFF6A), glowAt(d, 0.35f) * 1.2f);
-    case 7:
-        return light(hex(0xFF3A3A), glowAt(d, 0.35f) * 1.2f);
-    case 8: {  // star glint
-        const float cross = std::exp(-std::fabs(u) * 30.0f) * std::exp(-std::fabs(v) * 2.5f) +
-                            std::exp(-std::fabs(v) * 30.0f) * std::exp(-std::fabs(u) * 2.5f);
-        return addc(light(hex(0xCFE8FF), cross), light(rgb(1, 1, 1), glowAt(d, 0.08f)));
-    }
-    case 9: {  // smoke puff: grey wisps
-        const float n = fbm(u * 2.5f + 10.0f, v * 2.5f + 10.0f, 4, 16, 77u);
-        const float dens = clamp01((1.0f - d / 0.75f) * (0.7f + 0.9f * n));
-        return light(hex(0xB8BCC4), dens * 0.75f);
-    }
-    case 10: {  // shockwave ring
-        const float ring = std::exp(-sq((d - 0.62f) / 0.1f));
-        return light(hex(0xA8D0FF), ring * 1.1f);
-    }
-    case 11: {  // streak
-        return addc(light(hex(0x8AC8FF), std::exp(-sq(u / 0.06f)) * std::exp(-sq(v / 0.7f))),
-                    light(rgb(1, 1, 1), std::exp(-sq(u / 0.025f)) * std::exp(-sq(v / 0.5f))));
-    }
-    case 12:
-        return light(hex(0xB04AFF), glowAt(d, 0.35f) * 1.2f);
-    case 13: {  // cluster of yellow sparks
-        Color c = {0, 0, 0, 1};
-        for (int i = 0; i < 6; ++i) {
-            const float pa = static_cast<float>(i) * 1.047f + 0.3f;
-            const float pr = 0.25f + 0.07f * static_cast<float>(i % 3);
-            c = addc(c, light(hex(0xFFE070), glowAt(std::sqrt(sq(u - pr * std::cos(pa)) + sq(v - pr * std::sin(pa))), 0.07f)));
+        case 0:  // spark
+            return addc(light(hex(0xFFD27A), glowAt(d, 0.12f)), light(rgb(1, 1, 1), glowAt(d, 0.05f)));
+        case 1: {  // pick-up burst: ring of gold sparkles
+            const float ring = std::exp(-sq((d - 0.55f) / 0.08f));
+            const float rays = 0.5f + 0.5f * std::cos(a * 8.0f);
+            return addc(light(hex(0xFFD040), ring * (0.5f + rays)), light(rgb(1, 1, 0.8f), glowAt(d, 0.1f)));
         }
-        return addc(c, light(rgb(1, 1, 0.8f), glowAt(d, 0.08f)));
-    }
-    case 14:  // plasma ball
-        return addc(light(hex(0x3A8AFF), glowAt(d, 0.45f)), light(hex(0xCFF4FF), glowAt(d, 0.18f)));
-    default:  // soft white dot
-        return light(rgb(1, 1, 1), glowAt(d, 0.22f));
+        case 2:  // blue glow
+            return light(hex(0x4AA8FF), glowAt(d, 0.35f) * 1.2f);
+        case 3: {  // tow burst: cyan double ring
+            const float ring = std::exp(-sq((d - 0.6f) / 0.06f)) + 0.6f * std::exp(-sq((d - 0.4f) / 0.05f));
+            return light(hex(0x5AF0FF), ring * 1.3f + glowAt(d, 0.15f) * 0.5f);
+        }
+        case 4: {  // impact flash: white star
+            const float star = std::pow(std::fabs(std::cos(a * 2.0f)), 20.0f) * std::exp(-d * 3.0f);
+            return addc(light(hex(0x9AD8FF), glowAt(d, 0.25f) + star * 1.5f), light(rgb(1, 1, 1), glowAt(d, 0.1f)));
+        }
+        case 5:
+            return light(hex(0xFF8A2A), glowAt(d, 0.35f) * 1.2f);
+        case 6:
+            return light(hex(0x4AFF6A), glowAt(d, 0.35f) * 1.2f);
+        case 7:
+            return light(hex(0xFF3A3A), glowAt(d, 0.35f) * 1.2f);
+        case 8: {  // star glint
+            const float cross = std::exp(-std::fabs(u) * 30.0f) * std::exp(-std::fabs(v) * 2.5f) +
+                                std::exp(-std::fabs(v) * 30.0f) * std::exp(-std::fabs(u) * 2.5f);
+            return addc(light(hex(0xCFE8FF), cross), light(rgb(1, 1, 1), glowAt(d, 0.08f)));
+        }
+        case 9: {  // smoke puff: grey wisps
+            const float n = fbm(u * 2.5f + 10.0f, v * 2.5f + 10.0f, 4, 16, 77u);
+            const float dens = clamp01((1.0f - d / 0.75f) * (0.7f + 0.9f * n));
+            return light(hex(0xB8BCC4), dens * 0.75f);
+        }
+        case 10: {  // shockwave ring
+            const float ring = std::exp(-sq((d - 0.62f) / 0.1f));
+            return light(hex(0xA8D0FF), ring * 1.1f);
+        }
+        case 11: {  // streak
+            return addc(light(hex(0x8AC8FF), std::exp(-sq(u / 0.06f)) * std::exp(-sq(v / 0.7f))),
+                        light(rgb(1, 1, 1), std::exp(-sq(u / 0.025f)) * std::exp(-sq(v / 0.5f))));
+        }
+        case 12:
+            return light(hex(0xB04AFF), glowAt(d, 0.35f) * 1.2f);
+        case 13: {  // cluster of yellow sparks
+            Color c = {0, 0, 0, 1};
+            for (int i = 0; i < 6; ++i) {
+                const float pa = static_cast<float>(i) * 1.047f + 0.3f;
+                const float pr = 0.25f + 0.07f * static_cast<float>(i % 3);
+                c = addc(c, light(hex(0xFFE070),
+                                  glowAt(std::sqrt(sq(u - pr * std::cos(pa)) + sq(v - pr * std::sin(pa))), 0.07f)));
+            }
+            return addc(c, light(rgb(1, 1, 0.8f), glowAt(d, 0.08f)));
+        }
+        case 14:  // plasma ball
+            return addc(light(hex(0x3A8AFF), glowAt(d, 0.45f)), light(hex(0xCFF4FF), glowAt(d, 0.18f)));
+        default:  // soft white dot
+            return light(rgb(1, 1, 1), glowAt(d, 0.22f));
     }
 }
 
@@ -136,54 +138,65 @@ Color particle(int k, float u, float v) {
 Color shot(int k, float u, float v) {
     const float au = std::fabs(u);
     switch (k) {
-    case 0: return bolt(u, v, hex(0x3A9AFF), 0.62f, 0.2f);
-    case 1: return bolt(u, v, hex(0xFF3A2A), 0.62f, 0.2f);
-    case 2: return bolt(u, v, hex(0xB43AFF), 0.6f, 0.22f);
-    case 3: {  // repair pulse: green ring with a plus
-        const float d = std::sqrt(u * u + v * v);
-        const float plus = (au < 0.08f && std::fabs(v) < 0.35f) || (std::fabs(v) < 0.08f && au < 0.35f) ? 1.0f : 0.0f;
-        return addc(light(hex(0x3AFF8A), std::exp(-sq((d - 0.5f) / 0.08f)) + glowAt(d, 0.3f) * 0.4f), light(rgb(0.8f, 1, 0.9f), plus));
-    }
-    case 4:
-    case 9: {  // exhaust / trail puff
-        const float d = std::sqrt(u * u + v * v);
-        // Noise of |u|: shot cells stay left-right symmetric (the camera shows them mirrored).
-        const float n = fbm(au * 2.0f + static_cast<float>(k), v * 2.0f, 3, 16, 91u + static_cast<uint32_t>(k));
-        const Color c = k == 4 ? hex(0xFF9A4A) : hex(0x9AB0D0);
-        return light(c, clamp01((1.0f - d / 0.7f) * (0.7f + 0.8f * n)) * 0.9f);
-    }
-    case 5: {  // green plasma blob
-        const float d = std::sqrt(u * u + sq(v * 0.9f));
-        return addc(light(hex(0x4AFF3A), glowAt(d, 0.35f)), light(rgb(0.9f, 1, 0.8f), glowAt(d, 0.12f)));
-    }
-    case 6: return bolt(u, v, hex(0xFFE03A), 0.6f, 0.18f);
-    case 7: return bolt(u, v, hex(0x3AF0FF), 0.75f, 0.1f);
-    case 8: return bolt(u, v, hex(0xFF8A1A), 0.55f, 0.24f);
-    case 10: return bolt(u, v, hex(0xE8F0FF), 0.7f, 0.14f);
-    case 11: {  // magenta ring bolt
-        const float d = std::sqrt(u * u + v * v);
-        return addc(light(hex(0xFF3AE0), std::exp(-sq((d - 0.35f) / 0.08f)) * 1.2f), light(rgb(1, 0.8f, 1), glowAt(d, 0.12f)));
-    }
-    case 12: {  // star blaster: five-pointed star bolt
-        const float d = std::sqrt(u * u + v * v);
-        const float a = std::atan2(u, -v);  // 0 at the top, symmetric in u
-        const float star = 0.35f + 0.25f * std::pow(0.5f + 0.5f * std::cos(a * 5.0f), 3.0f);
-        const float inside = smoothstep(star + 0.05f, star - 0.05f, d);
-        return addc(light(hex(0xFFD23A), inside + glowAt(d, 0.3f) * 0.5f), light(rgb(1, 1, 0.9f), glowAt(d, 0.12f)));
-    }
-    case 13: {  // twin blue bolts
-        const Color a = bolt(u - 0.25f, v, hex(0x3A9AFF), 0.55f, 0.12f);
-        const Color b = bolt(u + 0.25f, v, hex(0x3A9AFF), 0.55f, 0.12f);
-        return addc(a, b);
-    }
-    case 14: {  // orange puff
-        const float d = std::sqrt(u * u + v * v);
-        return light(hex(0xFF7A2A), glowAt(d, 0.4f));
-    }
-    default: {
-        const float d = std::sqrt(u * u + v * v);
-        return light(hex(0xD8E0F0), glowAt(d, 0.35f) * 0.8f);
-    }
+        case 0:
+            return bolt(u, v, hex(0x3A9AFF), 0.62f, 0.2f);
+        case 1:
+            return bolt(u, v, hex(0xFF3A2A), 0.62f, 0.2f);
+        case 2:
+            return bolt(u, v, hex(0xB43AFF), 0.6f, 0.22f);
+        case 3: {  // repair pulse: green ring with a plus
+            const float d = std::sqrt(u * u + v * v);
+            const float plus =
+                (au < 0.08f && std::fabs(v) < 0.35f) || (std::fabs(v) < 0.08f && au < 0.35f) ? 1.0f : 0.0f;
+            return addc(light(hex(0x3AFF8A), std::exp(-sq((d - 0.5f) / 0.08f)) + glowAt(d, 0.3f) * 0.4f),
+                        light(rgb(0.8f, 1, 0.9f), plus));
+        }
+        case 4:
+        case 9: {  // exhaust / trail puff
+            const float d = std::sqrt(u * u + v * v);
+            // Noise of |u|: shot cells stay left-right symmetric (the camera shows them mirrored).
+            const float n = fbm(au * 2.0f + static_cast<float>(k), v * 2.0f, 3, 16, 91u + static_cast<uint32_t>(k));
+            const Color c = k == 4 ? hex(0xFF9A4A) : hex(0x9AB0D0);
+            return light(c, clamp01((1.0f - d / 0.7f) * (0.7f + 0.8f * n)) * 0.9f);
+        }
+        case 5: {  // green plasma blob
+            const float d = std::sqrt(u * u + sq(v * 0.9f));
+            return addc(light(hex(0x4AFF3A), glowAt(d, 0.35f)), light(rgb(0.9f, 1, 0.8f), glowAt(d, 0.12f)));
+        }
+        case 6:
+            return bolt(u, v, hex(0xFFE03A), 0.6f, 0.18f);
+        case 7:
+            return bolt(u, v, hex(0x3AF0FF), 0.75f, 0.1f);
+        case 8:
+            return bolt(u, v, hex(0xFF8A1A), 0.55f, 0.24f);
+        case 10:
+            return bolt(u, v, hex(0xE8F0FF), 0.7f, 0.14f);
+        case 11: {  // magenta ring bolt
+            const float d = std::sqrt(u * u + v * v);
+            return addc(light(hex(0xFF3AE0), std::exp(-sq((d - 0.35f) / 0.08f)) * 1.2f),
+                        light(rgb(1, 0.8f, 1), glowAt(d, 0.12f)));
+        }
+        case 12: {  // star blaster: five-pointed star bolt
+            const float d = std::sqrt(u * u + v * v);
+            const float a = std::atan2(u, -v);  // 0 at the top, symmetric in u
+            const float star = 0.35f + 0.25f * std::pow(0.5f + 0.5f * std::cos(a * 5.0f), 3.0f);
+            const float inside = smoothstep(star + 0.05f, star - 0.05f, d);
+            return addc(light(hex(0xFFD23A), inside + glowAt(d, 0.3f) * 0.5f),
+                        light(rgb(1, 1, 0.9f), glowAt(d, 0.12f)));
+        }
+        case 13: {  // twin blue bolts
+            const Color a = bolt(u - 0.25f, v, hex(0x3A9AFF), 0.55f, 0.12f);
+            const Color b = bolt(u + 0.25f, v, hex(0x3A9AFF), 0.55f, 0.12f);
+            return addc(a, b);
+        }
+        case 14: {  // orange puff
+            const float d = std::sqrt(u * u + v * v);
+            return light(hex(0xFF7A2A), glowAt(d, 0.4f));
+        }
+        default: {
+            const float d = std::sqrt(u * u + v * v);
+            return light(hex(0xD8E0F0), glowAt(d, 0.35f) * 0.8f);
+        }
     }
 }
 
@@ -218,7 +231,8 @@ void drawSolids(const std::string& root) {
             const float wid = k == 2 ? 0.16f : (k == 3 ? 0.36f : 0.11f);
             const Color body = k == 1 ? hex(0x9A4A3A) : (k == 3 ? hex(0x5A6070) : hex(0xD8DCE4));
             const Color nose = k == 0 ? hex(0xFF3A2A) : (k == 1 ? hex(0xFFB030) : hex(0xFFD040));
-            const Mask fins = shape(mirrored({{0.0f, len * 0.4f}, {wid * 2.2f, len * 0.95f}, {wid * 2.2f, len * 1.05f}, {0.0f, len * 0.95f}}, 0.0f));
+            const Mask fins = shape(mirrored(
+                {{0.0f, len * 0.4f}, {wid * 2.2f, len * 0.95f}, {wid * 2.2f, len * 1.05f}, {0.0f, len * 0.95f}}, 0.0f));
             shaded(fins, k == 1 ? hex(0x6A2A2A) : hex(0x6A7488));
             if (k == 3) {
                 Mask ball(C * 2, C * 2);
@@ -229,9 +243,15 @@ void drawSolids(const std::string& root) {
                 band.combineMul(ball);
                 paint(cell, band, hex(0xFFD040));
             } else {
-                const Mask b = shape(mirrored({{0.0f, -len}, {wid * 0.6f, -len * 0.7f}, {wid, -len * 0.4f}, {wid, len * 0.9f}, {0.0f, len * 0.9f}}, 0.0f));
+                const Mask b = shape(mirrored({{0.0f, -len},
+                                               {wid * 0.6f, -len * 0.7f},
+                                               {wid, -len * 0.4f},
+                                               {wid, len * 0.9f},
+                                               {0.0f, len * 0.9f}},
+                                              0.0f));
                 shaded(b, body);
-                Mask tip = shape(mirrored({{0.0f, -len}, {wid * 0.6f, -len * 0.7f}, {wid * 0.9f, -len * 0.5f}, {0.0f, -len * 0.5f}}, 0.0f));
+                Mask tip = shape(mirrored(
+                    {{0.0f, -len}, {wid * 0.6f, -len * 0.7f}, {wid * 0.9f, -len * 0.5f}, {0.0f, -len * 0.5f}}, 0.0f));
                 tip.combineMul(b);
                 shaded(tip, nose);
             }
@@ -281,7 +301,7 @@ void drawSolids(const std::string& root) {
 struct FireStyle {
     std::vector<RampStop> heat;  // colour by temperature
     Color smoke;
-    float ring;                  // shockwave strength
+    float ring;  // shockwave strength
     uint32_t seed;
 };
 
@@ -319,17 +339,29 @@ Color fireball(const FireStyle& st, float t, float u, float v, float reach) {
 }
 
 void writeExplosions(const std::string& root) {
-    const FireStyle fire = {{{0.0f, hex(0x000000)}, {0.25f, hex(0x6A1A08)}, {0.5f, hex(0xE0501A)}, {0.75f, hex(0xFFB03A)},
+    const FireStyle fire = {{{0.0f, hex(0x000000)},
+                             {0.25f, hex(0x6A1A08)},
+                             {0.5f, hex(0xE0501A)},
+                             {0.75f, hex(0xFFB03A)},
                              {1.0f, hex(0xFFF8D8)}},
-                            hex(0x6A6058), 0.6f, 1101u};
-    const FireStyle plasma = {{{0.0f, hex(0x000000)}, {0.25f, hex(0x2A0A6A)}, {0.5f, hex(0x6A3AFF)}, {0.75f, hex(0x5AC8FF)},
+                            hex(0x6A6058),
+                            0.6f,
+                            1101u};
+    const FireStyle plasma = {{{0.0f, hex(0x000000)},
+                               {0.25f, hex(0x2A0A6A)},
+                               {0.5f, hex(0x6A3AFF)},
+                               {0.75f, hex(0x5AC8FF)},
                                {1.0f, hex(0xF0FCFF)}},
-                              hex(0x40485A), 1.0f, 2203u};
+                              hex(0x40485A),
+                              1.0f,
+                              2203u};
     savePicture(root, "gfx/explosions.bmp",
-                renderSheet(512, 512, 4, 4, 16, [&](int f, float u, float v) { return fireball(fire, f / 15.0f * 0.86f, u, v, 0.82f); }),
+                renderSheet(512, 512, 4, 4, 16,
+                            [&](int f, float u, float v) { return fireball(fire, f / 15.0f * 0.86f, u, v, 0.82f); }),
                 PicKind::OnBlack);
     savePicture(root, "gfx/explosion2.bmp",
-                renderSheet(512, 512, 4, 4, 16, [&](int f, float u, float v) { return fireball(plasma, f / 15.0f * 0.86f, u, v, 0.82f); }),
+                renderSheet(512, 512, 4, 4, 16,
+                            [&](int f, float u, float v) { return fireball(plasma, f / 15.0f * 0.86f, u, v, 0.82f); }),
                 PicKind::OnBlack);
     // Shield-up impact: blue-white ripple with a hexagonal shimmer.
     savePicture(root, "gfx/explosion3.bmp",
@@ -356,7 +388,8 @@ void writeExplosions(const std::string& root) {
                                 c = addc(c, light(hex(0xFF7A1A), glowAt(d, 0.3f) * (1.0f - t) * 0.5f + 0.04f));
                                 for (int i = 0; i < 12; ++i) {
                                     const float a = static_cast<float>(i) * 2.39996f;
-                                    const float r = (0.3f + 0.5f * std::fmod(i * 0.618f, 1.0f)) * (0.1f + 0.9f * t) * 0.8f;
+                                    const float r =
+                                        (0.3f + 0.5f * std::fmod(i * 0.618f, 1.0f)) * (0.1f + 0.9f * t) * 0.8f;
                                     const float sx = std::cos(a) * r;
                                     const float sy = std::sin(a) * r;
                                     // Streak along the direction of flight.
@@ -477,7 +510,8 @@ void writeAimAndBeams(const std::string& root) {
     fillRing(m, {32, 32}, 22.0f, 18.5f);
     for (int k = 0; k < 4; ++k) {
         const float a = PI * 0.5f * k;
-        strokeSegment(m, {32 + std::cos(a) * 13.0f, 32 + std::sin(a) * 13.0f}, {32 + std::cos(a) * 29.0f, 32 + std::sin(a) * 29.0f}, 3.0f);
+        strokeSegment(m, {32 + std::cos(a) * 13.0f, 32 + std::sin(a) * 13.0f},
+                      {32 + std::cos(a) * 29.0f, 32 + std::sin(a) * 29.0f}, 3.0f);
     }
     fillCircle(m, {32, 32}, 2.5f);
     paint(cross, m, rgb(1, 1, 1));
@@ -521,68 +555,90 @@ void drawEmblem(Image& img, int kind, Vec2 c, float size, float squash) {
     auto sq2 = [&](const Path& p) { return scaledPath(p, c, squash, 1.0f); };
     Mask m(img.w, img.h);
     switch (kind) {
-    case 1: {  // gold coin with a dollar sign
-        fillPath(m, sq2(ellipsePath(c, size * 0.8f, size * 0.8f)));
-        paintFn(img, m, [&](int, int y) { return mix(hex(0xFFE27A), hex(0xC88A1A), clamp01((y - (c.y - size)) / (2 * size))); });
-        Mask inner(img.w, img.h);
-        fillPaths(inner, {sq2(ellipsePath(c, size * 0.68f, size * 0.68f)), sq2(ellipsePath(c, size * 0.6f, size * 0.6f))}, FillRule::EvenOdd);
-        paint(img, inner, hex(0xFFF4C0));
-        if (squash > 0.3f) {
-            Mask dollar(img.w, img.h);
-            drawText(dollar, FontId::SansBold, size * 0.9f, "$", c.x, c.y + size * 0.45f, Align::Centre);
-            Mask sd = resized(dollar, std::max(1, static_cast<int>(img.w * squash)), img.h);
-            Mask placed(img.w, img.h);
-            const int off = static_cast<int>(c.x - c.x * squash);
-            for (int y = 0; y < img.h; ++y) {
-                for (int x = 0; x < sd.w; ++x) {
-                    if (x + off >= 0 && x + off < img.w) {
-                        placed.at(x + off, y) = sd.at(x, y);
+        case 1: {  // gold coin with a dollar sign
+            fillPath(m, sq2(ellipsePath(c, size * 0.8f, size * 0.8f)));
+            paintFn(img, m, [&](int, int y) {
+                return mix(hex(0xFFE27A), hex(0xC88A1A), clamp01((y - (c.y - size)) / (2 * size)));
+            });
+            Mask inner(img.w, img.h);
+            fillPaths(inner,
+                      {sq2(ellipsePath(c, size * 0.68f, size * 0.68f)), sq2(ellipsePath(c, size * 0.6f, size * 0.6f))},
+                      FillRule::EvenOdd);
+            paint(img, inner, hex(0xFFF4C0));
+            if (squash > 0.3f) {
+                Mask dollar(img.w, img.h);
+                drawText(dollar, FontId::SansBold, size * 0.9f, "$", c.x, c.y + size * 0.45f, Align::Centre);
+                Mask sd = resized(dollar, std::max(1, static_cast<int>(img.w * squash)), img.h);
+                Mask placed(img.w, img.h);
+                const int off = static_cast<int>(c.x - c.x * squash);
+                for (int y = 0; y < img.h; ++y) {
+                    for (int x = 0; x < sd.w; ++x) {
+                        if (x + off >= 0 && x + off < img.w) {
+                            placed.at(x + off, y) = sd.at(x, y);
+                        }
                     }
                 }
+                paint(img, placed, hex(0x8A5A0A));
             }
-            paint(img, placed, hex(0x8A5A0A));
+            break;
         }
-        break;
-    }
-    case 2:
-    case 3: {  // green cross (bigger and brighter for the large repair)
-        const float s = kind == 2 ? size * 0.55f : size * 0.8f;
-        const float t = s * 0.36f;
-        fillPath(m, sq2(rectPath(c.x - t, c.y - s, c.x + t, c.y + s)));
-        fillPath(m, sq2(rectPath(c.x - s, c.y - t, c.x + s, c.y + t)));
-        paintFn(img, m, [&](int, int y) {
-            return mix(kind == 2 ? hex(0x8AFFA8) : hex(0xC8FFD8), hex(0x1AB84A), clamp01((y - (c.y - s)) / (2 * s)));
-        });
-        break;
-    }
-    case 4: {  // twin orange bolts
-        for (int side = -1; side <= 1; side += 2) {
-            const float x = c.x + side * size * 0.32f * squash;
-            fillPath(m, sq2(translated({{0, -size * 0.8f}, {size * 0.2f, -size * 0.45f}, {size * 0.12f, size * 0.8f},
-                                        {-size * 0.12f, size * 0.8f}, {-size * 0.2f, -size * 0.45f}},
-                                       {x, c.y})));
+        case 2:
+        case 3: {  // green cross (bigger and brighter for the large repair)
+            const float s = kind == 2 ? size * 0.55f : size * 0.8f;
+            const float t = s * 0.36f;
+            fillPath(m, sq2(rectPath(c.x - t, c.y - s, c.x + t, c.y + s)));
+            fillPath(m, sq2(rectPath(c.x - s, c.y - t, c.x + s, c.y + t)));
+            paintFn(img, m, [&](int, int y) {
+                return mix(kind == 2 ? hex(0x8AFFA8) : hex(0xC8FFD8), hex(0x1AB84A),
+                           clamp01((y - (c.y - s)) / (2 * s)));
+            });
+            break;
         }
-        paintFn(img, m, [&](int, int y) { return mix(hex(0xFFF0B0), hex(0xFF6A1A), clamp01((y - (c.y - size)) / (2 * size))); });
-        break;
-    }
-    case 5: {  // blue speed chevrons
-        for (int k = 0; k < 3; ++k) {
-            const float y = c.y - size * 0.55f + k * size * 0.45f;
-            fillPath(m, sq2({{c.x, y - size * 0.25f}, {c.x + size * 0.7f, y + size * 0.25f}, {c.x + size * 0.7f, y + size * 0.5f},
-                             {c.x, y}, {c.x - size * 0.7f, y + size * 0.5f}, {c.x - size * 0.7f, y + size * 0.25f}}));
+        case 4: {  // twin orange bolts
+            for (int side = -1; side <= 1; side += 2) {
+                const float x = c.x + side * size * 0.32f * squash;
+                fillPath(m, sq2(translated({{0, -size * 0.8f},
+                                            {size * 0.2f, -size * 0.45f},
+                                            {size * 0.12f, size * 0.8f},
+                                            {-size * 0.12f, size * 0.8f},
+                                            {-size * 0.2f, -size * 0.45f}},
+                                           {x, c.y})));
+            }
+            paintFn(img, m, [&](int, int y) {
+                return mix(hex(0xFFF0B0), hex(0xFF6A1A), clamp01((y - (c.y - size)) / (2 * size)));
+            });
+            break;
         }
-        paintFn(img, m, [&](int, int y) { return mix(hex(0xD0F4FF), hex(0x2A7AFF), clamp01((y - (c.y - size)) / (2 * size))); });
-        break;
-    }
-    default: {  // golden shield with a star
-        fillPath(m, sq2({{c.x, c.y - size * 0.85f}, {c.x + size * 0.7f, c.y - size * 0.55f}, {c.x + size * 0.6f, c.y + size * 0.2f},
-                         {c.x, c.y + size * 0.85f}, {c.x - size * 0.6f, c.y + size * 0.2f}, {c.x - size * 0.7f, c.y - size * 0.55f}}));
-        paintFn(img, m, [&](int, int y) { return mix(hex(0xFFF0A0), hex(0xD89A1A), clamp01((y - (c.y - size)) / (2 * size))); });
-        Mask star(img.w, img.h);
-        fillPath(star, sq2(starPath({c.x, c.y - size * 0.05f}, size * 0.42f, size * 0.18f, 5)));
-        paint(img, star, rgb(1, 1, 0.92f));
-        break;
-    }
+        case 5: {  // blue speed chevrons
+            for (int k = 0; k < 3; ++k) {
+                const float y = c.y - size * 0.55f + k * size * 0.45f;
+                fillPath(m, sq2({{c.x, y - size * 0.25f},
+                                 {c.x + size * 0.7f, y + size * 0.25f},
+                                 {c.x + size * 0.7f, y + size * 0.5f},
+                                 {c.x, y},
+                                 {c.x - size * 0.7f, y + size * 0.5f},
+                                 {c.x - size * 0.7f, y + size * 0.25f}}));
+            }
+            paintFn(img, m, [&](int, int y) {
+                return mix(hex(0xD0F4FF), hex(0x2A7AFF), clamp01((y - (c.y - size)) / (2 * size)));
+            });
+            break;
+        }
+        default: {  // golden shield with a star
+            fillPath(m, sq2({{c.x, c.y - size * 0.85f},
+                             {c.x + size * 0.7f, c.y - size * 0.55f},
+                             {c.x + size * 0.6f, c.y + size * 0.2f},
+                             {c.x, c.y + size * 0.85f},
+                             {c.x - size * 0.6f, c.y + size * 0.2f},
+                             {c.x - size * 0.7f, c.y - size * 0.55f}}));
+            paintFn(img, m, [&](int, int y) {
+                return mix(hex(0xFFF0A0), hex(0xD89A1A), clamp01((y - (c.y - size)) / (2 * size)));
+            });
+            Mask star(img.w, img.h);
+            fillPath(star, sq2(starPath({c.x, c.y - size * 0.05f}, size * 0.42f, size * 0.18f, 5)));
+            paint(img, star, rgb(1, 1, 0.92f));
+            break;
+        }
     }
 }
 
@@ -608,7 +664,8 @@ void writeBonus(const std::string& root, int kind) {
         }
         // Capsule ring, squashed by the spin.
         Mask ring(S, S);
-        fillPaths(ring, {ellipsePath(c, S * 0.4f * squash, S * 0.4f), ellipsePath(c, S * 0.34f * squash, S * 0.34f)}, FillRule::EvenOdd);
+        fillPaths(ring, {ellipsePath(c, S * 0.4f * squash, S * 0.4f), ellipsePath(c, S * 0.34f * squash, S * 0.34f)},
+                  FillRule::EvenOdd);
         paint(img, ring, mix(ringCol[kind - 1], rgb(1, 1, 1), 0.35f));
         Mask disc(S, S);
         fillPath(disc, ellipsePath(c, S * 0.34f * squash, S * 0.34f));
@@ -625,14 +682,15 @@ void writeBonus(const std::string& root, int kind) {
 }  // namespace
 
 void addEffectJobs(std::vector<Job>& jobs) {
-    jobs.push_back({"gfx/effects.bmp", [](const std::string& root) {
-                        savePicture(root, "gfx/effects.bmp",
-                                    renderSheet(512, 512, 4, 4, 16, [](int f, float u, float v) { return particle(f, u, v); }),
-                                    PicKind::OnBlack);
-                        savePicture(root, "gfx/weapons.bmp",
-                                    renderSheet(512, 512, 4, 4, 16, [](int f, float u, float v) { return shot(f, u, v); }),
-                                    PicKind::OnBlack);
-                    }});
+    jobs.push_back(
+        {"gfx/effects.bmp", [](const std::string& root) {
+             savePicture(root, "gfx/effects.bmp",
+                         renderSheet(512, 512, 4, 4, 16, [](int f, float u, float v) { return particle(f, u, v); }),
+                         PicKind::OnBlack);
+             savePicture(root, "gfx/weapons.bmp",
+                         renderSheet(512, 512, 4, 4, 16, [](int f, float u, float v) { return shot(f, u, v); }),
+                         PicKind::OnBlack);
+         }});
     jobs.push_back({"gfx/particlesolids.png", drawSolids});
     jobs.push_back({"gfx/explosions.bmp", writeExplosions});
     jobs.push_back({"gfx/hyperspace.jpg", writeHyperspace});

@@ -234,7 +234,8 @@ void paintText(Image& img, FontId font, float capPx, const std::string& text, fl
 // [SECTION] Bitmap font pages
 
 // The GUI layer's character set without its final space: 94 glyphs, 64 per page in an 8 × 8 grid.
-const char* const GLYPH_ORDER = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890~`!@#$%^&*()-+_=[]{}\\|;:'\",.<>/?";
+const char* const GLYPH_ORDER =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890~`!@#$%^&*()-+_=[]{}\\|;:'\",.<>/?";
 
 namespace {
 

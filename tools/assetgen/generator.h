@@ -7,8 +7,8 @@
 namespace ag {
 
 struct GenerateOptions {
-    bool force = false;  // regenerate even when the stamp says the pack is current
-    int threads = 2;     // worker threads (the output bytes do not depend on it)
+    bool force = false;    // regenerate even when the stamp says the pack is current
+    int threads = 2;       // worker threads (the output bytes do not depend on it)
     bool quiet = false;    // no summary line
     bool verbose = false;  // one line per job with its time
     bool partial = false;  // development: accept a pack with files missing

@@ -89,31 +89,31 @@ std::vector<Pixel8> quantise(const Image& img, PicKind kind) {
     for (size_t i = 0; i < img.px.size(); ++i) {
         const Color& c = img.px[i];
         switch (kind) {
-        case PicKind::Masked:
-            if (c.a >= 0.5f) {
-                // Opaque pixels never touch the key colour, even after later rounding.
-                out[i] = {std::max<uint8_t>(to8(c.r), 8), std::max<uint8_t>(to8(c.g), 8),
-                          std::max<uint8_t>(to8(c.b), 8), 255};
-            } else {
-                out[i] = {0, 0, 0, 255};
+            case PicKind::Masked:
+                if (c.a >= 0.5f) {
+                    // Opaque pixels never touch the key colour, even after later rounding.
+                    out[i] = {std::max<uint8_t>(to8(c.r), 8), std::max<uint8_t>(to8(c.g), 8),
+                              std::max<uint8_t>(to8(c.b), 8), 255};
+                } else {
+                    out[i] = {0, 0, 0, 255};
+                }
+                break;
+            case PicKind::OnBlack: {
+                const float a = clamp01(c.a);
+                out[i] = {to8(c.r * a), to8(c.g * a), to8(c.b * a), 255};
+                break;
             }
-            break;
-        case PicKind::OnBlack: {
-            const float a = clamp01(c.a);
-            out[i] = {to8(c.r * a), to8(c.g * a), to8(c.b * a), 255};
-            break;
-        }
-        case PicKind::Alpha:
-            out[i] = {to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
-            break;
-        case PicKind::AlphaBlack: {
-            const uint8_t a = to8(c.a);
-            out[i] = a == 0 ? Pixel8{0, 0, 0, 0} : Pixel8{to8(c.r), to8(c.g), to8(c.b), a};
-            break;
-        }
-        case PicKind::AlphaWhite:
-            out[i] = {255, 255, 255, to8(c.a)};
-            break;
+            case PicKind::Alpha:
+                out[i] = {to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
+                break;
+            case PicKind::AlphaBlack: {
+                const uint8_t a = to8(c.a);
+                out[i] = a == 0 ? Pixel8{0, 0, 0, 0} : Pixel8{to8(c.r), to8(c.g), to8(c.b), a};
+                break;
+            }
+            case PicKind::AlphaWhite:
+                out[i] = {255, 255, 255, to8(c.a)};
+                break;
         }
     }
     if (kind == PicKind::Alpha) {

@@ -31,7 +31,8 @@ Image shadeImage(int w, int h, const std::function<Color(float, float)>& fn) {
 void writeMenuTexture(const std::string& root) {
     // Seamless dark brushed metal with a faint hex-grid: periodic noise only.
     const Image img = shadeImage(64, 64, [](float u, float v) {
-        const float brushed = fbm(u * 2.0f, v * 16.0f, 3, 2, 3101u) * 0.5f + fbm(u * 8.0f, v * 8.0f, 2, 8, 3103u) * 0.3f;
+        const float brushed =
+            fbm(u * 2.0f, v * 16.0f, 3, 2, 3101u) * 0.5f + fbm(u * 8.0f, v * 8.0f, 2, 8, 3103u) * 0.3f;
         const float line = std::fabs(std::fmod(v * 4.0f, 1.0f) - 0.5f) < 0.02f ? 0.6f : 0.0f;  // off the tile edge
         Color c = mix(hex(0x0E1828), hex(0x1C2C44), 0.5f + brushed);
         c = mix(c, hex(0x24405E), line * 0.5f);
@@ -57,7 +58,8 @@ Color borderProfile(float a) {
     }
     if (a < 0.8f) {  // bevelled metal band, lit from the top left
         const float t = (a - 0.32f) / 0.48f;
-        const Color metal = ramp({{0.0f, hex(0x5A6A80)}, {0.35f, hex(0x2A3648)}, {0.85f, hex(0x1A2230)}, {1.0f, hex(0x3A4A60)}}, t);
+        const Color metal =
+            ramp({{0.0f, hex(0x5A6A80)}, {0.35f, hex(0x2A3648)}, {0.85f, hex(0x1A2230)}, {1.0f, hex(0x3A4A60)}}, t);
         return withAlpha(metal, 0.97f);
     }
     if (a < 0.88f) {  // outer accent
@@ -147,7 +149,8 @@ void writeBoxes(const std::string& root) {
             Mask glow = tick;
             blur(glow, 12.0f);
             paint(img, glow, withAlpha(hex(0x3AFF6A), 0.7f));
-            paintFn(img, tick, [](int, int y) { return mix(hex(0xC8FFD0), hex(0x2AD84A), clamp01((y - 80) / 100.0f)); });
+            paintFn(img, tick,
+                    [](int, int y) { return mix(hex(0xC8FFD0), hex(0x2AD84A), clamp01((y - 80) / 100.0f)); });
         }
         savePicture(root, checked ? "gfx/boxchecked.png" : "gfx/box.png", resized(img, 64, 64), PicKind::Alpha);
     }
@@ -205,7 +208,8 @@ void writeMapMarkers(const std::string& root) {
                 p = greyed(p);
             }
         }
-        savePicture(root, grey ? "gfx/mapbutton2grey.png" : "gfx/mapbutton2.png", resized(beacon, 64, 64), PicKind::Alpha);
+        savePicture(root, grey ? "gfx/mapbutton2grey.png" : "gfx/mapbutton2.png", resized(beacon, 64, 64),
+                    PicKind::Alpha);
     }
     // "You are here" arrow, tip in the bottom-left corner pointing down-left.
     Image ptr(N, N);
@@ -244,7 +248,8 @@ void writeWordmark(const std::string& root) {
         return ramp({{0.0f, hex(0xFFFFFF)}, {0.45f, hex(0xB8D8F4)}, {0.52f, hex(0x56789A)}, {1.0f, hex(0xD8ECFF)}},
                     clamp01((y - top) / cap));
     });
-    paintFn(img, three, [&](int, int y) { return mix(hex(0xFFF0B0), hex(0xFF8A1A), clamp01((y - top) / (cap * 1.3f))); });
+    paintFn(img, three,
+            [&](int, int y) { return mix(hex(0xFFF0B0), hex(0xFF8A1A), clamp01((y - top) / (cap * 1.3f))); });
     // Underline swoosh.
     Mask line(N, N);
     fillPath(line, {{40, N * 0.605f}, {N - 40.0f, N * 0.595f}, {N - 60.0f, N * 0.608f}, {60, N * 0.618f}});
@@ -255,16 +260,26 @@ void writeWordmark(const std::string& root) {
 void writeBars(const std::string& root) {
     savePicture(root, "gfx/blank.bmp", Image(16, 16, rgb(0, 0, 0)), PicKind::OnBlack);
     // Progress fill: warm yellow→orange, vertical gloss only, never black.
-    savePicture(root, "gfx/pbar.bmp", shadeImage(128, 16, [](float, float v) {
-                    Color c = ramp({{0.0f, hex(0xFFF0A0)}, {0.35f, hex(0xFFC83A)}, {0.6f, hex(0xF08A1A)}, {1.0f, hex(0xB85A0A)}}, v);
-                    return withAlpha(c, 1.0f);
-                }),
-                PicKind::Masked);
+    savePicture(
+        root, "gfx/pbar.bmp",
+        shadeImage(
+            128, 16,
+            [](float, float v) {
+                Color c = ramp(
+                    {{0.0f, hex(0xFFF0A0)}, {0.35f, hex(0xFFC83A)}, {0.6f, hex(0xF08A1A)}, {1.0f, hex(0xB85A0A)}}, v);
+                return withAlpha(c, 1.0f);
+            }),
+        PicKind::Masked);
     // Life bar texture: light glossy grey so the game's tint shows through.
-    savePicture(root, "gfx/loadbar.bmp", shadeImage(64, 16, [](float, float v) {
-                    return ramp({{0.0f, hex(0xFFFFFF)}, {0.4f, hex(0xE8ECF0)}, {0.55f, hex(0xB8C0C8)}, {1.0f, hex(0xD8DDE2)}}, v);
-                }),
-                PicKind::OnBlack);
+    savePicture(
+        root, "gfx/loadbar.bmp",
+        shadeImage(
+            64, 16,
+            [](float, float v) {
+                return ramp(
+                    {{0.0f, hex(0xFFFFFF)}, {0.4f, hex(0xE8ECF0)}, {0.55f, hex(0xB8C0C8)}, {1.0f, hex(0xD8DDE2)}}, v);
+            }),
+        PicKind::OnBlack);
 }
 
 // [SECTION] HUD
@@ -324,7 +339,8 @@ void writeBlips(const std::string& root) {
         const float t1 = (i + 1) / 60.0f * 4.0f * PI;
         const float r0 = 2.0f + 12.0f * i / 60.0f;
         const float r1 = 2.0f + 12.0f * (i + 1) / 60.0f;
-        strokeSegment(m, {16 + std::cos(t0) * r0, 16 + std::sin(t0) * r0}, {16 + std::cos(t1) * r1, 16 + std::sin(t1) * r1}, 3.0f);
+        strokeSegment(m, {16 + std::cos(t0) * r0, 16 + std::sin(t0) * r0},
+                      {16 + std::cos(t1) * r1, 16 + std::sin(t1) * r1}, 3.0f);
     }
     save("gfx/radar/radarwormhole.bmp", m);
 }
@@ -342,7 +358,8 @@ void writeHudIcons(const std::string& root) {
         Mask rim = badge;
         rim.subtract(inner);
         paint(img, inner, withAlpha(PANEL, 0.85f));
-        paintFn(img, rim, [&](int, int y) { return mix(mix(rims[i], rgb(1, 1, 1), 0.5f), rims[i], clamp01((y - 16) / 224.0f)); });
+        paintFn(img, rim,
+                [&](int, int y) { return mix(mix(rims[i], rgb(1, 1, 1), 0.5f), rims[i], clamp01((y - 16) / 224.0f)); });
         drawEmblem(img, 4 + i, {128, 128}, 76.0f);
         savePicture(root, files[i], resized(img, 64, 64), PicKind::Alpha);
     }
@@ -353,8 +370,11 @@ void writeHudIcons(const std::string& root) {
     fillRing(ring, {128, 128}, 118, 100);
     paint(img, ring, withAlpha(rgb(0.9f, 0.9f, 0.9f), 0.9f));
     Mask ship(N, N);
-    fillPath(ship, mirrored({{128, 40}, {146, 90}, {150, 130}, {214, 178}, {214, 196}, {150, 184}, {146, 210}, {128, 204}}, 128));
-    paintFn(img, ship, [](int, int y) { return mix(rgb(1, 1, 1), rgb(0.75f, 0.75f, 0.78f), clamp01((y - 40) / 180.0f)); });
+    fillPath(
+        ship,
+        mirrored({{128, 40}, {146, 90}, {150, 130}, {214, 178}, {214, 196}, {150, 184}, {146, 210}, {128, 204}}, 128));
+    paintFn(img, ship,
+            [](int, int y) { return mix(rgb(1, 1, 1), rgb(0.75f, 0.75f, 0.78f), clamp01((y - 40) / 180.0f)); });
     savePicture(root, "gfx/damageindicator.png", resized(img, 64, 64), PicKind::Alpha);
 }
 
@@ -394,8 +414,14 @@ void writeHudFrames(const std::string& root) {
         // Top-left frame: panel with a bezel around the damage light, slots behind the two bars, and an
         // open window for the bonus icons.
         Image img(N, N);
-        hudPanel(img, {{0.16f, 0.38f}, {0.8f, 0.38f}, {0.8f, 0.58f}, {0.56f, 0.58f}, {0.56f, 0.73f}, {0.5f, 0.76f},
-                       {0.16f, 0.76f}},
+        hudPanel(img,
+                 {{0.16f, 0.38f},
+                  {0.8f, 0.38f},
+                  {0.8f, 0.58f},
+                  {0.56f, 0.58f},
+                  {0.56f, 0.73f},
+                  {0.5f, 0.76f},
+                  {0.16f, 0.76f}},
                  0.6f, {fracRect(0.205f, 0.605f, 0.535f, 0.705f)});
         Mask bezel(N, N);
         fillRing(bezel, {0.265f * N, 0.495f * N}, 0.075f * N, 0.062f * N);
@@ -405,8 +431,10 @@ void writeHudFrames(const std::string& root) {
             fillPath(slot, roundRectPath(0.355f * N, y0 * N, 0.745f * N, (y0 + 0.04f) * N, 4));
             paint(img, slot, withAlpha(hex(0x04080E), 0.85f));
         }
-        paintText(img, FontId::CondensedBold, 9.0f, "HULL", 0.36f * N, 0.437f * N, Align::Left, withAlpha(CYAN_LIGHT, 0.8f));
-        paintText(img, FontId::CondensedBold, 9.0f, "CHARGE", 0.36f * N, 0.507f * N, Align::Left, withAlpha(CYAN_LIGHT, 0.8f));
+        paintText(img, FontId::CondensedBold, 9.0f, "HULL", 0.36f * N, 0.437f * N, Align::Left,
+                  withAlpha(CYAN_LIGHT, 0.8f));
+        paintText(img, FontId::CondensedBold, 9.0f, "CHARGE", 0.36f * N, 0.507f * N, Align::Left,
+                  withAlpha(CYAN_LIGHT, 0.8f));
         // Keep the icon window fully clear (the icons share the frame's draw order).
         for (int y = static_cast<int>(0.6f * N); y < static_cast<int>(0.71f * N); ++y) {
             for (int x = static_cast<int>(0.2f * N); x < static_cast<int>(0.54f * N); ++x) {
@@ -430,7 +458,8 @@ void writeHudFrames(const std::string& root) {
     {
         // Radio message box: comm panel with a speaker badge on the left.
         Image img(N, N);
-        hudPanel(img, {{0.03f, 0.35f}, {0.96f, 0.35f}, {0.99f, 0.38f}, {0.99f, 0.58f}, {0.06f, 0.58f}, {0.03f, 0.55f}}, 0.75f);
+        hudPanel(img, {{0.03f, 0.35f}, {0.96f, 0.35f}, {0.99f, 0.38f}, {0.99f, 0.58f}, {0.06f, 0.58f}, {0.03f, 0.55f}},
+                 0.75f);
         Mask badge(N, N);
         fillPath(badge, roundRectPath(0.045f * N, 0.375f * N, 0.235f * N, 0.565f * N, 8));
         paint(img, badge, withAlpha(hex(0x1A3452), 0.8f));

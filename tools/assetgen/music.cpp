@@ -18,12 +18,12 @@ namespace {
 enum class Inst { Pad, Bass, Lead, Pluck, Bell, Stab, Kick, Snare, Hat, OpenHat, Tom, Crash, Boom };
 
 struct Note {
-    float beat;    // start, in beats from the loop start
-    float beats;   // held length
+    float beat;   // start, in beats from the loop start
+    float beats;  // held length
     float midi;
     float vel;
     Inst inst;
-    float pan;     // −1 left … 1 right
+    float pan;  // −1 left … 1 right
 };
 
 struct Song {
@@ -37,7 +37,8 @@ struct Song {
 
 class Mixer {
 public:
-    explicit Mixer(int n) : l_(static_cast<size_t>(n)), r_(static_cast<size_t>(n)), send_(static_cast<size_t>(n)), n_(n) {}
+    explicit Mixer(int n)
+        : l_(static_cast<size_t>(n)), r_(static_cast<size_t>(n)), send_(static_cast<size_t>(n)), n_(n) {}
     void add(int pos, float v, float pan, float sendAmt) {
         const auto i = static_cast<size_t>(pos % n_);
         const float gl = std::sqrt(0.5f * (1.0f - pan));
@@ -70,130 +71,135 @@ void renderNote(Mixer& mix, const Note& nt, int beatSamples, float send, uint32_
         }
     };
     switch (nt.inst) {
-    case Inst::Pad: {
-        Osc o[4] = {Osc(0.0f), Osc(0.31f), Osc(0.67f), Osc(0.12f)};
-        Svf f;
-        const float rel = 1.8f;
-        emit(held + rel, [&](float t) {
-            const float env = adsr(t, held, std::min(1.2f, held * 0.4f), 0.5f, 0.85f, rel);
-            float v = o[0].next(hz * 0.996f, Wave::Saw) + o[1].next(hz * 1.004f, Wave::Saw) +
-                      o[2].next(hz * 2.002f, Wave::Saw) * 0.3f + o[3].next(hz * 0.5f, Wave::Sine) * 0.8f;
-            v = f.low(v, 700.0f + 900.0f * env, 0.15f);
-            return v * env * 0.22f;
-        });
-        break;
-    }
-    case Inst::Bass: {
-        Osc a;
-        Osc b;
-        Svf f;
-        emit(held + 0.12f, [&](float t) {
-            const float env = adsr(t, held, 0.004f, 0.15f, 0.7f, 0.1f);
-            float v = a.next(hz, Wave::Saw) * 0.6f + b.next(hz * 0.5f, Wave::Square) * 0.4f;
-            v = f.low(v, 180.0f + 1800.0f * decay(t, 0.08f), 0.45f);
-            return softClip(v * 1.5f) * env * 0.5f;
-        });
-        break;
-    }
-    case Inst::Lead: {
-        Osc a;
-        Osc b(0.4f);
-        Osc vib;
-        Svf f;
-        emit(held + 0.35f, [&](float t) {
-            const float env = adsr(t, held, 0.04f, 0.2f, 0.8f, 0.3f);
-            const float v6 = 1.0f + 0.006f * vib.next(5.2f, Wave::Sine) * smoothstep(0.15f, 0.5f, t);
-            float v = a.next(hz * v6, Wave::Saw) * 0.6f + b.next(hz * v6 * 1.003f, Wave::Square, 0.35f) * 0.35f;
-            v = f.low(v, 900.0f + 2600.0f * env, 0.25f);
-            return v * env * 0.3f;
-        });
-        break;
-    }
-    case Inst::Pluck: {
-        // Karplus-Strong string: a noise burst circulating in a damped delay line.
-        const int period = std::max(2, static_cast<int>(std::lround(RATE / hz)));
-        std::vector<float> line(static_cast<size_t>(period));
-        for (float& s : line) {
-            s = noise.white();
+        case Inst::Pad: {
+            Osc o[4] = {Osc(0.0f), Osc(0.31f), Osc(0.67f), Osc(0.12f)};
+            Svf f;
+            const float rel = 1.8f;
+            emit(held + rel, [&](float t) {
+                const float env = adsr(t, held, std::min(1.2f, held * 0.4f), 0.5f, 0.85f, rel);
+                float v = o[0].next(hz * 0.996f, Wave::Saw) + o[1].next(hz * 1.004f, Wave::Saw) +
+                          o[2].next(hz * 2.002f, Wave::Saw) * 0.3f + o[3].next(hz * 0.5f, Wave::Sine) * 0.8f;
+                v = f.low(v, 700.0f + 900.0f * env, 0.15f);
+                return v * env * 0.22f;
+            });
+            break;
         }
-        size_t p = 0;
-        float prev = 0.0f;
-        emit(std::max(held, 0.2f) + 0.6f, [&](float t) {
-            const float out = line[p];
-            const float avg = 0.5f * (out + prev) * 0.996f;
-            prev = out;
-            line[p] = avg;
-            p = (p + 1) % line.size();
-            return out * 0.35f * (t > held + 0.3f ? decay(t - held - 0.3f, 0.08f) : 1.0f);
-        });
-        break;
-    }
-    case Inst::Bell: {
-        Osc car;
-        Osc mod;
-        emit(2.5f, [&](float t) {
-            const float m = mod.next(hz * 3.5f, Wave::Sine) * 1.6f * decay(t, 0.25f);
-            return car.next(hz * (1.0f + 0.15f * m), Wave::Sine) * decay(t, 0.7f) * std::min(1.0f, t * 1500.0f) * 0.25f;
-        });
-        break;
-    }
-    case Inst::Stab: {
-        Osc a;
-        Osc b(0.5f);
-        Svf f;
-        emit(held + 0.08f, [&](float t) {
-            const float env = adsr(t, held, 0.003f, 0.08f, 0.5f, 0.06f);
-            float v = a.next(hz, Wave::Saw) + b.next(hz * 1.007f, Wave::Saw);
-            v = f.low(v, 600.0f + 4000.0f * decay(t, 0.05f), 0.3f);
-            return v * env * 0.16f;
-        });
-        break;
-    }
-    case Inst::Kick: {
-        Osc o;
-        emit(0.4f, [&](float t) {
-            const float f = 45.0f + 110.0f * decay(t, 0.035f);
-            return softClip(o.next(f, Wave::Sine) * decay(t, 0.16f) * 1.6f + noise.white() * decay(t, 0.004f) * 0.4f) * 0.8f;
-        });
-        break;
-    }
-    case Inst::Snare: {
-        Osc o;
-        Svf f;
-        emit(0.3f, [&](float t) {
-            const float tone = o.next(190.0f * (1.0f + 0.3f * decay(t, 0.01f)), Wave::Triangle) * decay(t, 0.05f);
-            const float rattle = f.band(noise.white(), 3200.0f, 0.2f) * decay(t, 0.09f);
-            return (tone * 0.6f + rattle * 1.3f) * 0.6f;
-        });
-        break;
-    }
-    case Inst::Hat:
-    case Inst::OpenHat: {
-        Svf f;
-        const float tau = nt.inst == Inst::Hat ? 0.025f : 0.16f;
-        emit(tau * 5.0f, [&](float t) { return f.high(noise.white(), 7500.0f, 0.2f) * decay(t, tau) * 0.28f; });
-        break;
-    }
-    case Inst::Tom: {
-        Osc o;
-        emit(0.5f, [&](float t) { return o.next(hz * (1.0f + 0.5f * decay(t, 0.03f)), Wave::Sine) * decay(t, 0.18f) * 0.7f; });
-        break;
-    }
-    case Inst::Crash: {
-        Svf f;
-        emit(2.0f, [&](float t) { return f.high(noise.white(), 5000.0f, 0.1f) * decay(t, 0.6f) * 0.2f; });
-        break;
-    }
-    case Inst::Boom: {
-        Osc o;
-        Svf f;
-        emit(3.0f, [&](float t) {
-            const float sub = o.next(38.0f + 30.0f * decay(t, 0.1f), Wave::Sine) * decay(t, 0.9f);
-            const float rumble = f.low(noise.brown(), 140.0f, 0.2f) * decay(t, 0.7f);
-            return (sub + rumble * 0.8f) * 0.7f;
-        });
-        break;
-    }
+        case Inst::Bass: {
+            Osc a;
+            Osc b;
+            Svf f;
+            emit(held + 0.12f, [&](float t) {
+                const float env = adsr(t, held, 0.004f, 0.15f, 0.7f, 0.1f);
+                float v = a.next(hz, Wave::Saw) * 0.6f + b.next(hz * 0.5f, Wave::Square) * 0.4f;
+                v = f.low(v, 180.0f + 1800.0f * decay(t, 0.08f), 0.45f);
+                return softClip(v * 1.5f) * env * 0.5f;
+            });
+            break;
+        }
+        case Inst::Lead: {
+            Osc a;
+            Osc b(0.4f);
+            Osc vib;
+            Svf f;
+            emit(held + 0.35f, [&](float t) {
+                const float env = adsr(t, held, 0.04f, 0.2f, 0.8f, 0.3f);
+                const float v6 = 1.0f + 0.006f * vib.next(5.2f, Wave::Sine) * smoothstep(0.15f, 0.5f, t);
+                float v = a.next(hz * v6, Wave::Saw) * 0.6f + b.next(hz * v6 * 1.003f, Wave::Square, 0.35f) * 0.35f;
+                v = f.low(v, 900.0f + 2600.0f * env, 0.25f);
+                return v * env * 0.3f;
+            });
+            break;
+        }
+        case Inst::Pluck: {
+            // Karplus-Strong string: a noise burst circulating in a damped delay line.
+            const int period = std::max(2, static_cast<int>(std::lround(RATE / hz)));
+            std::vector<float> line(static_cast<size_t>(period));
+            for (float& s : line) {
+                s = noise.white();
+            }
+            size_t p = 0;
+            float prev = 0.0f;
+            emit(std::max(held, 0.2f) + 0.6f, [&](float t) {
+                const float out = line[p];
+                const float avg = 0.5f * (out + prev) * 0.996f;
+                prev = out;
+                line[p] = avg;
+                p = (p + 1) % line.size();
+                return out * 0.35f * (t > held + 0.3f ? decay(t - held - 0.3f, 0.08f) : 1.0f);
+            });
+            break;
+        }
+        case Inst::Bell: {
+            Osc car;
+            Osc mod;
+            emit(2.5f, [&](float t) {
+                const float m = mod.next(hz * 3.5f, Wave::Sine) * 1.6f * decay(t, 0.25f);
+                return car.next(hz * (1.0f + 0.15f * m), Wave::Sine) * decay(t, 0.7f) * std::min(1.0f, t * 1500.0f) *
+                       0.25f;
+            });
+            break;
+        }
+        case Inst::Stab: {
+            Osc a;
+            Osc b(0.5f);
+            Svf f;
+            emit(held + 0.08f, [&](float t) {
+                const float env = adsr(t, held, 0.003f, 0.08f, 0.5f, 0.06f);
+                float v = a.next(hz, Wave::Saw) + b.next(hz * 1.007f, Wave::Saw);
+                v = f.low(v, 600.0f + 4000.0f * decay(t, 0.05f), 0.3f);
+                return v * env * 0.16f;
+            });
+            break;
+        }
+        case Inst::Kick: {
+            Osc o;
+            emit(0.4f, [&](float t) {
+                const float f = 45.0f + 110.0f * decay(t, 0.035f);
+                return softClip(o.next(f, Wave::Sine) * decay(t, 0.16f) * 1.6f +
+                                noise.white() * decay(t, 0.004f) * 0.4f) *
+                       0.8f;
+            });
+            break;
+        }
+        case Inst::Snare: {
+            Osc o;
+            Svf f;
+            emit(0.3f, [&](float t) {
+                const float tone = o.next(190.0f * (1.0f + 0.3f * decay(t, 0.01f)), Wave::Triangle) * decay(t, 0.05f);
+                const float rattle = f.band(noise.white(), 3200.0f, 0.2f) * decay(t, 0.09f);
+                return (tone * 0.6f + rattle * 1.3f) * 0.6f;
+            });
+            break;
+        }
+        case Inst::Hat:
+        case Inst::OpenHat: {
+            Svf f;
+            const float tau = nt.inst == Inst::Hat ? 0.025f : 0.16f;
+            emit(tau * 5.0f, [&](float t) { return f.high(noise.white(), 7500.0f, 0.2f) * decay(t, tau) * 0.28f; });
+            break;
+        }
+        case Inst::Tom: {
+            Osc o;
+            emit(0.5f, [&](float t) {
+                return o.next(hz * (1.0f + 0.5f * decay(t, 0.03f)), Wave::Sine) * decay(t, 0.18f) * 0.7f;
+            });
+            break;
+        }
+        case Inst::Crash: {
+            Svf f;
+            emit(2.0f, [&](float t) { return f.high(noise.white(), 5000.0f, 0.1f) * decay(t, 0.6f) * 0.2f; });
+            break;
+        }
+        case Inst::Boom: {
+            Osc o;
+            Svf f;
+            emit(3.0f, [&](float t) {
+                const float sub = o.next(38.0f + 30.0f * decay(t, 0.1f), Wave::Sine) * decay(t, 0.9f);
+                const float rumble = f.low(noise.brown(), 140.0f, 0.2f) * decay(t, 0.7f);
+                return (sub + rumble * 0.8f) * 0.7f;
+            });
+            break;
+        }
     }
 }
 
@@ -272,11 +278,15 @@ float melody(std::vector<Note>& out, float beat, const std::vector<std::pair<flo
 // [SECTION] Music1: tense ambient (80 BPM, A minor)
 
 Song songAmbient() {
-    Song s{"music/Music1.ogg", 33075, 24, {}, {0.7f, 0.1f, 0.5f, 0.4f, 0.8f, 0.3f, 0.15f, 0.3f, 0.2f, 0.2f, 0.3f, 0.4f, 0.6f}, 0.85f};
+    Song s{"music/Music1.ogg",
+           33075,
+           24,
+           {},
+           {0.7f, 0.1f, 0.5f, 0.4f, 0.8f, 0.3f, 0.15f, 0.3f, 0.2f, 0.2f, 0.3f, 0.4f, 0.6f},
+           0.85f};
     const std::vector<std::vector<float>> chords = {
-        {57, 60, 64, 71}, {53, 57, 60, 64}, {50, 57, 60, 65}, {52, 57, 59, 64},
-        {57, 60, 64, 67}, {50, 53, 57, 62}, {46, 53, 57, 62}, {52, 56, 59, 64},
-        {57, 60, 64, 71}, {53, 57, 60, 64}, {50, 53, 57, 60}, {52, 56, 59, 62}};
+        {57, 60, 64, 71}, {53, 57, 60, 64}, {50, 57, 60, 65}, {52, 57, 59, 64}, {57, 60, 64, 67}, {50, 53, 57, 62},
+        {46, 53, 57, 62}, {52, 56, 59, 64}, {57, 60, 64, 71}, {53, 57, 60, 64}, {50, 53, 57, 60}, {52, 56, 59, 62}};
     Rng rng(seedOf("music1"));
     for (int c = 0; c < 12; ++c) {
         const float b0 = static_cast<float>(c) * 8.0f;
@@ -288,7 +298,8 @@ Song songAmbient() {
         }
         for (int e = 0; e < 16; ++e) {
             if (rng.chance(0.3f)) {
-                const float m = chords[c][static_cast<size_t>(rng.irange(0, 3))] + 12.0f * static_cast<float>(rng.irange(1, 2));
+                const float m =
+                    chords[c][static_cast<size_t>(rng.irange(0, 3))] + 12.0f * static_cast<float>(rng.irange(1, 2));
                 s.notes.push_back({b0 + e * 0.5f, 0.5f, m, rng.range(0.5f, 0.9f), Inst::Bell, rng.range(-0.7f, 0.7f)});
             }
         }
@@ -306,7 +317,12 @@ Song songAmbient() {
 // [SECTION] Music2: heroic, calm main theme (100 BPM, D major)
 
 Song songTheme() {
-    Song s{"music/Music2.ogg", 26460, 28, {}, {0.6f, 0.08f, 0.45f, 0.35f, 0.6f, 0.3f, 0.1f, 0.25f, 0.15f, 0.2f, 0.3f, 0.4f, 0.5f}, 0.75f};
+    Song s{"music/Music2.ogg",
+           26460,
+           28,
+           {},
+           {0.6f, 0.08f, 0.45f, 0.35f, 0.6f, 0.3f, 0.1f, 0.25f, 0.15f, 0.2f, 0.3f, 0.4f, 0.5f},
+           0.75f};
     const std::vector<float> D = {50, 57, 62, 66}, A = {45, 57, 61, 64}, Bm = {47, 54, 59, 62}, G = {43, 55, 59, 62};
     const std::vector<std::vector<float>> intro = {D, A, Bm, G};
     const std::vector<std::vector<float>> partA = {D, A, Bm, G, D, A, G, A};
@@ -323,7 +339,8 @@ Song songTheme() {
         s.notes.push_back({b0, 1.9f, ch[0] - 12.0f, 0.8f, Inst::Bass, 0.0f});
         s.notes.push_back({b0 + 2.0f, 1.9f, ch[0] - 12.0f + 7.0f, 0.7f, Inst::Bass, 0.0f});
         // Arpeggio: chord tones up and down in eighths.
-        const float arp[8] = {ch[1] + 12, ch[2] + 12, ch[3] + 12, ch[2] + 24, ch[3] + 12, ch[2] + 12, ch[1] + 12, ch[2] + 12};
+        const float arp[8] = {ch[1] + 12, ch[2] + 12, ch[3] + 12, ch[2] + 24,
+                              ch[3] + 12, ch[2] + 12, ch[1] + 12, ch[2] + 12};
         for (int e = 0; e < 8; ++e) {
             s.notes.push_back({b0 + e * 0.5f, 0.45f, arp[e], 0.55f, Inst::Pluck, e % 2 ? 0.35f : -0.35f});
         }
@@ -345,12 +362,12 @@ Song songTheme() {
         }
     }
     const std::vector<std::pair<float, float>> themeA = {
-        {1, 66}, {1, 69}, {2, 74}, {1.5f, 73}, {0.5f, 71}, {2, 69}, {1, 71}, {1, 74}, {1.5f, 78}, {0.5f, 76},
-        {3, 74}, {1, 71}, {1, 69}, {1, 74}, {1, 78}, {1, 81}, {1.5f, 79}, {0.5f, 78}, {2, 76}, {1, 74},
-        {1, 76}, {1, 71}, {1, 74}, {2, 73}, {2, 69}};
+        {1, 66},    {1, 69}, {2, 74}, {1.5f, 73}, {0.5f, 71}, {2, 69}, {1, 71}, {1, 74},    {1.5f, 78},
+        {0.5f, 76}, {3, 74}, {1, 71}, {1, 69},    {1, 74},    {1, 78}, {1, 81}, {1.5f, 79}, {0.5f, 78},
+        {2, 76},    {1, 74}, {1, 76}, {1, 71},    {1, 74},    {2, 73}, {2, 69}};
     const std::vector<std::pair<float, float>> themeB = {
-        {2, 78}, {1, 76}, {1, 74}, {2, 71}, {1, 74}, {1, 79}, {3, 78}, {1, 81}, {3, 76}, {1, 73},
-        {1, 74}, {1, 78}, {2, 83}, {1, 81}, {1, 79}, {2, 74}, {1, 76}, {1, 78}, {1, 79}, {1, 76}, {2, 81}, {2, 73}};
+        {2, 78}, {1, 76}, {1, 74}, {2, 71}, {1, 74}, {1, 79}, {3, 78}, {1, 81}, {3, 76}, {1, 73}, {1, 74},
+        {1, 78}, {2, 83}, {1, 81}, {1, 79}, {2, 74}, {1, 76}, {1, 78}, {1, 79}, {1, 76}, {2, 81}, {2, 73}};
     melody(s.notes, 16.0f, themeA, Inst::Lead, 0.85f, -12.0f);
     melody(s.notes, 48.0f, themeB, Inst::Lead, 0.85f, -12.0f);
     melody(s.notes, 48.0f, themeB, Inst::Bell, 0.35f, 0.0f, 0.4f);
@@ -362,7 +379,12 @@ Song songTheme() {
 // [SECTION] Music3: battle (140 BPM, E minor)
 
 Song songBattle() {
-    Song s{"music/Music3.ogg", 18900, 36, {}, {0.35f, 0.02f, 0.3f, 0.25f, 0.4f, 0.25f, 0.05f, 0.2f, 0.05f, 0.1f, 0.25f, 0.35f, 0.4f}, 0.6f};
+    Song s{"music/Music3.ogg",
+           18900,
+           36,
+           {},
+           {0.35f, 0.02f, 0.3f, 0.25f, 0.4f, 0.25f, 0.05f, 0.2f, 0.05f, 0.1f, 0.25f, 0.35f, 0.4f},
+           0.6f};
     const std::vector<float> Em = {40, 55, 59, 64}, C = {36, 55, 60, 64}, D = {38, 57, 62, 66}, B = {35, 54, 59, 63};
     const std::vector<std::vector<float>> cycle = {Em, C, D, B};
     const int bassPattern[16] = {0, 0, 12, 0, 0, 12, 0, 0, 0, 0, 12, 0, 0, 7, 10, 12};
@@ -383,7 +405,8 @@ Song songBattle() {
             if (brk && k % 4 != 0) {
                 continue;
             }
-            s.notes.push_back({b0 + k * 0.25f, brk ? 0.9f : 0.2f, ch[0] + static_cast<float>(bassPattern[k]), k % 4 == 0 ? 0.9f : 0.7f, Inst::Bass, 0.0f});
+            s.notes.push_back({b0 + k * 0.25f, brk ? 0.9f : 0.2f, ch[0] + static_cast<float>(bassPattern[k]),
+                               k % 4 == 0 ? 0.9f : 0.7f, Inst::Bass, 0.0f});
         }
         // Drums.
         for (int beat = 0; beat < 4; ++beat) {

@@ -15,8 +15,8 @@ namespace ag {
 // [SECTION] Jobs
 
 struct Job {
-    std::string name;                                   // first file it writes (for progress and errors)
-    std::function<void(const std::string& root)> run;   // writes its files under root
+    std::string name;                                  // first file it writes (for progress and errors)
+    std::function<void(const std::string& root)> run;  // writes its files under root
 };
 
 void addShipJobs(std::vector<Job>& jobs);

@@ -167,8 +167,8 @@ Path roundRectPath(float x0, float y0, float x1, float y1, float radius) {
         return rectPath(x0, y0, x1, y1);
     }
     Path p;
-    const Vec2 centres[4] = {{x1 - radius, y0 + radius}, {x1 - radius, y1 - radius}, {x0 + radius, y1 - radius},
-                             {x0 + radius, y0 + radius}};
+    const Vec2 centres[4] = {
+        {x1 - radius, y0 + radius}, {x1 - radius, y1 - radius}, {x0 + radius, y1 - radius}, {x0 + radius, y0 + radius}};
     const int steps = std::clamp(static_cast<int>(radius), 3, 24);
     for (int k = 0; k < 4; ++k) {
         const float start = -PI * 0.5f + PI * 0.5f * static_cast<float>(k);
@@ -452,8 +452,10 @@ void drawImageRotated(Image& dst, const Image& src, Vec2 c, float scale, float r
     const float reach = std::sqrt(hw * hw + hh * hh) + 1.0f;
     const float cs = std::cos(radians);
     const float sn = std::sin(radians);
-    for (int y = std::max(0, static_cast<int>(c.y - reach)); y < std::min(dst.h, static_cast<int>(c.y + reach) + 1); ++y) {
-        for (int x = std::max(0, static_cast<int>(c.x - reach)); x < std::min(dst.w, static_cast<int>(c.x + reach) + 1); ++x) {
+    for (int y = std::max(0, static_cast<int>(c.y - reach)); y < std::min(dst.h, static_cast<int>(c.y + reach) + 1);
+         ++y) {
+        for (int x = std::max(0, static_cast<int>(c.x - reach)); x < std::min(dst.w, static_cast<int>(c.x + reach) + 1);
+             ++x) {
             const float dx = static_cast<float>(x) + 0.5f - c.x;
             const float dy = static_cast<float>(y) + 0.5f - c.y;
             // Inverse rotation into the source frame.
@@ -579,13 +581,14 @@ static void resample1d(const float* src, int srcN, int srcStride, float* dst, in
                 acc[c] /= wsum;
             }
         } else {
-            const float f = std::clamp((static_cast<float>(i) + 0.5f) * scale - 0.5f, 0.0f,
-                                       static_cast<float>(srcN - 1));
+            const float f =
+                std::clamp((static_cast<float>(i) + 0.5f) * scale - 0.5f, 0.0f, static_cast<float>(srcN - 1));
             const int k0 = static_cast<int>(f);
             const int k1 = std::min(k0 + 1, srcN - 1);
             const float t = f - static_cast<float>(k0);
             for (int c = 0; c < ch; ++c) {
-                acc[c] = lerpf(src[static_cast<size_t>(k0) * srcStride + c], src[static_cast<size_t>(k1) * srcStride + c], t);
+                acc[c] = lerpf(src[static_cast<size_t>(k0) * srcStride + c],
+                               src[static_cast<size_t>(k1) * srcStride + c], t);
             }
         }
         for (int c = 0; c < ch; ++c) {
@@ -700,7 +703,7 @@ float ridged(float x, float y, int octaves, int period, uint32_t seed) {
     int freq = 1;
     for (int o = 0; o < octaves; ++o) {
         const float n = 1.0f - std::fabs(perlin(x * static_cast<float>(freq), y * static_cast<float>(freq),
-                                               period * freq, period * freq, seed + static_cast<uint32_t>(o) * 7919u));
+                                                period * freq, period * freq, seed + static_cast<uint32_t>(o) * 7919u));
         sum += amp * n * n;
         norm += amp;
         amp *= 0.5f;

@@ -53,10 +53,10 @@ class Rng {
 public:
     explicit Rng(uint64_t seed);
     uint32_t next();
-    float uniform();                       // [0, 1)
-    float range(float lo, float hi);       // [lo, hi)
-    int irange(int lo, int hiInclusive);   // lo..hi
-    float normal();                        // mean 0, deviation 1
+    float uniform();                      // [0, 1)
+    float range(float lo, float hi);      // [lo, hi)
+    int irange(int lo, int hiInclusive);  // lo..hi
+    float normal();                       // mean 0, deviation 1
     bool chance(float p) { return uniform() < p; }
 
 private:

@@ -14,13 +14,13 @@ namespace {
 // [SECTION] Faction palettes and the drawing context
 
 struct Palette {
-    Color hull;     // main plating
-    Color hull2;    // secondary plating / raised decks
-    Color dark;     // recesses, engine blocks
-    Color trim;     // faction accent stripes
-    Color glow;     // engines and lights
-    Color glass;    // cockpit
-    Color glow2;    // second light colour
+    Color hull;   // main plating
+    Color hull2;  // secondary plating / raised decks
+    Color dark;   // recesses, engine blocks
+    Color trim;   // faction accent stripes
+    Color glow;   // engines and lights
+    Color glass;  // cockpit
+    Color glow2;  // second light colour
 };
 
 const Palette UF = {hex(0xC9CFD8), hex(0x8A97AA), hex(0x3A4352), hex(0x2A6CF0),
@@ -33,7 +33,9 @@ class Ship {
 public:
     Ship(int px, const Palette& pal, uint64_t seed) : img(px, px), px_(px), pal(pal), rng(seed) {}
 
-    Vec2 P(float u, float v) const { return {(u + 1.0f) * 0.5f * static_cast<float>(px_), (v + 1.0f) * 0.5f * static_cast<float>(px_)}; }
+    Vec2 P(float u, float v) const {
+        return {(u + 1.0f) * 0.5f * static_cast<float>(px_), (v + 1.0f) * 0.5f * static_cast<float>(px_)};
+    }
     float S(float d) const { return d * 0.5f * static_cast<float>(px_); }  // normalised length → pixels
     Path toPixels(const Path& n) const {
         Path p;
@@ -112,7 +114,8 @@ public:
                 const int row = static_cast<int>(std::floor(v / rowH));
                 const float shift = (row & 1) ? panel * 0.5f : 0.0f;
                 const int col = static_cast<int>(std::floor((u + shift) / panel));
-                const uint32_t hsh = (static_cast<uint32_t>(row) * 73856093u) ^ (static_cast<uint32_t>(col) * 19349663u) ^ salt;
+                const uint32_t hsh =
+                    (static_cast<uint32_t>(row) * 73856093u) ^ (static_cast<uint32_t>(col) * 19349663u) ^ salt;
                 pat = 0.9f + 0.14f * static_cast<float>((hsh * 2654435761u) >> 24) / 255.0f;
                 const float fu = (u + shift) / panel - std::floor((u + shift) / panel);
                 const float fv = v / rowH - std::floor(v / rowH);
@@ -196,20 +199,27 @@ void fighterUF(Ship& s, float wingSpan, float sweep, int variant, Color accent) 
     const Palette& p = s.pal;
     // Wings first (under the fuselage).
     const float tipV = 0.35f + sweep;
-    Mask wings = s.halfShape({{0.0f, -0.2f}, {0.25f, -0.1f}, {wingSpan, tipV - 0.1f}, {wingSpan, tipV + 0.12f},
-                              {0.55f * wingSpan, tipV + 0.18f}, {0.22f, 0.55f}, {0.0f, 0.55f}});
+    Mask wings = s.halfShape({{0.0f, -0.2f},
+                              {0.25f, -0.1f},
+                              {wingSpan, tipV - 0.1f},
+                              {wingSpan, tipV + 0.12f},
+                              {0.55f * wingSpan, tipV + 0.18f},
+                              {0.22f, 0.55f},
+                              {0.0f, 0.55f}});
     if (variant == 1) {  // forward canards
         wings.combineMax(s.halfShape({{0.0f, -0.55f}, {0.3f, -0.35f}, {0.3f, -0.25f}, {0.0f, -0.3f}}));
     }
     s.layer(wings, p.hull2, 0.06f, 0.22f);
-    s.decal(s.pairShape({{wingSpan - 0.16f, tipV - 0.16f}, {wingSpan, tipV - 0.1f}, {wingSpan, tipV + 0.12f},
+    s.decal(s.pairShape({{wingSpan - 0.16f, tipV - 0.16f},
+                         {wingSpan, tipV - 0.1f},
+                         {wingSpan, tipV + 0.12f},
                          {wingSpan - 0.16f, tipV + 0.14f}}),
             wings, accent);
     s.decal(s.pairShape({{0.24f, -0.02f}, {0.62f, tipV * 0.6f + 0.02f}, {0.62f, tipV * 0.6f + 0.08f}, {0.24f, 0.06f}}),
             wings, accent, 0.85f);
     // Fuselage.
-    const Mask body = s.halfShape({{0.0f, -0.95f}, {0.1f, -0.72f}, {0.17f, -0.3f}, {0.2f, 0.3f}, {0.24f, 0.62f},
-                                   {0.2f, 0.82f}, {0.0f, 0.78f}});
+    const Mask body = s.halfShape(
+        {{0.0f, -0.95f}, {0.1f, -0.72f}, {0.17f, -0.3f}, {0.2f, 0.3f}, {0.24f, 0.62f}, {0.2f, 0.82f}, {0.0f, 0.78f}});
     s.layer(body, p.hull, 0.08f, 0.0f);
     s.decal(s.halfShape({{0.0f, -0.62f}, {0.05f, -0.6f}, {0.05f, 0.55f}, {0.0f, 0.55f}}), body, p.trim, 0.9f);
     s.glass(0.0f, -0.38f, 0.09f, 0.2f);
@@ -220,8 +230,8 @@ void fighterUF(Ship& s, float wingSpan, float sweep, int variant, Color accent) 
 void bomberUF(Ship& s, bool heavy) {
     const Palette& p = s.pal;
     const float span = heavy ? 0.92f : 0.82f;
-    const Mask wings = s.halfShape({{0.0f, -0.35f}, {0.3f, -0.25f}, {span, 0.15f}, {span, 0.42f},
-                                    {0.35f, 0.5f}, {0.0f, 0.5f}});
+    const Mask wings =
+        s.halfShape({{0.0f, -0.35f}, {0.3f, -0.25f}, {span, 0.15f}, {span, 0.42f}, {0.35f, 0.5f}, {0.0f, 0.5f}});
     s.layer(wings, p.hull2, 0.06f, 0.2f);
     // Bomb pods under the wings.
     const Mask pods = s.ellipsePair(0.5f, 0.12f, 0.1f, 0.32f);
@@ -231,8 +241,8 @@ void bomberUF(Ship& s, bool heavy) {
         const Mask pods2 = s.ellipsePair(0.76f, 0.2f, 0.07f, 0.22f);
         s.layer(pods2, p.hull, 0.06f);
     }
-    const Mask body = s.halfShape({{0.0f, -0.9f}, {0.16f, -0.7f}, {0.24f, -0.2f}, {0.26f, 0.5f}, {0.2f, 0.85f},
-                                   {0.0f, 0.82f}});
+    const Mask body =
+        s.halfShape({{0.0f, -0.9f}, {0.16f, -0.7f}, {0.24f, -0.2f}, {0.26f, 0.5f}, {0.2f, 0.85f}, {0.0f, 0.82f}});
     s.layer(body, p.hull, 0.09f, 0.2f);
     s.decal(s.pairShape({{0.1f, -0.1f}, {0.16f, -0.1f}, {0.16f, 0.6f}, {0.1f, 0.6f}}), body, p.trim);
     s.glass(0.0f, -0.5f, 0.11f, 0.17f);
@@ -288,14 +298,14 @@ void fighterVZ(Ship& s, int variant) {
     // Crescent claw: two prongs sweeping forward around a bulbous core.
     Path claw;
     if (variant == 0) {
-        claw = {{0.0f, 0.2f}, {0.25f, -0.2f}, {0.42f, -0.92f}, {0.58f, -0.4f}, {0.72f, 0.25f}, {0.55f, 0.7f},
-                {0.3f, 0.55f}, {0.0f, 0.62f}};
+        claw = {{0.0f, 0.2f},   {0.25f, -0.2f}, {0.42f, -0.92f}, {0.58f, -0.4f},
+                {0.72f, 0.25f}, {0.55f, 0.7f},  {0.3f, 0.55f},   {0.0f, 0.62f}};
     } else if (variant == 1) {  // advanced: three prongs
-        claw = {{0.0f, -0.95f}, {0.12f, -0.5f}, {0.3f, -0.3f}, {0.55f, -0.85f}, {0.68f, -0.2f}, {0.8f, 0.4f},
-                {0.45f, 0.75f}, {0.0f, 0.6f}};
+        claw = {{0.0f, -0.95f}, {0.12f, -0.5f}, {0.3f, -0.3f},  {0.55f, -0.85f},
+                {0.68f, -0.2f}, {0.8f, 0.4f},   {0.45f, 0.75f}, {0.0f, 0.6f}};
     } else {  // elite: long blades
-        claw = {{0.0f, -0.98f}, {0.12f, -0.4f}, {0.35f, 0.0f}, {0.92f, 0.55f}, {0.4f, 0.45f}, {0.22f, 0.85f},
-                {0.0f, 0.66f}};
+        claw = {{0.0f, -0.98f}, {0.12f, -0.4f}, {0.35f, 0.0f}, {0.92f, 0.55f},
+                {0.4f, 0.45f},  {0.22f, 0.85f}, {0.0f, 0.66f}};
     }
     const Mask outer = s.halfShape(claw);
     s.layer(outer, variant == 2 ? hex(0x3A1648) : p.hull, 0.07f, 0.0f);
@@ -310,8 +320,13 @@ void fighterVZ(Ship& s, int variant) {
 void bomberVZ(Ship& s, bool heavy) {
     const Palette& p = s.pal;
     const float span = heavy ? 0.95f : 0.75f;
-    const Mask manta = s.halfShape({{0.0f, -0.75f}, {0.2f, -0.62f}, {span, 0.05f}, {span * 0.85f, 0.4f},
-                                    {0.35f, 0.3f}, {0.25f, 0.75f}, {0.0f, 0.55f}});
+    const Mask manta = s.halfShape({{0.0f, -0.75f},
+                                    {0.2f, -0.62f},
+                                    {span, 0.05f},
+                                    {span * 0.85f, 0.4f},
+                                    {0.35f, 0.3f},
+                                    {0.25f, 0.75f},
+                                    {0.0f, 0.55f}});
     s.layer(manta, p.hull, 0.08f, 0.0f);
     s.veins(manta, p.glow, 2.0f, 0.8f);
     const Mask bulbs = s.ellipsePair(0.42f, 0.0f, 0.13f, 0.22f);
@@ -366,13 +381,13 @@ Path profileHalf(const std::vector<std::pair<float, float>>& stations) {
 }
 
 struct CapitalSpec {
-    float length;   // half length, normalised
-    float width;    // half width, normalised
-    int engines;    // nozzle pairs
+    float length;  // half length, normalised
+    float width;   // half width, normalised
+    int engines;   // nozzle pairs
     bool carrier;
-    bool beamNose;  // a heavy beam emitter at the nose
+    bool beamNose;                 // a heavy beam emitter at the nose
     std::vector<Vec2> hardpoints;  // normalised turret mounts
-    int style = 0;  // hull family (see capitalUF / capitalVZ)
+    int style = 0;                 // hull family (see capitalUF / capitalVZ)
 };
 
 // United Fleet capitals. Styles: 0 arrow (corvette, destroyer), 1 long cruiser with a prow and side pods,
@@ -388,10 +403,15 @@ void capitalUF(Ship& s, const CapitalSpec& c) {
     const int st = c.style;
     // Parts under the main hull.
     if (st == 3) {
-        const Mask wings = s.halfShape({{0.0f, at(0.35f)}, {W * 0.5f, at(0.45f)}, {W, at(0.82f)}, {W * 0.95f, at(0.92f)},
-                                        {W * 0.45f, at(0.86f)}, {0.0f, at(0.86f)}});
+        const Mask wings = s.halfShape({{0.0f, at(0.35f)},
+                                        {W * 0.5f, at(0.45f)},
+                                        {W, at(0.82f)},
+                                        {W * 0.95f, at(0.92f)},
+                                        {W * 0.45f, at(0.86f)},
+                                        {0.0f, at(0.86f)}});
         s.layer(wings, p.hull2, 0.03f, 0.08f);
-        s.decal(s.pairShape({{W * 0.8f, at(0.7f)}, {W, at(0.82f)}, {W * 0.97f, at(0.88f)}, {W * 0.78f, at(0.76f)}}), wings, p.trim);
+        s.decal(s.pairShape({{W * 0.8f, at(0.7f)}, {W, at(0.82f)}, {W * 0.97f, at(0.88f)}, {W * 0.78f, at(0.76f)}}),
+                wings, p.trim);
     }
     if (st == 1 || st == 5) {
         const float pu = st == 5 ? W * 0.78f : W * 0.72f;
@@ -403,42 +423,46 @@ void capitalUF(Ship& s, const CapitalSpec& c) {
     } else if (st != 3 && st != 6) {
         const float sv0 = at(0.42f);
         const float sv1 = at(0.78f);
-        const Mask sponsons = s.pairShape({{W * 0.55f, sv0}, {W * 0.95f, sv0 + 0.1f * L}, {W, sv1}, {W * 0.55f, sv1 + 0.05f}});
+        const Mask sponsons =
+            s.pairShape({{W * 0.55f, sv0}, {W * 0.95f, sv0 + 0.1f * L}, {W, sv1}, {W * 0.55f, sv1 + 0.05f}});
         s.layer(sponsons, p.hull2, 0.035f, 0.09f);
-        s.decal(s.pairShape({{W * 0.9f, sv0 + 0.1f * L}, {W, sv0 + 0.12f * L}, {W, sv1}, {W * 0.9f, sv1}}), sponsons, p.trim);
+        s.decal(s.pairShape({{W * 0.9f, sv0 + 0.1f * L}, {W, sv0 + 0.12f * L}, {W, sv1}, {W * 0.9f, sv1}}), sponsons,
+                p.trim);
     }
     // Main hull profile per family.
     std::vector<std::pair<float, float>> prof;
     switch (st) {
-    case 1:
-        prof = {{top, 0.0f}, {at(0.08f), W * 0.2f}, {at(0.4f), W * 0.34f}, {at(0.45f), W * 0.5f}, {at(0.85f), W * 0.5f}, {bot, W * 0.42f}};
-        break;
-    case 2:
-        prof = {{top, W * 0.3f}, {at(0.04f), W * 0.85f}, {at(0.2f), W * 0.85f}, {at(0.26f), W * 0.42f},
-                {at(0.6f), W * 0.5f}, {at(0.66f), W * 0.7f}, {at(0.9f), W * 0.7f}, {bot, W * 0.5f}};
-        break;
-    case 3:
-        prof = {{top, 0.0f}, {at(0.15f), W * 0.18f}, {at(0.5f), W * 0.34f}, {at(0.9f), W * 0.4f}, {bot, W * 0.32f}};
-        break;
-    case 4:
-        prof = {{top, W * 0.5f}, {at(0.05f), W * 0.8f}, {at(0.85f), W * 0.8f}, {bot, W * 0.6f}};
-        break;
-    case 5:
-        prof = {{top, 0.0f}, {at(0.2f), W * 0.35f}, {at(0.5f), W * 0.55f}, {at(0.9f), W * 0.5f}, {bot, W * 0.4f}};
-        break;
-    case 6:
-        prof = {{top, W * 0.3f}, {at(0.1f), W * 0.75f}, {at(0.9f), W * 0.75f}, {bot, W * 0.5f}};
-        break;
-    default:
-        prof = {{top, 0.0f}, {at(0.12f), W * 0.28f}, {at(0.3f), W * 0.5f}, {at(0.34f), W * 0.62f},
-                {at(0.78f), W * 0.7f}, {at(0.86f), W * 0.55f}, {bot, W * 0.5f}};
-        break;
+        case 1:
+            prof = {{top, 0.0f},           {at(0.08f), W * 0.2f}, {at(0.4f), W * 0.34f},
+                    {at(0.45f), W * 0.5f}, {at(0.85f), W * 0.5f}, {bot, W * 0.42f}};
+            break;
+        case 2:
+            prof = {{top, W * 0.3f},      {at(0.04f), W * 0.85f}, {at(0.2f), W * 0.85f}, {at(0.26f), W * 0.42f},
+                    {at(0.6f), W * 0.5f}, {at(0.66f), W * 0.7f},  {at(0.9f), W * 0.7f},  {bot, W * 0.5f}};
+            break;
+        case 3:
+            prof = {{top, 0.0f}, {at(0.15f), W * 0.18f}, {at(0.5f), W * 0.34f}, {at(0.9f), W * 0.4f}, {bot, W * 0.32f}};
+            break;
+        case 4:
+            prof = {{top, W * 0.5f}, {at(0.05f), W * 0.8f}, {at(0.85f), W * 0.8f}, {bot, W * 0.6f}};
+            break;
+        case 5:
+            prof = {{top, 0.0f}, {at(0.2f), W * 0.35f}, {at(0.5f), W * 0.55f}, {at(0.9f), W * 0.5f}, {bot, W * 0.4f}};
+            break;
+        case 6:
+            prof = {{top, W * 0.3f}, {at(0.1f), W * 0.75f}, {at(0.9f), W * 0.75f}, {bot, W * 0.5f}};
+            break;
+        default:
+            prof = {{top, 0.0f},           {at(0.12f), W * 0.28f}, {at(0.3f), W * 0.5f}, {at(0.34f), W * 0.62f},
+                    {at(0.78f), W * 0.7f}, {at(0.86f), W * 0.55f}, {bot, W * 0.5f}};
+            break;
     }
     const Mask hull = s.halfShape(profileHalf(prof));
     s.layer(hull, p.hull, 0.04f, st == 4 ? 0.14f : 0.1f);
     if (st == 1) {
         // Long prow spine ahead of the hull.
-        const Mask prow = s.halfShape({{0.0f, top - 0.02f}, {W * 0.1f, at(0.05f)}, {W * 0.12f, at(0.5f)}, {0.0f, at(0.5f)}});
+        const Mask prow =
+            s.halfShape({{0.0f, top - 0.02f}, {W * 0.1f, at(0.05f)}, {W * 0.12f, at(0.5f)}, {0.0f, at(0.5f)}});
         s.layer(prow, scaled(p.hull, 1.05f), 0.02f);
     }
     s.decal(s.rectC(W * 0.05f, at(0.1f), at(0.9f)), hull, p.trim, 0.95f);
@@ -482,7 +506,8 @@ void capitalUF(Ship& s, const CapitalSpec& c) {
     const Mask block = s.rectC(bw, bot - 0.1f * L, bot + 0.02f);
     s.layer(block, p.dark, 0.02f, 0.0f);
     for (int i = 0; i < c.engines; ++i) {
-        const float u = c.engines == 1 ? 0.0f : bw * (0.2f + 0.65f * static_cast<float>(i) / static_cast<float>(c.engines - 1));
+        const float u =
+            c.engines == 1 ? 0.0f : bw * (0.2f + 0.65f * static_cast<float>(i) / static_cast<float>(c.engines - 1));
         s.nozzle(u, bot, 0.035f + 0.02f * L, c.engines != 1);
     }
     if (c.beamNose) {
@@ -510,7 +535,8 @@ void capitalVZ(Ship& s, const CapitalSpec& c) {
     Mask hull(s.px_, s.px_);
     if (st == 0) {
         const float fv = at(0.5f);
-        const Mask fins = s.pairShape({{W * 0.3f, fv}, {W * 1.0f, fv + 0.45f * L}, {W * 0.95f, fv + 0.62f * L}, {W * 0.3f, fv + 0.4f * L}});
+        const Mask fins = s.pairShape(
+            {{W * 0.3f, fv}, {W * 1.0f, fv + 0.45f * L}, {W * 0.95f, fv + 0.62f * L}, {W * 0.3f, fv + 0.4f * L}});
         s.layer(fins, p.hull2, 0.035f, 0.0f);
         s.veins(fins, p.glow, 3.0f, 0.8f);
         Path half;
@@ -524,10 +550,13 @@ void capitalVZ(Ship& s, const CapitalSpec& c) {
         half.push_back({0.0f, bot});
         hull = s.halfShape(half);
     } else if (st == 1) {
-        const Mask mand = s.pairShape({{W * 0.1f, at(0.12f)}, {W * 0.3f, top}, {W * 0.42f, at(0.1f)}, {W * 0.3f, at(0.25f)}});
+        const Mask mand =
+            s.pairShape({{W * 0.1f, at(0.12f)}, {W * 0.3f, top}, {W * 0.42f, at(0.1f)}, {W * 0.3f, at(0.25f)}});
         s.layer(mand, p.hull2, 0.03f);
-        const Mask legs = s.pairShape({{W * 0.2f, at(0.35f)}, {W * 0.95f, at(0.5f)}, {W * 0.9f, at(0.56f)}, {W * 0.2f, at(0.45f)}});
-        const Mask legs2 = s.pairShape({{W * 0.2f, at(0.6f)}, {W * 0.85f, at(0.82f)}, {W * 0.78f, at(0.86f)}, {W * 0.2f, at(0.7f)}});
+        const Mask legs =
+            s.pairShape({{W * 0.2f, at(0.35f)}, {W * 0.95f, at(0.5f)}, {W * 0.9f, at(0.56f)}, {W * 0.2f, at(0.45f)}});
+        const Mask legs2 =
+            s.pairShape({{W * 0.2f, at(0.6f)}, {W * 0.85f, at(0.82f)}, {W * 0.78f, at(0.86f)}, {W * 0.2f, at(0.7f)}});
         Mask lg = legs;
         lg.combineMax(legs2);
         s.layer(lg, p.hull2, 0.025f);
@@ -551,19 +580,30 @@ void capitalVZ(Ship& s, const CapitalSpec& c) {
         s.veins(crescent, p.glow, 3.0f, 0.8f);
         hull = s.halfShape({{0.0f, top}, {W * 0.22f, at(0.12f)}, {W * 0.4f, at(0.55f)}, {W * 0.3f, bot}, {0.0f, bot}});
     } else if (st == 3) {
-        hull = s.halfShape({{0.0f, top}, {W * 0.35f, at(0.1f)}, {W, at(0.55f)}, {W * 0.85f, at(0.75f)},
-                            {W * 0.4f, at(0.7f)}, {W * 0.35f, bot}, {0.0f, bot}});
+        hull = s.halfShape({{0.0f, top},
+                            {W * 0.35f, at(0.1f)},
+                            {W, at(0.55f)},
+                            {W * 0.85f, at(0.75f)},
+                            {W * 0.4f, at(0.7f)},
+                            {W * 0.35f, bot},
+                            {0.0f, bot}});
     } else {
         const Mask ring = [&] {
             Mask m(s.px_, s.px_);
-            fillPaths(m, {ellipsePath(s.P(0.0f, at(0.3f)), s.S(W * 0.9f), s.S(L * 0.22f)),
-                          ellipsePath(s.P(0.0f, at(0.3f)), s.S(W * 0.6f), s.S(L * 0.13f))},
+            fillPaths(m,
+                      {ellipsePath(s.P(0.0f, at(0.3f)), s.S(W * 0.9f), s.S(L * 0.22f)),
+                       ellipsePath(s.P(0.0f, at(0.3f)), s.S(W * 0.6f), s.S(L * 0.13f))},
                       FillRule::EvenOdd);
             return m;
         }();
         s.layer(ring, p.hull2, 0.03f);
         s.veins(ring, p.glow2, 3.0f, 0.9f);
-        hull = s.halfShape({{0.0f, top}, {W * 0.12f, at(0.1f)}, {W * 0.3f, at(0.6f)}, {W * 0.42f, at(0.85f)}, {W * 0.3f, bot}, {0.0f, bot}});
+        hull = s.halfShape({{0.0f, top},
+                            {W * 0.12f, at(0.1f)},
+                            {W * 0.3f, at(0.6f)},
+                            {W * 0.42f, at(0.85f)},
+                            {W * 0.3f, bot},
+                            {0.0f, bot}});
     }
     s.layer(hull, p.hull, 0.045f, 0.0f);
     s.veins(hull, p.glow, 2.5f, 0.75f);
@@ -662,7 +702,8 @@ void stationUF(Ship& s, const std::vector<Vec2>& pods) {
         const float a = PI * 0.5f * static_cast<float>(i);
         Mask panel(s.px_, s.px_);
         const Vec2 c0 = s.P(0.78f * std::cos(a), 0.78f * std::sin(a));
-        fillPath(panel, rotated(rectPath(c0.x - s.S(0.07f), c0.y - s.S(0.2f), c0.x + s.S(0.07f), c0.y + s.S(0.2f)), c0, a));
+        fillPath(panel,
+                 rotated(rectPath(c0.x - s.S(0.07f), c0.y - s.S(0.2f), c0.x + s.S(0.07f), c0.y + s.S(0.2f)), c0, a));
         s.layer(panel, hex(0x2A4C8C), 0.01f, 0.05f, 0.35f);
     }
 }
@@ -754,13 +795,20 @@ bool drawNamed(const std::string& name, int px, Image& out) {
         static const std::map<std::string, CapitalSpec> capitals = {
             {"UFCorvette", cap(0, 60, 50, 100, 2, false, true, {mount(-18, 5, 100), mount(18, 5, 100)})},
             {"UFDestroyer", cap(2, 70, 60, 120, 2, false, true, {mount(-20, -5, 120), mount(20, -5, 120)})},
-            {"UFCrusier", cap(1, 65, 160, 190, 3, false, false, {mount(0, 50, 190), mount(-16, 10, 190), mount(16, 10, 190)})},
+            {"UFCrusier",
+             cap(1, 65, 160, 190, 3, false, false, {mount(0, 50, 190), mount(-16, 10, 190), mount(16, 10, 190)})},
             {"UFFrigate", cap(5, 80, 80, 120, 2, false, false, {mount(-22, 10, 120), mount(22, 10, 120)})},
-            {"UFBattleCrusier", cap(1, 80, 160, 220, 3, false, true, {mount(-22, 30, 220), mount(22, 30, 220), mount(0, -20, 220)})},
-            {"UFDreadnaught", cap(2, 100, 190, 240, 4, false, true, {mount(-28, 50, 240), mount(28, 50, 240), mount(-30, -10, 240), mount(30, -10, 240)})},
-            {"UFFlagShip", cap(3, 100, 190, 240, 4, false, true, {mount(-30, 40, 240), mount(30, 40, 240), mount(0, 0, 240)})},
+            {"UFBattleCrusier",
+             cap(1, 80, 160, 220, 3, false, true, {mount(-22, 30, 220), mount(22, 30, 220), mount(0, -20, 220)})},
+            {"UFDreadnaught",
+             cap(2, 100, 190, 240, 4, false, true,
+                 {mount(-28, 50, 240), mount(28, 50, 240), mount(-30, -10, 240), mount(30, -10, 240)})},
+            {"UFFlagShip",
+             cap(3, 100, 190, 240, 4, false, true, {mount(-30, 40, 240), mount(30, 40, 240), mount(0, 0, 240)})},
             {"UFCarrier", cap(4, 140, 190, 240, 3, true, false)},
-            {"UFMissileBoat", cap(6, 70, 70, 100, 2, false, false, {mount(0, 0, 100), mount(35, 35, 100), mount(-35, 35, 100), mount(35, -35, 100), mount(-35, -35, 100)})},
+            {"UFMissileBoat", cap(6, 70, 70, 100, 2, false, false,
+                                  {mount(0, 0, 100), mount(35, 35, 100), mount(-35, 35, 100), mount(35, -35, 100),
+                                   mount(-35, -35, 100)})},
             {"VoziroCorvette", cap(0, 60, 50, 100, 2, false, true)},
             {"VoziroCruiser", cap(1, 65, 130, 190, 2, false, false, {mount(-15, 20, 190), mount(15, 20, 190)})},
             {"VoziroDestroyer", cap(1, 70, 60, 120, 2, false, true)},
@@ -770,7 +818,8 @@ bool drawNamed(const std::string& name, int px, Image& out) {
             {"VoziroBattleship", cap(1, 100, 190, 240, 3, false, true, {mount(-25, 30, 240), mount(25, 30, 240)})},
             {"VoziroCarrier", cap(3, 110, 150, 240, 3, true, false)},
             {"VoziroBeamShip", cap(4, 60, 50, 100, 1, false, true)},
-            {"VoziroFlagship", cap(2, 100, 190, 240, 4, false, true, {mount(-28, 40, 240), mount(28, 40, 240), mount(0, -30, 240)})},
+            {"VoziroFlagship",
+             cap(2, 100, 190, 240, 4, false, true, {mount(-28, 40, 240), mount(28, 40, 240), mount(0, -30, 240)})},
         };
         const auto it = capitals.find(name);
         if (it == capitals.end()) {
@@ -793,25 +842,54 @@ bool drawNamed(const std::string& name, int px, Image& out) {
 // Picture sizes per unit (power of two by sprite size) and the 120×150 sprites drawn compressed in height.
 int unitPixels(const std::string& name) {
     static const std::map<std::string, int> big = {
-        {"UFCorvette", 128}, {"UFDestroyer", 128}, {"UFCrusier", 256}, {"VoziroCorvette", 128},
-        {"VoziroTransporter", 128}, {"UF_Transporter", 128}, {"VoziroCruiser", 256}, {"VoziroDestroyer", 128},
-        {"UFFrigate", 128}, {"UFBattleCrusier", 256}, {"UFDreadnaught", 256}, {"UFFlagShip", 256},
-        {"UFCarrier", 256}, {"UFMissileBoat", 128}, {"UFSpaceStation", 256}, {"VoziroSpaceStation", 256},
-        {"VoziroMiniCarrier", 128}, {"VoziroFrigate", 128}, {"VoziroBattleCrusier", 256},
-        {"VoziroBattleship", 256}, {"VoziroCarrier", 256}, {"VoziroBeamShip", 128}, {"VoziroFlagship", 256},
-        {"Earth", 256}};
+        {"UFCorvette", 128},        {"UFDestroyer", 128},     {"UFCrusier", 256},           {"VoziroCorvette", 128},
+        {"VoziroTransporter", 128}, {"UF_Transporter", 128},  {"VoziroCruiser", 256},       {"VoziroDestroyer", 128},
+        {"UFFrigate", 128},         {"UFBattleCrusier", 256}, {"UFDreadnaught", 256},       {"UFFlagShip", 256},
+        {"UFCarrier", 256},         {"UFMissileBoat", 128},   {"UFSpaceStation", 256},      {"VoziroSpaceStation", 256},
+        {"VoziroMiniCarrier", 128}, {"VoziroFrigate", 128},   {"VoziroBattleCrusier", 256}, {"VoziroBattleship", 256},
+        {"VoziroCarrier", 256},     {"VoziroBeamShip", 128},  {"VoziroFlagship", 256},      {"Earth", 256}};
     const auto it = big.find(name);
     return it == big.end() ? 64 : it->second;
 }
 
-const char* const UNIT_NAMES[] = {
-    "player", "VoziroFighter", "UFFighter", "UFCorvette", "UFDestroyer", "VoziroMine", "Earth", "VoziroBomber",
-    "UFCrusier", "VoziroCorvette", "UFBomber", "VoziroTransporter", "UFRepairShip", "UF_Transporter",
-    "VoziroCruiser", "UFShuttle", "VoziroAdvancedFighter", "VoziroSuicideBomber", "VoziroDestroyer", "UFFrigate",
-    "UFBattleCrusier", "UFDreadnaught", "UFFlagShip", "UFHeavyBomber", "UFCarrier", "UFAdvancedFighter",
-    "UFMissileBoat", "UFSpaceStation", "VoziroSpaceStation", "VoziroMiniCarrier", "VoziroFrigate",
-    "VoziroHeavyBomber", "VoziroBattleCrusier", "VoziroBattleship", "VoziroCarrier", "VoziroBeamShip",
-    "VoziroVengeance", "VoziroFlagship"};
+const char* const UNIT_NAMES[] = {"player",
+                                  "VoziroFighter",
+                                  "UFFighter",
+                                  "UFCorvette",
+                                  "UFDestroyer",
+                                  "VoziroMine",
+                                  "Earth",
+                                  "VoziroBomber",
+                                  "UFCrusier",
+                                  "VoziroCorvette",
+                                  "UFBomber",
+                                  "VoziroTransporter",
+                                  "UFRepairShip",
+                                  "UF_Transporter",
+                                  "VoziroCruiser",
+                                  "UFShuttle",
+                                  "VoziroAdvancedFighter",
+                                  "VoziroSuicideBomber",
+                                  "VoziroDestroyer",
+                                  "UFFrigate",
+                                  "UFBattleCrusier",
+                                  "UFDreadnaught",
+                                  "UFFlagShip",
+                                  "UFHeavyBomber",
+                                  "UFCarrier",
+                                  "UFAdvancedFighter",
+                                  "UFMissileBoat",
+                                  "UFSpaceStation",
+                                  "VoziroSpaceStation",
+                                  "VoziroMiniCarrier",
+                                  "VoziroFrigate",
+                                  "VoziroHeavyBomber",
+                                  "VoziroBattleCrusier",
+                                  "VoziroBattleship",
+                                  "VoziroCarrier",
+                                  "VoziroBeamShip",
+                                  "VoziroVengeance",
+                                  "VoziroFlagship"};
 
 // Unit pictures are drawn at twice their size and reduced, which keeps small details clean.
 void writeUnit(const std::string& root, const std::string& name) {

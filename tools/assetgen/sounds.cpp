@@ -283,121 +283,148 @@ void saveLoop(const std::string& root, const std::string& rel, Buffer b) {
 
 void writeSounds(const std::string& root, int group) {
     switch (group) {
-    case 0: {
-        // Purchase chime: two rising notes. Both spellings get identical bytes.
-        Buffer cash = notes(0.45f, {{0.0f, 88.0f}, {0.09f, 93.0f}}, 0.12f);
-        finish(root, "sound/cashbonus.ogg", cash, 30.0f);
-        finish(root, "sound/CashBonus.ogg", cash, 30.0f);
-        finish(root, "sound/cantafford.ogg", [] {
-            Osc a;
-            Osc b;
-            Svf f;
-            return render(0.32f, [&](int, float t) {
-                const float gate = (t < 0.12f || (t > 0.16f && t < 0.3f)) ? 1.0f : 0.0f;
-                const float v = a.next(110.0f, Wave::Square) * 0.5f + b.next(116.5f, Wave::Saw) * 0.5f;
-                return f.low(v, 1400.0f, 0.3f) * gate;
-            });
-        }());
-        finish(root, "sound/newsounds/messagebeep.ogg", [] {
-            Osc a;
-            return render(0.3f, [&](int, float t) {
-                const bool first = t < 0.1f;
-                const bool second = t > 0.14f && t < 0.26f;
-                const float hz = first ? 1320.0f : 1760.0f;
-                const float g = (first || second) ? 1.0f : 0.0f;
-                return a.next(hz, Wave::Sine) * g * (0.8f + 0.2f * std::sin(TWO_PI * 30.0f * t));
-            });
-        }(), 10.0f);
-        finish(root, "sound/speed.ogg", [] {
-            Noise n(31u);
-            Svf f;
-            return render(0.5f, [&](int, float t) {
-                return f.band(n.white(), 500.0f * std::pow(10.0f, t / 0.5f), 0.5f) * std::sin(3.14159f * t / 0.5f);
-            });
-        }());
-        finish(root, "sound/bonus.ogg", notes(0.65f, {{0.0f, 84}, {0.06f, 88}, {0.12f, 91}, {0.18f, 96}, {0.24f, 100}}, 0.15f), 40.0f);
-        finish(root, "sound/SpeedBonus.ogg",
-               notes(0.62f, {{0.0f, 79}, {0.12f, 83}, {0.21f, 86}, {0.28f, 91}, {0.33f, 95}, {0.37f, 98}}, 0.12f), 40.0f);
-        finish(root, "sound/newsounds/repair.ogg", [] {
-            Osc o[3];
-            return render(0.8f, [&](int, float t) {
-                const float glide = std::pow(2.0f, (t / 0.8f) * 7.0f / 12.0f);
-                const float env = adsr(t, 0.55f, 0.08f, 0.2f, 0.8f, 0.25f);
-                return (o[0].next(392.0f * glide, Wave::Triangle) + o[1].next(493.9f * glide, Wave::Sine) * 0.6f +
-                        o[2].next(587.3f * glide * 1.003f, Wave::Sine) * 0.5f) * env;
-            });
-        }(), 40.0f);
-        Buffer dbl = laser(0.3f, 600.0f, 1800.0f, Wave::Square, 1.2f, 41u);
-        Buffer two(static_cast<size_t>(samplesFor(0.6f)), 0.0f);
-        for (size_t i = 0; i < dbl.size(); ++i) {
-            two[i] += dbl[i];
-            two[i + static_cast<size_t>(samplesFor(0.16f))] += dbl[i] * 0.9f;
-        }
-        finish(root, "sound/newsounds/doublefire.ogg", two);
-        finish(root, "sound/newsounds/invulnerabilitybonus.ogg", [] {
-            Osc o[6];
-            const float chord[6] = {60, 64, 67, 72, 76, 79};
-            return render(1.0f, [&](int, float t) {
-                float v = 0.0f;
-                for (int k = 0; k < 6; ++k) {
-                    v += o[k].next(midiHz(chord[k]) * (1.0f + 0.003f * (k - 2.5f)), k < 3 ? Wave::Triangle : Wave::Sine);
-                }
-                const float swell = std::sin(3.14159f * std::min(1.0f, t / 1.0f));
-                return v * swell * (0.75f + 0.25f * std::sin(TWO_PI * 11.0f * t));
-            });
-        }(), 60.0f);
-        break;
-    }
-    case 1:
-        finish(root, "sound/plaser4.ogg", laser(0.14f, 2400.0f, 650.0f, Wave::Square, 1.0f, 11u));
-        finish(root, "sound/plaser2.ogg", laser(0.2f, 900.0f, 160.0f, Wave::Saw, 2.2f, 12u));
-        finish(root, "sound/plaser1.ogg", plasmaZap(13u));
-        finish(root, "sound/missile.ogg", missile(14u), 60.0f);
-        finish(root, "sound/beam2.ogg", beamBlast(110.0f, 1.8f, 15u), 80.0f, -3.0f);
-        finish(root, "sound/beam3.ogg", beamBlast(58.0f, 1.8f, 16u), 80.0f, -3.0f);
-        finish(root, "sound/newsounds/chargeup.ogg", chargeUp(17u), 20.0f);
-        finish(root, "sound/shields.ogg", shieldZap(18u), 30.0f);
-        finish(root, "sound/newsounds/impact2.ogg", metalHit(0.3f, 410.0f, 70.0f, 19u), 30.0f);
-        break;
-    case 2:
-        finish(root, "sound/newsounds/explosion1.ogg", explosion(1.5f, 55.0f, 0.8f, 1.0f, 21u), 150.0f);
-        finish(root, "sound/newsounds/explosion2.ogg", explosion(1.6f, 48.0f, 0.6f, 2.5f, 22u), 150.0f);
-        finish(root, "sound/explosion.ogg", explosion(0.4f, 90.0f, 1.0f, 0.5f, 23u), 60.0f);
-        finish(root, "sound/newsounds/bigshipdieexplo.ogg", [] {
-            Buffer a = explosion(3.6f, 38.0f, 0.7f, 3.0f, 24u);
-            const Buffer b = explosion(2.8f, 45.0f, 0.9f, 1.5f, 25u);
-            const size_t off = static_cast<size_t>(samplesFor(0.55f));
-            for (size_t i = 0; i + off < a.size() && i < b.size(); ++i) {
-                a[i + off] += b[i] * 0.8f;
+        case 0: {
+            // Purchase chime: two rising notes. Both spellings get identical bytes.
+            Buffer cash = notes(0.45f, {{0.0f, 88.0f}, {0.09f, 93.0f}}, 0.12f);
+            finish(root, "sound/cashbonus.ogg", cash, 30.0f);
+            finish(root, "sound/CashBonus.ogg", cash, 30.0f);
+            finish(root, "sound/cantafford.ogg", [] {
+                Osc a;
+                Osc b;
+                Svf f;
+                return render(0.32f, [&](int, float t) {
+                    const float gate = (t < 0.12f || (t > 0.16f && t < 0.3f)) ? 1.0f : 0.0f;
+                    const float v = a.next(110.0f, Wave::Square) * 0.5f + b.next(116.5f, Wave::Saw) * 0.5f;
+                    return f.low(v, 1400.0f, 0.3f) * gate;
+                });
+            }());
+            finish(
+                root, "sound/newsounds/messagebeep.ogg",
+                [] {
+                    Osc a;
+                    return render(0.3f, [&](int, float t) {
+                        const bool first = t < 0.1f;
+                        const bool second = t > 0.14f && t < 0.26f;
+                        const float hz = first ? 1320.0f : 1760.0f;
+                        const float g = (first || second) ? 1.0f : 0.0f;
+                        return a.next(hz, Wave::Sine) * g * (0.8f + 0.2f * std::sin(TWO_PI * 30.0f * t));
+                    });
+                }(),
+                10.0f);
+            finish(root, "sound/speed.ogg", [] {
+                Noise n(31u);
+                Svf f;
+                return render(0.5f, [&](int, float t) {
+                    return f.band(n.white(), 500.0f * std::pow(10.0f, t / 0.5f), 0.5f) * std::sin(3.14159f * t / 0.5f);
+                });
+            }());
+            finish(root, "sound/bonus.ogg",
+                   notes(0.65f, {{0.0f, 84}, {0.06f, 88}, {0.12f, 91}, {0.18f, 96}, {0.24f, 100}}, 0.15f), 40.0f);
+            finish(root, "sound/SpeedBonus.ogg",
+                   notes(0.62f, {{0.0f, 79}, {0.12f, 83}, {0.21f, 86}, {0.28f, 91}, {0.33f, 95}, {0.37f, 98}}, 0.12f),
+                   40.0f);
+            finish(
+                root, "sound/newsounds/repair.ogg",
+                [] {
+                    Osc o[3];
+                    return render(0.8f, [&](int, float t) {
+                        const float glide = std::pow(2.0f, (t / 0.8f) * 7.0f / 12.0f);
+                        const float env = adsr(t, 0.55f, 0.08f, 0.2f, 0.8f, 0.25f);
+                        return (o[0].next(392.0f * glide, Wave::Triangle) +
+                                o[1].next(493.9f * glide, Wave::Sine) * 0.6f +
+                                o[2].next(587.3f * glide * 1.003f, Wave::Sine) * 0.5f) *
+                               env;
+                    });
+                }(),
+                40.0f);
+            Buffer dbl = laser(0.3f, 600.0f, 1800.0f, Wave::Square, 1.2f, 41u);
+            Buffer two(static_cast<size_t>(samplesFor(0.6f)), 0.0f);
+            for (size_t i = 0; i < dbl.size(); ++i) {
+                two[i] += dbl[i];
+                two[i + static_cast<size_t>(samplesFor(0.16f))] += dbl[i] * 0.9f;
             }
-            return a;
-        }(), 400.0f);
-        finish(root, "sound/rumblehit.ogg", explosion(0.8f, 42.0f, 0.3f, 0.0f, 26u), 120.0f);
-        finish(root, "sound/hyperspace.ogg", [] {
-            Noise n(27u);
-            Svf f;
-            Osc sub;
-            const float dur = 1.8f;
-            return render(dur, [&](int, float t) {
-                const float k = std::min(1.0f, t / 1.2f);
-                const float whoosh = f.band(n.white(), 200.0f * std::pow(30.0f, k), 0.55f) * (0.2f + k) * (t < 1.2f ? 1.0f : decay(t - 1.2f, 0.1f));
-                const float boom = sub.next(60.0f * (1.0f + decay(t - 1.2f, 0.05f)), Wave::Sine) * (t > 1.2f ? decay(t - 1.2f, 0.25f) : 0.0f);
-                return whoosh + boom * 1.2f;
-            });
-        }(), 100.0f);
-        break;
-    case 3:
-        finish(root, "sound/victoryending.ogg",
-               sting(5.0f, {{0.0f, {60, 67, 72}}, {0.45f, {62, 69, 74}}, {0.9f, {64, 71, 76}}, {1.4f, {60, 67, 72, 79, 84}}}, true, 31u),
-               300.0f);
-        finish(root, "sound/defeatending.ogg",
-               sting(5.0f, {{0.0f, {57, 64, 69}}, {1.1f, {55, 62, 67}}, {2.2f, {53, 60, 65}}, {3.1f, {52, 59, 64, 68}}}, false, 32u),
-               400.0f);
-        saveLoop(root, "sound/Thruster.ogg", thrusterLoop());
-        saveLoop(root, "sound/newsounds/beam.ogg", beamLoop());
-        break;
-    default:
-        break;
+            finish(root, "sound/newsounds/doublefire.ogg", two);
+            finish(
+                root, "sound/newsounds/invulnerabilitybonus.ogg",
+                [] {
+                    Osc o[6];
+                    const float chord[6] = {60, 64, 67, 72, 76, 79};
+                    return render(1.0f, [&](int, float t) {
+                        float v = 0.0f;
+                        for (int k = 0; k < 6; ++k) {
+                            v += o[k].next(midiHz(chord[k]) * (1.0f + 0.003f * (k - 2.5f)),
+                                           k < 3 ? Wave::Triangle : Wave::Sine);
+                        }
+                        const float swell = std::sin(3.14159f * std::min(1.0f, t / 1.0f));
+                        return v * swell * (0.75f + 0.25f * std::sin(TWO_PI * 11.0f * t));
+                    });
+                }(),
+                60.0f);
+            break;
+        }
+        case 1:
+            finish(root, "sound/plaser4.ogg", laser(0.14f, 2400.0f, 650.0f, Wave::Square, 1.0f, 11u));
+            finish(root, "sound/plaser2.ogg", laser(0.2f, 900.0f, 160.0f, Wave::Saw, 2.2f, 12u));
+            finish(root, "sound/plaser1.ogg", plasmaZap(13u));
+            finish(root, "sound/missile.ogg", missile(14u), 60.0f);
+            finish(root, "sound/beam2.ogg", beamBlast(110.0f, 1.8f, 15u), 80.0f, -3.0f);
+            finish(root, "sound/beam3.ogg", beamBlast(58.0f, 1.8f, 16u), 80.0f, -3.0f);
+            finish(root, "sound/newsounds/chargeup.ogg", chargeUp(17u), 20.0f);
+            finish(root, "sound/shields.ogg", shieldZap(18u), 30.0f);
+            finish(root, "sound/newsounds/impact2.ogg", metalHit(0.3f, 410.0f, 70.0f, 19u), 30.0f);
+            break;
+        case 2:
+            finish(root, "sound/newsounds/explosion1.ogg", explosion(1.5f, 55.0f, 0.8f, 1.0f, 21u), 150.0f);
+            finish(root, "sound/newsounds/explosion2.ogg", explosion(1.6f, 48.0f, 0.6f, 2.5f, 22u), 150.0f);
+            finish(root, "sound/explosion.ogg", explosion(0.4f, 90.0f, 1.0f, 0.5f, 23u), 60.0f);
+            finish(
+                root, "sound/newsounds/bigshipdieexplo.ogg",
+                [] {
+                    Buffer a = explosion(3.6f, 38.0f, 0.7f, 3.0f, 24u);
+                    const Buffer b = explosion(2.8f, 45.0f, 0.9f, 1.5f, 25u);
+                    const size_t off = static_cast<size_t>(samplesFor(0.55f));
+                    for (size_t i = 0; i + off < a.size() && i < b.size(); ++i) {
+                        a[i + off] += b[i] * 0.8f;
+                    }
+                    return a;
+                }(),
+                400.0f);
+            finish(root, "sound/rumblehit.ogg", explosion(0.8f, 42.0f, 0.3f, 0.0f, 26u), 120.0f);
+            finish(
+                root, "sound/hyperspace.ogg",
+                [] {
+                    Noise n(27u);
+                    Svf f;
+                    Osc sub;
+                    const float dur = 1.8f;
+                    return render(dur, [&](int, float t) {
+                        const float k = std::min(1.0f, t / 1.2f);
+                        const float whoosh = f.band(n.white(), 200.0f * std::pow(30.0f, k), 0.55f) * (0.2f + k) *
+                                             (t < 1.2f ? 1.0f : decay(t - 1.2f, 0.1f));
+                        const float boom = sub.next(60.0f * (1.0f + decay(t - 1.2f, 0.05f)), Wave::Sine) *
+                                           (t > 1.2f ? decay(t - 1.2f, 0.25f) : 0.0f);
+                        return whoosh + boom * 1.2f;
+                    });
+                }(),
+                100.0f);
+            break;
+        case 3:
+            finish(
+                root, "sound/victoryending.ogg",
+                sting(5.0f,
+                      {{0.0f, {60, 67, 72}}, {0.45f, {62, 69, 74}}, {0.9f, {64, 71, 76}}, {1.4f, {60, 67, 72, 79, 84}}},
+                      true, 31u),
+                300.0f);
+            finish(root, "sound/defeatending.ogg",
+                   sting(5.0f,
+                         {{0.0f, {57, 64, 69}}, {1.1f, {55, 62, 67}}, {2.2f, {53, 60, 65}}, {3.1f, {52, 59, 64, 68}}},
+                         false, 32u),
+                   400.0f);
+            saveLoop(root, "sound/Thruster.ogg", thrusterLoop());
+            saveLoop(root, "sound/newsounds/beam.ogg", beamLoop());
+            break;
+        default:
+            break;
     }
 }
 

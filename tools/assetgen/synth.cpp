@@ -39,25 +39,25 @@ float Osc::next(float hz, Wave w, float pulseWidth) {
     const auto t = static_cast<float>(phase_);
     float v = 0.0f;
     switch (w) {
-    case Wave::Sine:
-        v = std::sin(TWO_PI * t);
-        break;
-    case Wave::Saw:
-        v = 2.0f * t - 1.0f - polyBlep(t, dt);
-        break;
-    case Wave::Square: {
-        v = t < pulseWidth ? 1.0f : -1.0f;
-        v += polyBlep(t, dt);
-        float t2 = t - pulseWidth;
-        if (t2 < 0.0f) {
-            t2 += 1.0f;
+        case Wave::Sine:
+            v = std::sin(TWO_PI * t);
+            break;
+        case Wave::Saw:
+            v = 2.0f * t - 1.0f - polyBlep(t, dt);
+            break;
+        case Wave::Square: {
+            v = t < pulseWidth ? 1.0f : -1.0f;
+            v += polyBlep(t, dt);
+            float t2 = t - pulseWidth;
+            if (t2 < 0.0f) {
+                t2 += 1.0f;
+            }
+            v -= polyBlep(t2, dt);
+            break;
         }
-        v -= polyBlep(t2, dt);
-        break;
-    }
-    case Wave::Triangle:
-        v = 1.0f - 4.0f * std::fabs(t - 0.5f);
-        break;
+        case Wave::Triangle:
+            v = 1.0f - 4.0f * std::fabs(t - 0.5f);
+            break;
     }
     phase_ += dt;
     if (phase_ >= 1.0) {

@@ -8,9 +8,7 @@ namespace {
 
 const char* currentGroup = "";
 
-void printRegistration(const char* name, void*) {
-    std::printf("%s\t%s\n", currentGroup, name);
-}
+void printRegistration(const char* name, void*) { std::printf("%s\t%s\n", currentGroup, name); }
 
 }  // namespace
 

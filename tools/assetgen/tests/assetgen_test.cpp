@@ -49,7 +49,8 @@ protected:
 
     // A private folder for a test that changes or writes a pack.
     static std::string scratch(const char* name) {
-        return (fs::temp_directory_path() / ("assetgen_" + std::string(name) + "_" + std::to_string(::getpid()))).string();
+        return (fs::temp_directory_path() / ("assetgen_" + std::string(name) + "_" + std::to_string(::getpid())))
+            .string();
     }
 
     static std::string dir_;
@@ -159,8 +160,9 @@ TEST_F(Pack, RequiredSizesAndLayouts) {
         int w, h;
     };
     const Size fixed[] = {
-        {"gfx/korvellogo.jpg", 1024, 1024}, {"gfx/mainpic.jpg", 1024, 1024},          {"gfx/mappic.jpg", 1024, 1024},
-        {"gfx/instructions.jpg", 1024, 1024}, {"gfx/ships/UFTurret.bmp", 32, 32},      {"gfx/ships/VoziroTurret.bmp", 32, 32},
+        {"gfx/korvellogo.jpg", 1024, 1024},     {"gfx/mainpic.jpg", 1024, 1024},
+        {"gfx/mappic.jpg", 1024, 1024},         {"gfx/instructions.jpg", 1024, 1024},
+        {"gfx/ships/UFTurret.bmp", 32, 32},     {"gfx/ships/VoziroTurret.bmp", 32, 32},
         {"gfx/ships/UFBeamTurret.bmp", 32, 32}, {"gfx/ships/VoziroBeamTurret.bmp", 32, 32},
     };
     for (const Size& s : fixed) {
@@ -278,9 +280,13 @@ TEST_F(Pack, MaskedPicturesHaveAnExactKeyAndHardEdges) {
 }
 
 TEST_F(Pack, SolidShapesHaveNoBlackInside) {
-    std::vector<std::string> solid = {"gfx/pbar.bmp", "gfx/ships/Earth.bmp", "gfx/ships/UFTurret.bmp",
-                                      "gfx/ships/VoziroTurret.bmp", "gfx/ships/UFBeamTurret.bmp",
-                                      "gfx/ships/VoziroBeamTurret.bmp", "gfx/ships/player.bmp",
+    std::vector<std::string> solid = {"gfx/pbar.bmp",
+                                      "gfx/ships/Earth.bmp",
+                                      "gfx/ships/UFTurret.bmp",
+                                      "gfx/ships/VoziroTurret.bmp",
+                                      "gfx/ships/UFBeamTurret.bmp",
+                                      "gfx/ships/VoziroBeamTurret.bmp",
+                                      "gfx/ships/player.bmp",
                                       "gfx/ships/UFCarrierHatch.bmp"};
     for (int i = 1; i <= 7; ++i) {
         solid.push_back("gfx/bkg/planet" + std::to_string(i) + ".bmp");
@@ -454,7 +460,8 @@ TEST_F(Pack, FlamesHaveTheNozzleAtTheBottom) {
 }
 
 TEST_F(Pack, FontPagesHaveAGlyphInEveryCellOfTheGlyphOrder) {
-    const std::string order = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890~`!@#$%^&*()-+_=[]{}\\|;:'\",.<>/?";
+    const std::string order =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890~`!@#$%^&*()-+_=[]{}\\|;:'\",.<>/?";
     ASSERT_EQ(order.size(), 94u);
     const Picture pages[2] = {loadRaw(path("gfx/fonts/font01.png")), loadRaw(path("gfx/fonts/font02.png"))};
     const int c = pages[0].w / 8;
@@ -527,20 +534,34 @@ TEST_F(Pack, SoundsDecodeWithTheirLengthsAndAreNotSilent) {
         float lo, hi;
     };
     const Range ranges[] = {
-        {"sound/cashbonus.ogg", 0.2f, 0.8f},          {"sound/victoryending.ogg", 4.0f, 6.0f},
-        {"sound/defeatending.ogg", 4.0f, 6.0f},       {"sound/speed.ogg", 0.3f, 0.8f},
-        {"sound/Thruster.ogg", 1.0f, 2.0f},           {"sound/cantafford.ogg", 0.2f, 0.5f},
-        {"sound/newsounds/messagebeep.ogg", 0.2f, 0.5f}, {"sound/plaser1.ogg", 0.15f, 0.4f},
-        {"sound/missile.ogg", 0.5f, 0.7f},            {"sound/beam2.ogg", 1.5f, 2.0f},
-        {"sound/beam3.ogg", 1.5f, 2.0f},              {"sound/plaser4.ogg", 0.12f, 0.15f},
-        {"sound/plaser2.ogg", 0.15f, 0.3f},           {"sound/newsounds/chargeup.ogg", 1.3f, 1.7f},
-        {"sound/newsounds/explosion1.ogg", 1.2f, 1.8f}, {"sound/newsounds/explosion2.ogg", 1.2f, 1.8f},
-        {"sound/explosion.ogg", 0.3f, 0.6f},          {"sound/shields.ogg", 0.3f, 0.5f},
-        {"sound/newsounds/bigshipdieexplo.ogg", 3.0f, 4.0f}, {"sound/bonus.ogg", 0.4f, 0.8f},
-        {"sound/newsounds/impact2.ogg", 0.2f, 0.45f}, {"sound/rumblehit.ogg", 0.6f, 1.0f},
-        {"sound/CashBonus.ogg", 0.2f, 0.8f},          {"sound/newsounds/repair.ogg", 0.6f, 1.0f},
-        {"sound/newsounds/doublefire.ogg", 0.4f, 0.8f}, {"sound/SpeedBonus.ogg", 0.4f, 0.8f},
-        {"sound/newsounds/invulnerabilitybonus.ogg", 0.8f, 1.2f}, {"sound/hyperspace.ogg", 1.5f, 2.0f},
+        {"sound/cashbonus.ogg", 0.2f, 0.8f},
+        {"sound/victoryending.ogg", 4.0f, 6.0f},
+        {"sound/defeatending.ogg", 4.0f, 6.0f},
+        {"sound/speed.ogg", 0.3f, 0.8f},
+        {"sound/Thruster.ogg", 1.0f, 2.0f},
+        {"sound/cantafford.ogg", 0.2f, 0.5f},
+        {"sound/newsounds/messagebeep.ogg", 0.2f, 0.5f},
+        {"sound/plaser1.ogg", 0.15f, 0.4f},
+        {"sound/missile.ogg", 0.5f, 0.7f},
+        {"sound/beam2.ogg", 1.5f, 2.0f},
+        {"sound/beam3.ogg", 1.5f, 2.0f},
+        {"sound/plaser4.ogg", 0.12f, 0.15f},
+        {"sound/plaser2.ogg", 0.15f, 0.3f},
+        {"sound/newsounds/chargeup.ogg", 1.3f, 1.7f},
+        {"sound/newsounds/explosion1.ogg", 1.2f, 1.8f},
+        {"sound/newsounds/explosion2.ogg", 1.2f, 1.8f},
+        {"sound/explosion.ogg", 0.3f, 0.6f},
+        {"sound/shields.ogg", 0.3f, 0.5f},
+        {"sound/newsounds/bigshipdieexplo.ogg", 3.0f, 4.0f},
+        {"sound/bonus.ogg", 0.4f, 0.8f},
+        {"sound/newsounds/impact2.ogg", 0.2f, 0.45f},
+        {"sound/rumblehit.ogg", 0.6f, 1.0f},
+        {"sound/CashBonus.ogg", 0.2f, 0.8f},
+        {"sound/newsounds/repair.ogg", 0.6f, 1.0f},
+        {"sound/newsounds/doublefire.ogg", 0.4f, 0.8f},
+        {"sound/SpeedBonus.ogg", 0.4f, 0.8f},
+        {"sound/newsounds/invulnerabilitybonus.ogg", 0.8f, 1.2f},
+        {"sound/hyperspace.ogg", 1.5f, 2.0f},
         {"sound/newsounds/beam.ogg", 0.8f, 1.5f},
     };
     std::set<std::string> covered;
