@@ -153,7 +153,7 @@ void mission16_runtime() {
                 disguiseoff = 1;
                 spawner1->left = alarmcount;
                 makeradarping(station.x, station.y);
-                speechmessage("Voziro Radar Station", "Traitor! All ships, destroy that cruiser!");
+                speechmessage("Voziro Radar", "Traitor! All ships, destroy that cruiser!");
                 startmusic(3);
                 nextstep(4);
             }
