@@ -177,7 +177,7 @@ void setup_mission19() {
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
     // The first lines show what they name: the factory, then its mine field and guard.
-    movecamera(factory.x, factory.y - 300, panticks);
+    movecamera(factory.x, factory.y - 100, panticks);  // the factory whole, below the title
     makeradarping(factory.x, factory.y);
     narrationmessage(briefing[0]);
     makebkgobject(planet, planetx, planety, planetz, planetsize, planetsize);
