@@ -16,9 +16,9 @@ namespace {
 
 using namespace missions;
 
-using MissionsIntroPan = MissionFixture;
+using MissionsCamera = MissionFixture;
 
-TEST_F(MissionsIntroPan, EveryOpeningPanIsUnderWayAfterTheFirstFrame) {
+TEST_F(MissionsCamera, EveryOpeningPanIsUnderWayAfterTheFirstFrame) {
     static std::vector<std::string> cancelled;
     static int pans = 0;
     cancelled.clear();
@@ -50,7 +50,7 @@ TEST_F(MissionsIntroPan, EveryOpeningPanIsUnderWayAfterTheFirstFrame) {
     }
 }
 
-TEST_F(MissionsIntroPan, EveryCutSceneLineHasSomethingOnScreen) {
+TEST_F(MissionsCamera, EveryCutSceneLineHasSomethingOnScreen) {
     static std::vector<std::string> empty;
     empty.clear();
     run([] {
