@@ -211,6 +211,16 @@ void forgetresources() {
     cleartable(menus);
     cleartable(menutextures);
     menupaneltexture = menupointertexture = menumouse = lastmenusound = 0;
+    // The last run's mission, fades and messages: a new run starts with none under way.
+    currentmission = missionpart = premissionpart = missionwin = missioncutscene = endplaymission = 0;
+    missiontime = endmissiontime = 0.0f;
+    skippingintro = skipvalid = endingplayed = 0;
+    blackoutalpha = 0.0f;
+    blackoutdirection = fadingout = fadeloop = 0;
+    speechmessagetext.clear();
+    narrationmessagetext.clear();
+    messagespeechtime = messagenarrationtime = scrolltexttimer = lifebarvalue = 0.0f;
+    lettersup = skiptext = 0;
 }
 
 void startgame() {
