@@ -1,6 +1,7 @@
 // The collision pass: 100 and 500 sphere movers (radius 0.5, slide response) pushed forward and down
-// every frame over a bumpy 2,000-triangle level walled in on four sides; one UpdateWorld per
-// iteration, moves included. Goals: 1 ms for 100 movers, 5 ms for 500.
+// every frame over a bumpy level walled in on four sides, of 2,000 triangles and of 9,000 (the
+// movers spread over the larger floor); one UpdateWorld per iteration, moves included. Goals: 1 ms
+// for 100 movers, 5 ms for 500 over the smaller level.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,9 +16,7 @@
 
 namespace {
 
-constexpr int CELLS = 31;   // 1,922 floor triangles and 152 wall triangles
 constexpr float CELL = 2.0f;
-constexpr float SIZE = CELLS * CELL;
 
 float height(float x, float z) {
     return 0.6f * std::sin(x * 0.35f) * std::cos(z * 0.3f);
@@ -53,33 +52,37 @@ struct Level {
     std::vector<int> movers;
     std::vector<Vector3> velocity;
 
-    explicit Level(int count) {
+    // cells 31: 1,922 floor triangles and 152 wall triangles; cells 66: 8,712 and 152.
+    int cells;
+    float size;
+
+    Level(int count, int cellCount) : cells(cellCount), size(static_cast<float>(cellCount) * CELL) {
         mesh = callCommand<int>("%CreateMesh%parent=0", 0);
         const int s = callCommand<int>("%CreateSurface%mesh%brush=0", mesh, 0);
-        for (int z = 0; z <= CELLS; ++z) {
-            for (int x = 0; x <= CELLS; ++x) {
+        for (int z = 0; z <= cells; ++z) {
+            for (int x = 0; x <= cells; ++x) {
                 vertex(s, x * CELL, height(x * CELL, z * CELL), z * CELL);
             }
         }
-        for (int z = 0; z < CELLS; ++z) {
-            for (int x = 0; x < CELLS; ++x) {
-                const int a = z * (CELLS + 1) + x;   // faces up: (a, a + row, a + row + 1) runs clockwise
-                const int row = CELLS + 1;
+        for (int z = 0; z < cells; ++z) {
+            for (int x = 0; x < cells; ++x) {
+                const int a = z * (cells + 1) + x;   // faces up: (a, a + row, a + row + 1) runs clockwise
+                const int row = cells + 1;
                 triangle(s, a, a + row, a + row + 1);
                 triangle(s, a, a + row + 1, a + 1);
             }
         }
         // Wall order chosen so every wall faces into the level.
-        addWall(s, 0, 0, 0, SIZE);
-        addWall(s, 0, SIZE, SIZE, SIZE);
-        addWall(s, SIZE, SIZE, SIZE, 0);
-        addWall(s, SIZE, 0, 0, 0);
+        addWall(s, 0, 0, 0, size);
+        addWall(s, 0, size, size, size);
+        addWall(s, size, size, size, 0);
+        addWall(s, size, 0, 0, 0);
         callCommand<void>("EntityType%entity%collision_type%recursive=0", mesh, 2, 0);
         callCommand<void>("Collisions%source_type%destination_type%method%response", 1, 2, 2, 2);
         for (int i = 0; i < count; ++i) {
             const int e = callCommand<int>("%CreatePivot%parent=0", 0);
-            const float x = 2.0f + std::fmod(i * 7.31f, SIZE - 4.0f);
-            const float z = 2.0f + std::fmod(i * 3.17f + i / 9.0f, SIZE - 4.0f);
+            const float x = 2.0f + std::fmod(i * 7.31f, size - 4.0f);
+            const float z = 2.0f + std::fmod(i * 3.17f + i / 9.0f, size - 4.0f);
             callCommand<void>("PositionEntity%entity#x#y#z%global=0", e, x, height(x, z) + 0.6f, z, 0);
             callCommand<void>("EntityRadius%entity#x_radius#y_radius=0", e, 0.5f, 0.0f);
             callCommand<void>("EntityType%entity%collision_type%recursive=0", e, 1, 0);
@@ -113,21 +116,26 @@ struct Level {
         int n = 0;
         for (int m : movers) {
             const Vector3 p = Scene::findEntity(m)->worldPosition();
-            n += p.y < height(p.x, p.z) - 0.1f || p.x < 0 || p.z < 0 || p.x > SIZE || p.z > SIZE;
+            n += p.y < height(p.x, p.z) - 0.1f || p.x < 0 || p.z < 0 || p.x > size || p.z > size;
         }
         return n;
     }
 };
 
 void BM_SphereMoversOverLevel(benchmark::State& state) {
-    Level level(static_cast<int>(state.range(0)));
+    Level level(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         level.frame();
     }
     state.counters["escaped"] = level.below();
     state.counters["tris_examined"] = trianglesExamined();
 }
-BENCHMARK(BM_SphereMoversOverLevel)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SphereMoversOverLevel)
+    ->Args({100, 31})
+    ->Args({500, 31})
+    ->Args({100, 66})
+    ->Args({500, 66})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

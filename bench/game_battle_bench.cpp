@@ -1,14 +1,18 @@
 // Frames of the game's battles at 800 x 600 (window mode 4), split into game logic (`playframe`, and the
-// menu's own frame over the backdrop) and drawing (`RenderWorld` + `Flip`), in wall-clock ms per frame.
+// menu's own frame over the backdrop) and drawing (`RenderWorld` + `Flip`), in wall-clock ms per frame, and
+// the process's CPU time per frame (all threads, the rasteriser's included), which a busy machine disturbs less.
 // Usage: game_battle_bench [WHAT ...], WHAT = `menu` (the backdrop battle behind the main menu), `skirmish`
 // (the backdrop kept full: 40 units, hundreds of shots and particles) or a mission number. A mission is
 // flown by the autopilot with the player invulnerable; it runs logic-only at speed factor 3 between
 // sampling windows of drawn frames at speed factor 1; its peak is the window with the most live units, shots
 // and quads (wall-clock times on a shared machine are too noisy to pick it). Default: menu skirmish.
+// With ZK_BENCH_SHOTS=DIR (and ZK_CLOCK_STEP_MS set, so that the run repeats) a few frames of each benchmark
+// are saved there as pictures, to compare the drawing of two builds.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,7 @@
 #include "game/weapons.h"
 #include "game_bench_folder.h"
 #include "startup/runtime_entry.h"
+#include "zk/app.h"
 #include "zk/zk.h"
 
 namespace {
@@ -33,9 +38,23 @@ double msince(clock_type::time_point from) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - from).count();
 }
 
+double cpunow() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Saves the frame just shown as DIR/NAME.bmp when ZK_BENCH_SHOTS names a folder.
+void shot(const std::string& name) {
+    static const char* const dir = std::getenv("ZK_BENCH_SHOTS");
+    if (dir != nullptr && *dir != 0) {
+        zk::SaveFrame(std::string(dir) + "/" + name + ".bmp");
+    }
+}
+
 // What a stretch of frames cost and held, summed over its frames.
 struct sample {
-    double logicms = 0, renderms = 0;
+    double logicms = 0, renderms = 0, cpums = 0;
     long units = 0, shots = 0, quads = 0;
     int frames = 0;
     float tick = 0;  // game time at the stretch's start
@@ -43,6 +62,7 @@ struct sample {
     double logic() const { return frames > 0 ? logicms / frames : 0; }
     double render() const { return frames > 0 ? renderms / frames : 0; }
     double total() const { return logic() + render(); }
+    double cpu() const { return frames > 0 ? cpums / frames : 0; }
     long mean(long sum) const { return frames > 0 ? sum / frames : 0; }
     long entities() const { return mean(units + shots + quads); }
 };
@@ -75,6 +95,7 @@ int livequads() {
 // One drawn frame at speed factor 1: logic, then the world drawn and shown.
 void drawnframe(sample& into, bool menu) {
     const clock_type::time_point start = clock_type::now();
+    const double cpustart = cpunow();
     game::fl.speedfactor = 1.0f;
     game::playframe();
     if (menu) {
@@ -85,6 +106,7 @@ void drawnframe(sample& into, bool menu) {
     zk::RenderWorld(1);
     zk::Flip(0);
     into.renderms += msince(drawn);
+    into.cpums += cpunow() - cpustart;
     into.units += liveunits();
     into.shots += liveshots();
     into.quads += livequads();
@@ -93,9 +115,10 @@ void drawnframe(sample& into, bool menu) {
 
 void report(const std::string& what, const sample& s) {
     std::printf(
-        "game_battle_bench: %s at 800 x 600: %.2f ms per frame (logic %.3f ms, RenderWorld + Flip %.2f ms; "
-        "%ld units, %ld shots, %ld live quads; %d frames)\n",
-        what.c_str(), s.total(), s.logic(), s.render(), s.mean(s.units), s.mean(s.shots), s.mean(s.quads), s.frames);
+        "game_battle_bench: %s at 800 x 600: %.2f ms per frame (logic %.3f ms, RenderWorld + Flip %.2f ms; CPU "
+        "%.2f ms; %ld units, %ld shots, %ld live quads; %d frames)\n",
+        what.c_str(), s.total(), s.logic(), s.render(), s.cpu(), s.mean(s.units), s.mean(s.shots), s.mean(s.quads),
+        s.frames);
 }
 
 // A careful player's equipment by the middle of the first act, at skill 2.
@@ -117,6 +140,9 @@ void benchmenu() {
     }
     for (int n = 0; n < 600; ++n) {
         drawnframe(s, true);
+        if (n % 200 == 0) {
+            shot("menu_" + std::to_string(n));
+        }
     }
     report("menu backdrop battle (mission 100 under the main menu)", s);
 }
@@ -148,7 +174,7 @@ void fillfield() {
 
 void benchskirmish() {
     using namespace game;
-    changemenu(0);
+    changemenu(0, -1);  // closed at once: domenu, which would fade it out, never runs here
     startmission(100);
     fillfield();
     sample s;
@@ -161,6 +187,9 @@ void benchskirmish() {
             drawnframe(warm, false);
         } else {
             drawnframe(s, false);
+            if (n % 200 == 0) {
+                shot("skirmish_" + std::to_string(n));
+            }
         }
     }
     report("crowded skirmish (the backdrop battle kept at 40 units)", s);
@@ -171,7 +200,7 @@ void benchmission(int m) {
     constexpr int windowevery = 1200;  // ticks of logic-only play between two sampling windows
     constexpr int windowframes = 20;   // drawn frames per window
     constexpr float budget = 30000;    // ticks of game time at the most
-    changemenu(0);
+    changemenu(0, -1);  // closed at once: domenu, which would fade it out, never runs here
     equip();
     startmission(m);
     scriptautopilot = 1;
@@ -185,6 +214,7 @@ void benchmission(int m) {
             drawnframe(w, false);
         }
         ticks += windowframes;
+        shot("mission" + std::to_string(m) + "_" + std::to_string(windows.size()));
         windows.push_back(w);
         if (endmissiontime > 0) {
             break;
@@ -210,6 +240,7 @@ void benchmission(int m) {
         }
         all.logicms += w.logicms;
         all.renderms += w.renderms;
+        all.cpums += w.cpums;
         all.units += w.units;
         all.shots += w.shots;
         all.quads += w.quads;

@@ -1,8 +1,10 @@
 // Frames of the game's menus at 800 x 600 (window mode 4): the main menu over the backdrop battle, and
 // the upgrade shop. Runs the game in-process in a fresh folder linking the asset pack, steered by a play
-// script, on the real clock; prints the wall time per displayed frame while each menu stands still.
+// script, on the real clock; prints the wall time per displayed frame while each menu stands still, and the
+// process's CPU time per frame (all threads, the rasteriser's included), which a busy machine disturbs less.
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,11 +26,19 @@ struct figure {
     const char* name;
     int menu;
     double totalms = 0.0;
+    double cpums = 0.0;
     int frames = 0;
 };
 
+double cpunow() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 figure figures[] = {{"main menu over the backdrop", 2}, {"upgrade shop", 15}};
 clock_type::time_point lastflip;
+double lastcpu = 0.0;
 int lastframe = -1;
 
 // At every hook call that follows a Flip: the time since the previous Flip counts for the menu shown.
@@ -38,16 +48,19 @@ void observe() {
         return;
     }
     const clock_type::time_point now = clock_type::now();
+    const double cpu = cpunow();
     if (lastframe >= 0 && game::fadingout == 0 && game::menuisready()) {
         for (figure& f : figures) {
             if (f.menu == game::currentmenu) {
                 f.totalms += std::chrono::duration<double, std::milli>(now - lastflip).count();
+                f.cpums += cpu - lastcpu;
                 ++f.frames;
             }
         }
     }
     lastframe = frame;
     lastflip = now;
+    lastcpu = cpu;
 }
 
 const char* const script =
@@ -93,8 +106,8 @@ int main() {
 
     for (const figure& f : figures) {
         if (f.frames > 0) {
-            std::printf("game_menu_bench: %s at 800 x 600: %.2f ms per frame (%d frames)\n", f.name,
-                        f.totalms / f.frames, f.frames);
+            std::printf("game_menu_bench: %s at 800 x 600: %.2f ms per frame (CPU %.2f ms; %d frames)\n", f.name,
+                        f.totalms / f.frames, f.cpums / f.frames, f.frames);
         } else {
             std::printf("game_menu_bench: %s: no frames measured\n", f.name);
         }

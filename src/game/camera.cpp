@@ -236,6 +236,27 @@ float newyvalue(float y, float distance, float angle) { return y + distance * zk
 
 // [SECTION] Backdrop
 
+namespace {
+
+bool bkgscovered = false;  // the full-screen picture is up and hides the layers anyway
+
+// Shows the three layers, or hides them while the full-screen picture covers them; nothing before
+// loadbkgs has made them.
+void showbkglayers() {
+    for (const int layer : {bkg, bkg2, bkg3}) {
+        if (layer == 0) {
+            continue;
+        }
+        if (bkgscovered) {
+            zk::HideEntity(layer);
+        } else {
+            zk::ShowEntity(layer);
+        }
+    }
+}
+
+}  // namespace
+
 void loadbkgs() {
     for (int i = 1; i <= 5; ++i) {
         bkgtex[i] = zk::LoadTexture("gfx/bkg/bkg" + std::to_string(i) + ".jpg", 1);
@@ -249,6 +270,12 @@ void loadbkgs() {
     zk::PositionEntity(bkg, 0.0f, 0.0f, 6000.0f);
     zk::EntityOrder(bkg, 1002);
 
+    // The mist and gas textures are always magnified on screen (at the resting zoom and 640 x 480 a
+    // texel of the densest of them, the gas on bkg2, still spans more than a pixel, and the camera only
+    // zooms in), so their mip levels would never be sampled: they are loaded without them, which spares
+    // the rasteriser its per-pixel level-of-detail work on two full-screen layers. The filter list is
+    // put back to the default (colour, mipmapped) afterwards.
+    zk::ClearTextureFilters();
     bkg2 = zk::LoadSprite("gfx/bkg/mist.jpg", 1, 0);
     zk::ScaleSprite(bkg2, 4114.8f, 4114.8f);
     zk::PositionEntity(bkg2, 0.0f, 0.0f, 2800.0f);
@@ -268,6 +295,7 @@ void loadbkgs() {
     zk::EntityTexture(bkg3, bkg3tex2, 0, 0);
     bkg3tex = zk::LoadTexture("gfx/bkg/mist.jpg", 1);
     zk::ScaleTexture(bkg3tex, -0.5f, -0.5f);
+    zk::TextureFilter("", 9);
 }
 
 void changebkg(int n) {
@@ -293,9 +321,12 @@ void dobkgs() {
         zk::PositionEntity(bkgobjects[d.object], d.x, d.y, 100.0f * static_cast<float>(i), 0);
         zk::RotateSprite(bkgobjects[d.object], d.rotation);
     }
-    zk::ShowEntity(bkg);
-    zk::ShowEntity(bkg2);
-    zk::ShowEntity(bkg3);
+    showbkglayers();
+}
+
+void coverbkgs(bool covered) {
+    bkgscovered = covered;
+    showbkglayers();
 }
 
 // Gas missions draw the mist over the play field.

@@ -61,5 +61,8 @@ void changebkg(int n);
 void dobkgs();
 void gascloudon();
 void gascloudoff();
+// Whether the opaque full-screen picture covers the whole screen; while it does, the three backdrop layers
+// are hidden (each is a full-screen textured pass that would show nothing).
+void coverbkgs(bool covered);
 
 }  // namespace game

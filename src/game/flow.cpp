@@ -792,12 +792,15 @@ void showfullscreen(std::string_view file) {
         zk::FreeTexture(fullscreentexture);
     }
     fullscreentexture = texture;
+    // The tiles are opaque and cover the screen: the backdrop behind them need not be drawn.
+    coverbkgs(true);
 }
 
 void hidefullscreen() {
     for (int i = 1; i <= 16; ++i) {
         zk::HideEntity(gui_getobjectentity(fullscreentiles[i]));
     }
+    coverbkgs(false);
 }
 
 // [SECTION] Music and sounds

@@ -32,6 +32,8 @@ uint32_t colourBits(float r, float g, float b) {
     return (c(r) << 16) | (c(g) << 8) | c(b);
 }
 
+constexpr float IDENTITY16[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
 void identity16(float m[16]) {
     std::memset(m, 0, 16 * sizeof(float));
     m[0] = m[5] = m[10] = m[15] = 1.0f;
@@ -371,7 +373,7 @@ void gxRenderDevice::setFogMode(int mode) {
         return;
     }
     fogMode_ = mode;
-    setRS(RS_FOGENABLE, fogMode_ == 1 && !(curFx_ & RFX_NOFOG));
+    setRS(RS_FOGENABLE, fogMode_ == 1 && !(curFx_ & FX_NO_FOG));
 }
 
 void gxRenderDevice::setViewMatrix(const gxTform* view) {
@@ -405,8 +407,12 @@ void gxRenderDevice::setWorldMatrix(const gxTform* world) {
     if (std::memcmp(m, worldMatrix_, sizeof m) == 0) {
         return;
     }
-    flush();
+    // Placed meshes carry their world matrices in their vertices: a new one does not end their batch.
+    if (batch_.kind() != gxDrawBatch::PLACED) {
+        flush();
+    }
     std::memcpy(worldMatrix_, m, sizeof m);
+    worldIdentity_ = world == nullptr || std::memcmp(m, IDENTITY16, sizeof m) == 0;
     sendTransform(2);
 }
 
@@ -419,7 +425,7 @@ void gxRenderDevice::setFlipped(bool flipped) {
 }
 
 void gxRenderDevice::updateCulling() {
-    setRS(RS_CULLMODE, (curFx_ & RFX_NOCULL) ? CULL_NONE : flipped_ ? CULL_CW : CULL_CCW);
+    setRS(RS_CULLMODE, (curFx_ & FX_NO_CULL) ? CULL_NONE : flipped_ ? CULL_CW : CULL_CCW);
 }
 
 void gxRenderDevice::setZMode(int mode) {
@@ -454,15 +460,15 @@ void gxRenderDevice::setAmbient2(float r, float g, float b) {
 }
 
 void gxRenderDevice::sendAmbient() {
-    setRS(RS_AMBIENT, (curFx_ & RFX_FULLBRIGHT) ? 0xFFFFFFu : (curFx_ & RFX_POINTLIGHTS) ? ambient2_ : ambient_);
+    setRS(RS_AMBIENT, (curFx_ & FX_FULLBRIGHT) ? 0xFFFFFFu : (curFx_ & FX_SECOND_AMBIENT) ? ambient2_ : ambient_);
 }
 
 // Scene lights on or off by the current effects: full bright turns them all off, "point lights"
 // keeps only the non-directional ones.
 void gxRenderDevice::applyLights() {
     for (int i = 0; i < MAX_LIGHTS; ++i) {
-        bool on = i < sceneLightCount_ && !(curFx_ & RFX_FULLBRIGHT);
-        if (on && (curFx_ & RFX_POINTLIGHTS)) {
+        bool on = i < sceneLightCount_ && !(curFx_ & FX_FULLBRIGHT);
+        if (on && (curFx_ & FX_SECOND_AMBIENT)) {
             on = sceneLights_[i]->rec_.type != LIGHT_DIRECTIONAL;
         }
         glLightEnable(i, on);
@@ -506,8 +512,9 @@ void gxRenderDevice::setRenderState(const gxRenderState& rs) {
     if (rs.alpha != curAlpha_) {
         curAlpha_ = rs.alpha;
         material_.diffuse[3] = rs.alpha;
-        if (rs.fx & RFX_ALPHATEST) {
-            setRS(RS_ALPHAREF, (rs.fx & RFX_ALPHAREF0) ? 0 : static_cast<uint32_t>(static_cast<int32_t>(rs.alpha * 128.0f)));
+        if (rs.fx & FX_ALPHA_TEST) {
+            setRS(RS_ALPHAREF,
+                  (rs.fx & FX_VERTEX_ALPHA) ? 0 : static_cast<uint32_t>(static_cast<int32_t>(rs.alpha * 128.0f)));
         }
         material = true;
     }
@@ -530,35 +537,35 @@ void gxRenderDevice::setRenderState(const gxRenderState& rs) {
     const int changed = rs.fx ^ curFx_;
     curFx_ = rs.fx;
     if (changed != 0) {
-        if (changed & (RFX_FULLBRIGHT | RFX_POINTLIGHTS)) {
+        if (changed & (FX_FULLBRIGHT | FX_SECOND_AMBIENT)) {
             applyLights();
             sendAmbient();
         }
-        if (changed & (RFX_VERTEXCOLOR | RFX_EMISSIVE)) {
+        if (changed & (FX_VERTEX_COLOR | FX_EMISSIVE_VERTEX)) {
             // Vertex colours are used while either effect asks for them.
-            setRS(RS_COLORVERTEX, (rs.fx & (RFX_VERTEXCOLOR | RFX_EMISSIVE)) ? 1 : 0);
+            setRS(RS_COLORVERTEX, (rs.fx & (FX_VERTEX_COLOR | FX_EMISSIVE_VERTEX)) ? 1 : 0);
         }
-        if (changed & RFX_FLAT) {
-            setRS(RS_SHADEMODE, (rs.fx & RFX_FLAT) ? SHADE_FLAT : SHADE_GOURAUD);
+        if (changed & FX_FLAT) {
+            setRS(RS_SHADEMODE, (rs.fx & FX_FLAT) ? SHADE_FLAT : SHADE_GOURAUD);
         }
-        if (changed & RFX_NOFOG) {
-            setRS(RS_FOGENABLE, fogMode_ == 1 && !(rs.fx & RFX_NOFOG));
+        if (changed & FX_NO_FOG) {
+            setRS(RS_FOGENABLE, fogMode_ == 1 && !(rs.fx & FX_NO_FOG));
         }
-        if (changed & RFX_NOCULL) {
+        if (changed & FX_NO_CULL) {
             updateCulling();
         }
-        if (changed & RFX_EMISSIVE) {
-            const bool emissive = (rs.fx & RFX_EMISSIVE) != 0;
+        if (changed & FX_EMISSIVE_VERTEX) {
+            const bool emissive = (rs.fx & FX_EMISSIVE_VERTEX) != 0;
             setRS(RS_DIFFUSESOURCE, emissive ? MCS_MATERIAL : MCS_COLOR1);
             setRS(RS_AMBIENTSOURCE, emissive ? MCS_MATERIAL : MCS_COLOR1);
             setRS(RS_EMISSIVESOURCE, emissive ? MCS_COLOR1 : MCS_MATERIAL);
         }
-        if (changed & (RFX_ALPHATEST | RFX_ALPHAREF0)) {
-            if (rs.fx & RFX_ALPHATEST) {
+        if (changed & (FX_ALPHA_TEST | FX_VERTEX_ALPHA)) {
+            if (rs.fx & FX_ALPHA_TEST) {
                 setRS(RS_ALPHAREF,
-                      (rs.fx & RFX_ALPHAREF0) ? 0 : static_cast<uint32_t>(static_cast<int32_t>(rs.alpha * 128.0f)));
+                      (rs.fx & FX_VERTEX_ALPHA) ? 0 : static_cast<uint32_t>(static_cast<int32_t>(rs.alpha * 128.0f)));
             }
-            setRS(RS_ALPHATEST, (rs.fx & RFX_ALPHATEST) ? 1 : 0);
+            setRS(RS_ALPHATEST, (rs.fx & FX_ALPHA_TEST) ? 1 : 0);
         }
     }
 
@@ -660,10 +667,11 @@ void gxRenderDevice::render(gxVertexBuffer* buffer, int firstVertex, int vertexC
         return;
     }
     buffer->locked_ = false;
-    drawPass(buffer, firstVertex, vertexCount, firstTriangle, triangleCount);
     if (layerCount_ <= texUnits_) {
+        drawPass(buffer, firstVertex, vertexCount, firstTriangle, triangleCount, true);
         return;
     }
+    drawPass(buffer, firstVertex, vertexCount, firstTriangle, triangleCount, false);
     flush();
     // Layers beyond the units: one unlit, blended pass each, texture only.
     setTSS(0, TS_COLOROP, TOP_SELECTARG1);
@@ -693,7 +701,7 @@ void gxRenderDevice::render(gxVertexBuffer* buffer, int firstVertex, int vertexC
             break;
         }
         setTextureStage(0, stages_[l], false);
-        drawPass(buffer, firstVertex, vertexCount, firstTriangle, triangleCount);
+        drawPass(buffer, firstVertex, vertexCount, firstTriangle, triangleCount, false);
     }
     // Back to the surface's own blending (the next surface may share it) and its first stages.
     setRS(RS_LIGHTING, 1);
@@ -707,10 +715,53 @@ void gxRenderDevice::render(gxVertexBuffer* buffer, int firstVertex, int vertexC
     }
 }
 
-void gxRenderDevice::drawPass(gxVertexBuffer* buffer, int firstVertex, int, int firstTriangle, int triangleCount) {
-    if (glQueueDraw(buffer, firstVertex, firstTriangle, triangleCount)) {
+void gxRenderDevice::drawPass(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle,
+                              int triangleCount, bool placeable) {
+    if (queueDraw(buffer, firstVertex, vertexCount, firstTriangle, triangleCount, placeable)) {
         triangles_ += static_cast<uint32_t>(triangleCount);
     }
+}
+
+bool gxRenderDevice::queueDraw(gxVertexBuffer* b, int firstVertex, int vertexCount, int firstTriangle,
+                               int triangleCount, bool placeable) {
+    const int limit = b->vertexCount() - firstVertex;
+    const uint16_t* idx = b->indices_.data() + static_cast<size_t>(firstTriangle) * 3;
+    const int count = triangleCount * 3;
+    // A small mesh under a world matrix is placed from the buffer's vertices as they are now (so
+    // nothing needs uploading for it), unless its indices reach far past its vertex count.
+    if (placeSmall_ && placeable && !worldIdentity_ && vertexCount <= SMALL_MESH_VERTICES) {
+        const int highest = gxHighestIndex(idx, count, limit);
+        if (highest < 0) {
+            return false;
+        }
+        if (highest < SMALL_MESH_VERTICES) {
+            if (batch_.kind() == gxDrawBatch::RANGES || !batch_.placedRoom(highest + 1)) {
+                glFlushBatch();
+            }
+            batch_.addPlaced(b->vertices_.data() + firstVertex, highest + 1, idx, triangleCount, worldMatrix_);
+            return true;
+        }
+    }
+    glBufferSync(b);
+    // Indices past the buffer's vertices never reach OpenGL (the range is only searched when the
+    // largest index of the whole buffer could be one).
+    int highest = b->maxIndex_;
+    if (b->maxIndex_ >= limit) {
+        highest = gxHighestIndex(idx, count, limit);
+        if (highest < 0) {
+            return false;
+        }
+    }
+    if (batch_.kind() == gxDrawBatch::PLACED || (batch_.items() != 0 && batch_.buffer() != b)) {
+        glFlushBatch();
+    }
+    batch_.addRange(b, b->indices_.data(), firstVertex, firstTriangle, triangleCount, highest);
+    return true;
+}
+
+void gxRenderDevice::setSmallMeshBatching(bool on) {
+    flush();
+    placeSmall_ = on;
 }
 
 // [SECTION] Settings

@@ -1,8 +1,8 @@
 // The 3D rendering device layer: gxRenderDevice (the one object the scene engine draws through),
-// gxVertexBuffer (indexed triangle geometry in GL buffer objects), gxLight and gxRenderState (the
-// per-surface state record, laid out like the scene's brush state). The device keeps the classic
-// fixed-function model of render states and texture stages: every state goes through a cache that
-// starts "unknown", so a value already in effect never reaches OpenGL again.
+// gxVertexBuffer (indexed triangle geometry in GL buffer objects) and gxLight; the records it shares
+// with the scene (gxRenderState, gxVertex, gxTform) are in render_records.h. The device keeps the
+// classic fixed-function model of render states and texture stages: every state goes through a cache
+// that starts "unknown", so a value already in effect never reaches OpenGL again.
 //
 // How a renderer draws one frame (the order the world renderer follows):
 //   device->beginScene(lights, n);                         // at most 8 lights are used
@@ -19,7 +19,11 @@
 // Consecutive render calls on one vertex buffer with no state change between them become one draw
 // call: the ranges are gathered and drawn when the next state change is about to reach OpenGL, at
 // endScene, or before the display reads back or presents its buffers (flush), so the order of
-// triangles, and with it every pixel, is that of drawing each range on its own.
+// triangles, and with it every pixel, is that of drawing each range on its own. Small meshes under
+// a world matrix (at most SMALL_MESH_VERTICES vertices) go further: consecutive ones sharing a state
+// are placed by their world matrices on the processor and drawn together with the view alone, so a
+// new world matrix between them does not end the batch; they differ from separate draws only by
+// rounding. The triangle total counts every call's triangles either way.
 // Matrices use the scene's conventions: left-handed axes (+X right, +Y up, +Z forward), points as
 // rows (p' = p.x·i + p.y·j + p.z·k + t). The triangle total only grows; read it before and after.
 //
@@ -35,61 +39,14 @@
 #include <vector>
 
 #include "graphics/pixel_format.h"
+#include "graphics/render_batch.h"
+#include "graphics/render_records.h"
 
 class gxCanvas;
 class gxDisplay;
 class gxRenderDevice;
 struct gxDeviceGL;
 struct gxBufferGL;
-
-// [SECTION] Records shared with the scene
-
-// A placement: rows i, j, k (the images of the unit axes) and the translation t.
-struct gxTform {
-    float m[4][3];
-};
-
-// One texture layer of a render state.
-struct gxTextureLayer {
-    gxCanvas* canvas = nullptr;        // null: the layer is empty
-    const gxTform* matrix = nullptr;   // texture coordinate transform (u' = u·i + v·j + t), or null
-    int blend = 0;                     // 0 none, 1 alpha, 2 multiply, 3 add, 4 dot3, 5 multiply x2
-    int coords = 0;                    // coordinate set (bit 0)
-};
-
-// Render state effect flags.
-enum : int {
-    RFX_FULLBRIGHT = 0x1,
-    RFX_VERTEXCOLOR = 0x2,
-    RFX_FLAT = 0x4,
-    RFX_NOFOG = 0x8,
-    RFX_NOCULL = 0x10,
-    RFX_ALPHAREF0 = 0x20,
-    RFX_ALPHATEST = 0x2000,
-    RFX_POINTLIGHTS = 0x4000,
-    RFX_EMISSIVE = 0x8000,
-};
-
-// The state of one surface: material colour, shininess, alpha, blend mode (0 none, 1 alpha,
-// 2 multiply, 3 add), effect flags and eight texture layers.
-struct gxRenderState {
-    float red = 1.0f, green = 1.0f, blue = 1.0f;
-    float shininess = 0.0f;
-    float alpha = 1.0f;
-    int blend = 0;
-    int fx = 0;
-    int reserved = 0;
-    gxTextureLayer layers[8];
-};
-
-// The 44-byte vertex: position, normal, ARGB colour, two coordinate sets.
-struct gxVertex {
-    float x, y, z;
-    float nx, ny, nz;
-    uint32_t color;
-    float u0, v0, u1, v1;
-};
-static_assert(sizeof(gxVertex) == 44, "vertices are 44 bytes");
 
 // [SECTION] Vertex buffers
 
@@ -186,6 +143,8 @@ public:
     static constexpr int MAX_LIGHTS = 8;
     static constexpr int MAX_LAYERS = 8;
     static constexpr int MAX_BUFFER_VERTICES = 1 << 20;
+    // Meshes up to this many vertices under a world matrix are placed on the processor and batched.
+    static constexpr int SMALL_MESH_VERTICES = 256;
 
     ~gxRenderDevice();
     gxRenderDevice(const gxRenderDevice&) = delete;
@@ -213,7 +172,7 @@ public:
     void setFlipped(bool flipped);                // mirror passes: the culling sense turns round
     void setZMode(int mode);                      // 0 test and write, 1 off, 2 test only
     void setAmbient(float r, float g, float b);   // 0..1; stored as bytes, truncated, not clamped
-    void setAmbient2(float r, float g, float b);  // the ambient of surfaces with RFX_POINTLIGHTS
+    void setAmbient2(float r, float g, float b);  // the ambient of surfaces with FX_SECOND_AMBIENT
     // Applies the surface state; parts equal to the state in effect cost nothing.
     void setRenderState(const gxRenderState& state);
     // Draws triangleCount triangles from firstTriangle; indices count from firstVertex. Layers beyond
@@ -221,10 +180,14 @@ public:
     void render(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle, int triangleCount);
     // Draws the ranges gathered since the last state change (nothing when there are none).
     void flush() {
-        if (batchItems_ != 0) {
+        if (batch_.items() != 0) {
             glFlushBatch();
         }
     }
+    // Placing small meshes on the processor (on by default); off, every range keeps the device's
+    // world matrix.
+    void setSmallMeshBatching(bool on);
+    bool smallMeshBatching() const { return placeSmall_; }
 
     // [SECTION] Settings and queries
     void setMultitex(bool on);
@@ -298,7 +261,12 @@ private:
     void applyBlendMode(int blend);
     void setProjection(bool ortho, float nearZ, float farZ, float w, float h);
     void sendTransform(int which);   // 0 projection, 1 view, 2 world
-    void drawPass(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle, int triangleCount);
+    void drawPass(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle, int triangleCount,
+                  bool placeable);
+    // Adds the range to the batch (drawing a batch it cannot join first); false when the range holds
+    // an index past the buffer (nothing drawn).
+    bool queueDraw(gxVertexBuffer* buffer, int firstVertex, int vertexCount, int firstTriangle, int triangleCount,
+                   bool placeable);
 
     // OpenGL side (render_device_gl.cpp).
     void glInit();
@@ -312,11 +280,9 @@ private:
     void glLightEnable(int index, bool on);
     void glViewport();
     void glClear(uint32_t argb, float z, bool clearColor, bool clearZ);
-    void glTransforms();
-    // Adds the range to the batch (flushing a batch of another buffer first); false when the range
-    // holds an index past the buffer (nothing drawn).
-    bool glQueueDraw(gxVertexBuffer* buffer, int firstVertex, int firstTriangle, int triangleCount);
+    void glTransforms(bool viewOnly);
     void glFlushBatch();
+    void glDrawPlaced();
     void glBindVertexArrays(gxVertexBuffer* buffer);
     void glUploadIfChanged(gxCanvas* canvas, int stage);
     void glBindTarget();
@@ -343,7 +309,9 @@ private:
     StageRecord stages_[MAX_LAYERS];
     int layerCount_ = 0;
     uint32_t triangles_ = 0;
-    int batchItems_ = 0;   // ranges gathered for the next draw call
+    gxDrawBatch batch_;     // draws gathered for the next draw call
+    bool placeSmall_ = true;
+    bool worldIdentity_ = true;
     std::set<gxLight*> lights_;
     gxLight* sceneLights_[MAX_LIGHTS] = {};
     int sceneLightCount_ = 0;

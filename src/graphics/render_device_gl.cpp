@@ -53,15 +53,11 @@ struct gxDeviceGL {
     unsigned fbos[2] = {};
     unsigned savedDepth[2] = {};
     std::vector<uint8_t> staging;
-    // The ranges of one buffer waiting to be drawn with one call (gxRenderDevice::batchItems_ of them).
-    struct Batch {
-        gxVertexBuffer* buffer = nullptr;
-        int firstVertex = 0, firstTriangle = 0, triangleCount = 0;   // the first range
-        int vertexLo = 0, vertexHi = 0;       // the vertices and triangles the ranges read
-        int triangleLo = 0, triangleHi = 0;
-        std::vector<uint32_t> indices;        // every range's indices plus its first vertex, from the second on
-        unsigned ibo = 0;                     // where they are sent
-    } batch;
+    bool modelviewIsView = false;    // the view alone is loaded (for placed meshes), not world · view
+    unsigned gatheredIbo = 0;        // where the indices of a batch of ranges are sent
+    // Placed meshes are drawn from buffers of the device's own, refilled at each draw.
+    unsigned placedVao = 0, placedVbo = 0, placedIbo = 0;
+    uint32_t placedCoordSets = 0xFFFFFFFFu;
 };
 
 namespace {
@@ -225,8 +221,15 @@ void gxRenderDevice::glShutdown() {
         return;
     }
     flush();
-    if (gl_->batch.ibo != 0) {
-        GLC(glDeleteBuffers(1, &gl_->batch.ibo));
+    if (gl_->gatheredIbo != 0) {
+        GLC(glDeleteBuffers(1, &gl_->gatheredIbo));
+    }
+    if (gl_->placedVao != 0) {
+        const GLuint names[2] = {gl_->placedVbo, gl_->placedIbo};
+        GLC(glBindVertexArray(0));
+        gl_->pointerBuffer = nullptr;
+        GLC(glDeleteVertexArrays(1, &gl_->placedVao));
+        GLC(glDeleteBuffers(2, names));
     }
     const std::set<gxCanvas*> uploaded = textures_;
     for (gxCanvas* c : uploaded) {
@@ -791,7 +794,11 @@ void gxRenderDevice::glLights() {
 }
 
 void gxRenderDevice::sendTransform(int which) {
-    flush();
+    // A new world matrix leaves placed meshes waiting: they carry theirs in their vertices (ranges
+    // were drawn by setWorldMatrix before the matrix changed).
+    if (which != 2) {
+        flush();
+    }
     if (which == 0) {
         // Depth 0..1 of the row-vector projection becomes OpenGL's -1..1: z' = 2z - w.
         float m[16];
@@ -812,10 +819,11 @@ void gxRenderDevice::sendTransform(int which) {
     }
 }
 
-// Before a draw: lights in camera space (sent with the view alone), then world · view.
-void gxRenderDevice::glTransforms() {
+// Before a draw: lights in camera space (sent with the view alone), then world · view, or the view
+// alone for placed meshes.
+void gxRenderDevice::glTransforms(bool viewOnly) {
     gxDeviceGL& g = *gl_;
-    if (!g.lightsDirty && !g.modelviewDirty) {
+    if (!g.lightsDirty && !g.modelviewDirty && g.modelviewIsView == viewOnly) {
         return;
     }
     if (g.matrixMode != GL_MODELVIEW) {
@@ -853,7 +861,14 @@ void gxRenderDevice::glTransforms() {
         g.lightsDirty = false;
         g.modelviewDirty = true;
     }
-    if (g.modelviewDirty) {
+    if (viewOnly) {
+        GLC(glLoadMatrixf(viewMatrix_));
+        g.modelviewIsView = true;
+        // world · view is still owed to the next draw of ranges.
+        g.modelviewDirty = true;
+        return;
+    }
+    if (g.modelviewDirty || g.modelviewIsView) {
         // world · view for row vectors.
         float m[16];
         for (int r = 0; r < 4; ++r) {
@@ -867,6 +882,7 @@ void gxRenderDevice::glTransforms() {
         }
         GLC(glLoadMatrixf(m));
         g.modelviewDirty = false;
+        g.modelviewIsView = false;
     }
 }
 
@@ -968,16 +984,11 @@ void changedRange(const std::vector<T>& a, const std::vector<T>& b, size_t* firs
 }  // namespace
 
 void gxRenderDevice::glBufferSync(gxVertexBuffer* b) {
-    const gxDeviceGL::Batch& q = gl_->batch;
     // Pending ranges read the buffer as it is now: a change under them draws them first.
-    const auto overlaps = [&](size_t first, size_t last, int lo, int hi) {
-        return batchItems_ != 0 && q.buffer == b && last > first && first < static_cast<size_t>(hi) &&
-               last > static_cast<size_t>(lo);
-    };
     if (b->vertexHi_ > b->vertexLo_) {
         size_t first = static_cast<size_t>(b->vertexLo_), last = static_cast<size_t>(b->vertexHi_);
         changedRange(b->vertices_, b->sentVertices_, &first, &last);
-        if (overlaps(first, last, q.vertexLo, q.vertexHi)) {
+        if (batch_.readsVertices(b, static_cast<int>(first), static_cast<int>(last))) {
             glFlushBatch();
         }
         if (last > first) {
@@ -997,7 +1008,7 @@ void gxRenderDevice::glBufferSync(gxVertexBuffer* b) {
         size_t first = static_cast<size_t>(b->indexLo_), last = static_cast<size_t>(b->indexHi_);
         const bool whole = first == 0 && last == b->indices_.size();
         changedRange(b->indices_, b->sentIndices_, &first, &last);
-        if (overlaps(first, last, q.triangleLo * 3, q.triangleHi * 3)) {
+        if (batch_.readsIndices(b, static_cast<int>(first), static_cast<int>(last))) {
             glFlushBatch();
         }
         if (last > first) {
@@ -1021,62 +1032,6 @@ void gxRenderDevice::glBufferSync(gxVertexBuffer* b) {
         }
         b->indexLo_ = b->indexHi_ = 0;
     }
-}
-
-bool gxRenderDevice::glQueueDraw(gxVertexBuffer* b, int firstVertex, int firstTriangle, int triangleCount) {
-    gxDeviceGL::Batch& q = gl_->batch;
-    glBufferSync(b);
-    // Indices past the buffer's vertices never reach OpenGL (the range is only searched when the
-    // largest index of the whole buffer could be one).
-    const int limit = b->vertexCount() - firstVertex;
-    const uint16_t* idx = b->indices_.data() + static_cast<size_t>(firstTriangle) * 3;
-    const int count = triangleCount * 3;
-    int highest = 0;
-    if (b->maxIndex_ >= limit) {
-        for (int i = 0; i < count; ++i) {
-            if (idx[i] >= limit) {
-                return false;
-            }
-            highest = std::max<int>(highest, idx[i]);
-        }
-    } else {
-        highest = b->maxIndex_;
-    }
-    if (batchItems_ != 0 && q.buffer != b) {
-        glFlushBatch();
-    }
-    const int vertexHi = firstVertex + highest + 1;
-    const int triangleHi = firstTriangle + triangleCount;
-    if (batchItems_ == 0) {
-        q.buffer = b;
-        q.firstVertex = firstVertex;
-        q.firstTriangle = firstTriangle;
-        q.triangleCount = triangleCount;
-        q.vertexLo = firstVertex;
-        q.vertexHi = vertexHi;
-        q.triangleLo = firstTriangle;
-        q.triangleHi = triangleHi;
-        batchItems_ = 1;
-        return true;
-    }
-    // From the second range on, indices are gathered with their first vertex added (32 bits: a
-    // buffer may hold more than 65536 vertices).
-    const auto gather = [&q](const uint16_t* from, int n, int base) {
-        for (int i = 0; i < n; ++i) {
-            q.indices.push_back(static_cast<uint32_t>(from[i] + base));
-        }
-    };
-    if (batchItems_ == 1) {
-        q.indices.clear();
-        gather(b->indices_.data() + static_cast<size_t>(q.firstTriangle) * 3, q.triangleCount * 3, q.firstVertex);
-    }
-    gather(idx, count, firstVertex);
-    q.vertexLo = std::min(q.vertexLo, firstVertex);
-    q.vertexHi = std::max(q.vertexHi, vertexHi);
-    q.triangleLo = std::min(q.triangleLo, firstTriangle);
-    q.triangleHi = std::max(q.triangleHi, triangleHi);
-    ++batchItems_;
-    return true;
 }
 
 // Binds the buffer's vertex array with its coordinate pointers set for the units' coordinate sets.
@@ -1106,33 +1061,89 @@ void gxRenderDevice::glBindVertexArrays(gxVertexBuffer* b) {
 }
 
 void gxRenderDevice::glFlushBatch() {
-    gxDeviceGL::Batch& q = gl_->batch;
-    const int items = batchItems_;
-    batchItems_ = 0;
+    const int items = batch_.items();
     if (items == 0) {
         return;
     }
-    gxVertexBuffer* b = q.buffer;
-    q.buffer = nullptr;
-    glBindVertexArrays(b);
-    glTransforms();
+    gxDeviceGL& g = *gl_;
     ++stats_.drawCalls;
+    if (batch_.kind() == gxDrawBatch::PLACED) {
+        glDrawPlaced();
+        batch_.clear();
+        return;
+    }
+    gxVertexBuffer* b = batch_.buffer();
+    glBindVertexArrays(b);
+    glTransforms(false);
     if (items == 1) {
-        GLC(glDrawElementsBaseVertex(GL_TRIANGLES, q.triangleCount * 3, GL_UNSIGNED_SHORT,
-                                     reinterpret_cast<const void*>(static_cast<size_t>(q.firstTriangle) * 6),
-                                     q.firstVertex));
+        GLC(glDrawElementsBaseVertex(GL_TRIANGLES, batch_.triangleCount() * 3, GL_UNSIGNED_SHORT,
+                                     reinterpret_cast<const void*>(static_cast<size_t>(batch_.firstTriangle()) * 6),
+                                     batch_.firstVertex()));
+        batch_.clear();
         return;
     }
     // The gathered indices go through an element buffer of the device's own, bound in place of the
     // vertex buffer's for this one call.
-    if (q.ibo == 0) {
-        GLC(glGenBuffers(1, &q.ibo));
+    if (g.gatheredIbo == 0) {
+        GLC(glGenBuffers(1, &g.gatheredIbo));
     }
-    GLC(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, q.ibo));
+    const std::vector<uint32_t>& indices = batch_.gatheredIndices();
+    GLC(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.gatheredIbo));
     // New storage each time, so the upload never waits for the previous draw to read the old.
-    GLC(glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(q.indices.size() * sizeof(uint32_t)),
-                     q.indices.data(), GL_STREAM_DRAW));
-    GLC(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(q.indices.size()), GL_UNSIGNED_INT, nullptr));
+    GLC(glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                     indices.data(), GL_STREAM_DRAW));
+    GLC(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr));
     GLC(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo_));
-    q.indices.clear();
+    batch_.clear();
+}
+
+// Placed meshes: their vertices and indices go to the device's own buffers (new storage each time),
+// drawn with the view alone on the modelview.
+void gxRenderDevice::glDrawPlaced() {
+    gxDeviceGL& g = *gl_;
+    const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    if (g.placedVao == 0) {
+        GLuint names[2] = {};
+        GLC(glGenBuffers(2, names));
+        g.placedVbo = names[0];
+        g.placedIbo = names[1];
+        GLC(glGenVertexArrays(1, &g.placedVao));
+        GLC(glBindVertexArray(g.placedVao));
+        GLC(glEnableClientState(GL_VERTEX_ARRAY));
+        GLC(glEnableClientState(GL_NORMAL_ARRAY));
+        GLC(glEnableClientState(GL_COLOR_ARRAY));
+        for (int u = 0; u < maxTexUnits_; ++u) {
+            GLC(glClientActiveTexture(GL_TEXTURE0 + u));
+            GLC(glEnableClientState(GL_TEXTURE_COORD_ARRAY));
+        }
+        GLC(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.placedIbo));
+        g.placedCoordSets = 0xFFFFFFFFu;
+    } else {
+        GLC(glBindVertexArray(g.placedVao));
+    }
+    // Other buffers' vertex arrays are bound again when next used.
+    g.pointerBuffer = nullptr;
+    const std::vector<uint16_t>& indices = batch_.placedIndices();
+    GLC(glBindBuffer(GL_ARRAY_BUFFER, g.placedVbo));
+    GLC(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.placedVertexCount() * sizeof(gxVertex)),
+                     batch_.placedVertices(), GL_STREAM_DRAW));
+    uint32_t sets = 0;
+    for (int u = 0; u < maxTexUnits_; ++u) {
+        sets |= static_cast<uint32_t>(g.coordSet[u]) << u;
+    }
+    if (g.placedCoordSets != sets) {
+        GLC(glVertexPointer(3, GL_FLOAT, sizeof(gxVertex), at(offsetof(gxVertex, x))));
+        GLC(glNormalPointer(GL_FLOAT, sizeof(gxVertex), at(offsetof(gxVertex, nx))));
+        GLC(glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(gxVertex), at(offsetof(gxVertex, color))));
+        for (int u = 0; u < maxTexUnits_; ++u) {
+            GLC(glClientActiveTexture(GL_TEXTURE0 + u));
+            GLC(glTexCoordPointer(2, GL_FLOAT, sizeof(gxVertex),
+                                  at(offsetof(gxVertex, u0) + static_cast<size_t>(g.coordSet[u]) * 8)));
+        }
+        g.placedCoordSets = sets;
+    }
+    GLC(glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                     indices.data(), GL_STREAM_DRAW));
+    glTransforms(true);
+    GLC(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr));
 }

@@ -10,14 +10,12 @@
 #include "langrt/error.h"
 #include "langrt/handle_pool.h"
 
-static_assert(sizeof(BrushState) == 8 * sizeof(float) + 8 * sizeof(BrushSlot), "BrushState must have no padding");
-
 struct BrushRecord {
     int refs = 1;
     int blend = 0;
     int slotsInUse = 0;
     uint8_t blendKnown = 0;   // cleared by every change of blend, alpha, FX or textures
-    BrushState state;
+    gxRenderState state;
     Texture textures[Brush::MAX_TEXTURES];
     BrushRecord* nextFree = nullptr;
 };
@@ -67,7 +65,7 @@ void releaseRecord(BrushRecord* r) {
 
 // Works out the alpha-test flag and the effective blend type.
 void updateBlendType(BrushRecord& r) {
-    BrushState& s = r.state;
+    gxRenderState& s = r.state;
     if (r.textures[0].frame0Masked()) {
         s.fx |= FX_ALPHA_TEST;
     } else {
@@ -88,14 +86,14 @@ void updateBlendType(BrushRecord& r) {
     if (type < 0) {
         type = (s.fx & FX_VERTEX_ALPHA) || s.alpha < 1.0f ? BLEND_ALPHA : BLEND_OPAQUE;
     }
-    s.blendType = type;
+    s.blend = type;
     r.blendKnown = 1;
 }
 
 void countSlots(BrushRecord& r) {
     r.slotsInUse = 0;
     for (int i = 0; i < Brush::MAX_TEXTURES; ++i) {
-        if (r.state.slots[i].canvas != nullptr) {
+        if (r.state.layers[i].canvas != nullptr) {
             r.slotsInUse = i + 1;
         }
     }
@@ -140,7 +138,7 @@ int Brush::liveRecords() {
 }
 
 // [SECTION] Reading
-const BrushState& Brush::state() const {
+const gxRenderState& Brush::state() const {
     if (!rec_->blendKnown) {
         updateBlendType(*rec_);
     }
@@ -164,12 +162,12 @@ const Texture& Brush::texture(int slot) const {
 }
 
 int Brush::blendType() const {
-    return state().blendType;
+    return state().blend;
 }
 
 // [SECTION] Changing
 void Brush::setColor(float red, float green, float blue) {
-    BrushState& s = edit().state;
+    gxRenderState& s = edit().state;
     s.red = red;
     s.green = green;
     s.blue = blue;
@@ -194,17 +192,17 @@ void Brush::setFX(int fx) {
 void Brush::setTexture(int slot, const Texture& texture, int frame) {
     BrushRecord& r = edit();
     r.textures[slot] = texture;
-    r.state.slots[slot] = {texture.frame(frame), texture.matrix(), texture.blend(), texture.coords()};
+    r.state.layers[slot] = {texture.frame(frame), texture.matrix(), texture.blend(), texture.coords()};
     countSlots(r);
 }
 
 // [SECTION] Comparing and combining
 bool Brush::operator==(const Brush& b) const {
-    return rec_ == b.rec_ || std::memcmp(&state(), &b.state(), sizeof(BrushState)) == 0;
+    return rec_ == b.rec_ || std::memcmp(&state(), &b.state(), sizeof(gxRenderState)) == 0;
 }
 
 bool Brush::operator<(const Brush& b) const {
-    return rec_ != b.rec_ && std::memcmp(&state(), &b.state(), sizeof(BrushState)) < 0;
+    return rec_ != b.rec_ && std::memcmp(&state(), &b.state(), sizeof(gxRenderState)) < 0;
 }
 
 Brush Brush::combine(const Brush& s, const Brush& e) {
@@ -223,7 +221,7 @@ Brush Brush::combine(const Brush& s, const Brush& e) {
     for (int i = 0; i < MAX_TEXTURES; ++i) {
         if (er.textures[i].valid()) {
             r.textures[i] = er.textures[i];
-            r.state.slots[i] = er.state.slots[i];
+            r.state.layers[i] = er.state.layers[i];
         }
     }
     r.slotsInUse = std::max(r.slotsInUse, er.slotsInUse);

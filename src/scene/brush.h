@@ -6,47 +6,15 @@
 
 #include <cstdint>
 
+#include "graphics/render_records.h"
 #include "scene/math.h"
 #include "scene/texture.h"
 
-class gxCanvas;
 struct BrushRecord;
 
-// Effect flags of brushes and entities.
-enum BrushFX : int {
-    FX_FULLBRIGHT = 1,
-    FX_VERTEX_COLOR = 2,
-    FX_FLAT = 4,
-    FX_NO_FOG = 8,
-    FX_NO_CULL = 16,
-    FX_VERTEX_ALPHA = 32,
-    FX_ALPHA_TEST = 8192,       // kept by the brush itself: slot 0's texture is masked
-    FX_SECOND_AMBIENT = 16384,
-    FX_EMISSIVE_VERTEX = 32768,
-};
-
-// Effective blend types.
-enum BlendType : int { BLEND_OPAQUE = 0, BLEND_ALPHA = 1, BLEND_MULTIPLY = 2, BLEND_ADD = 3 };
-
-// One texture layer of the render state: what the device needs to set up a texture stage.
-struct BrushSlot {
-    gxCanvas* canvas = nullptr;             // the texture frame, or null for an empty slot
-    const Transform* matrix = nullptr;      // the texture's 2D matrix, or null for none
-    int blend = 0;                          // texture blend mode (0 not applied ... 5 multiply ×2)
-    int coords = 0;                         // coordinate set (bit 0: uv set 0 or 1)
-};
-
-// The render state block handed to the device for each surface. It has no padding bytes, so two
-// blocks compare (and order) byte by byte.
-struct BrushState {
-    float red = 1.0f, green = 1.0f, blue = 1.0f;
-    float shininess = 0.0f;
-    float alpha = 1.0f;
-    int blendType = BLEND_OPAQUE;   // effective blend type, worked out by the brush
-    int fx = 0;
-    int reserved = 0;
-    BrushSlot slots[8];
-};
+// A brush's state block is the device's render state (graphics/render_records.h): colour, alpha,
+// shininess, the effective blend type worked out by the brush, effect flags (FX_*) and eight texture
+// layers, each pointing at its texture's matrix.
 
 class Brush {
 public:
@@ -59,7 +27,7 @@ public:
 
     // [SECTION] Reading
     // The render state with its effective blend type (and alpha-test flag) up to date.
-    const BrushState& state() const;
+    const gxRenderState& state() const;
     int blend() const;        // the blend value as set (0 default, 1 alpha, 2 multiply, 3 add)
     int fx() const;           // FX as set, with the alpha-test flag kept by the brush
     int slotsInUse() const;   // highest slot with a canvas + 1

@@ -196,7 +196,7 @@ gxVertexBuffer* Surface::getVertexBuffer(SurfaceBufferDevice& device) {
         vertexCapacity_ = triangleCapacity_ = 0;
         return nullptr;
     }
-    DeviceVertex* out = device.lockVertices(buffer_);
+    gxVertex* out = device.lockVertices(buffer_);
     uint16_t* indices = device.indices(buffer_);
     if (out == nullptr || indices == nullptr) {
         if (out != nullptr) {
@@ -207,11 +207,9 @@ gxVertexBuffer* Surface::getVertexBuffer(SurfaceBufferDevice& device) {
     const VertexArray& from = posed_.size() == vertices_.size() ? posed_ : vertices_;
     for (int i = 0; i < nv; ++i) {
         const Vertex& v = from[i];
-        DeviceVertex& d = out[i];
-        d.coords = v.coords;
-        d.normal = v.normal;
-        d.color = v.color;
-        std::memcpy(d.texCoords, v.texCoords, sizeof d.texCoords);
+        gxVertex& d = out[i];
+        d = {v.coords.x, v.coords.y, v.coords.z, v.normal.x, v.normal.y, v.normal.z, v.color,
+             v.texCoords[0][0], v.texCoords[0][1], v.texCoords[1][0], v.texCoords[1][1]};
     }
     int written = 0;
     for (int t = 0; t < nt; ++t) {

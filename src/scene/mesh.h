@@ -16,6 +16,7 @@
 
 class MeshData;
 class gxVertexBuffer;   // the device layer's vertex buffer; opaque to the scene
+struct gxVertex;        // what a surface uploads: position, normal, colour, two uv sets
 
 // [SECTION] Records
 struct Vertex {
@@ -36,15 +37,6 @@ static_assert(sizeof(Triangle) == 6, "triangle records are 6 bytes");
 using VertexArray = SurfaceArray<Vertex>;
 using TriangleArray = SurfaceArray<Triangle>;
 
-// What a surface uploads: position, normal, colour, uv set 0, uv set 1.
-struct DeviceVertex {
-    Vector3 coords;
-    Vector3 normal;
-    uint32_t color;
-    float texCoords[2][2];
-};
-static_assert(sizeof(DeviceVertex) == 44, "device vertices are 44 bytes");
-
 // What the device layer gives surfaces to keep their geometry on the device.
 class SurfaceBufferDevice {
 public:
@@ -53,12 +45,12 @@ public:
     virtual gxVertexBuffer* createBuffer(int vertexCapacity, int triangleCapacity) = 0;
     virtual void freeBuffer(gxVertexBuffer* buffer) = 0;
     // Maps the buffer for writing: its vertices, and three indices per triangle. Null on failure.
-    virtual DeviceVertex* lockVertices(gxVertexBuffer* buffer) = 0;
+    virtual gxVertex* lockVertices(gxVertexBuffer* buffer) = 0;
     virtual uint16_t* indices(gxVertexBuffer* buffer) = 0;
     virtual void unlock(gxVertexBuffer* buffer) = 0;
     // The same, where only vertices first .. first + count − 1 (or those triangles) are written, so
     // the device looks no further for changes. The whole arrays are returned.
-    virtual DeviceVertex* lockVertexRange(gxVertexBuffer* buffer, int first, int count) {
+    virtual gxVertex* lockVertexRange(gxVertexBuffer* buffer, int first, int count) {
         (void)first, (void)count;
         return lockVertices(buffer);
     }

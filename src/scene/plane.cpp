@@ -226,7 +226,7 @@ void PlaneModel::render(RenderPass& pass) {
         }
         device_ = &pass.buffers;
     }
-    DeviceVertex* vertices = pass.buffers.lockVertices(buffer_);
+    gxVertex* vertices = pass.buffers.lockVertices(buffer_);
     uint16_t* indices = pass.buffers.indices(buffer_);
     if (vertices == nullptr || indices == nullptr) {
         return;
@@ -234,13 +234,9 @@ void PlaneModel::render(RenderPass& pass) {
     int nv = 0, nt = 0;
     for (const PlaneCell& cell : cells) {
         for (int c = 0; c < cell.count; ++c) {
-            DeviceVertex& v = vertices[nv + c];
+            gxVertex& v = vertices[nv + c];
             const PlanePoint& p = cell.corners[c];
-            v.coords = {p.x, 0.0f, p.z};
-            v.normal = {0.0f, 1.0f, 0.0f};
-            v.color = 0xFFFFFFFFu;
-            v.texCoords[0][0] = v.texCoords[1][0] = p.x;
-            v.texCoords[0][1] = v.texCoords[1][1] = p.z;
+            v = {p.x, 0.0f, p.z, 0.0f, 1.0f, 0.0f, 0xFFFFFFFFu, p.x, p.z, p.x, p.z};
         }
         for (int c = 1; c + 1 < cell.count; ++c, ++nt) {
             indices[3 * nt] = static_cast<uint16_t>(nv);

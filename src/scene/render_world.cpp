@@ -57,7 +57,6 @@ private:
     std::vector<Waiting> transparent_;  // heap: farthest on top
     std::vector<RenderQueues> queues_;  // one set per model rendered in the current pass
     int queuesUsed_ = 0;
-    gxRenderState state_;
     int tris_ = 0;
 };
 
@@ -260,8 +259,7 @@ void WorldRenderer::setWorldMatrix(Model& model) {
 // Items are drawn from the end of the queue, the last queued first.
 void WorldRenderer::drawQueue(std::vector<RenderItem>& items) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        toRenderState(it->brush->state(), &state_);
-        device_->setRenderState(state_);
+        device_->setRenderState(it->brush->state());
         device_->render(it->buffer, it->firstVertex, it->vertexCount, it->firstTriangle, it->triangleCount);
     }
     items.clear();

@@ -3,8 +3,6 @@
 // the surface vertex buffers over gxVertexBuffer.
 #include "scene/scene_device.h"
 
-#include <cstddef>
-
 #include "graphics/canvas.h"
 #include "graphics/display.h"
 #include "graphics/graphics_group.h"
@@ -12,11 +10,6 @@
 #include "scene/mesh.h"
 #include "scene/scene.h"
 #include "scene/texture_canvas.h"
-
-static_assert(sizeof(gxTform) == sizeof(Transform), "placements share one layout");
-static_assert(sizeof(DeviceVertex) == sizeof(gxVertex) && offsetof(DeviceVertex, color) == offsetof(gxVertex, color) &&
-                  offsetof(DeviceVertex, texCoords) == offsetof(gxVertex, u0),
-              "surface vertices upload as device vertices");
 
 namespace {
 
@@ -89,12 +82,12 @@ public:
             device->freeVertexBuffer(buffer);
         }
     }
-    DeviceVertex* lockVertices(gxVertexBuffer* buffer) override {
-        return live(buffer) ? reinterpret_cast<DeviceVertex*>(buffer->lock(false)) : nullptr;
+    gxVertex* lockVertices(gxVertexBuffer* buffer) override {
+        return live(buffer) ? buffer->lock(false) : nullptr;
     }
     uint16_t* indices(gxVertexBuffer* buffer) override { return live(buffer) ? buffer->indices() : nullptr; }
-    DeviceVertex* lockVertexRange(gxVertexBuffer* buffer, int first, int count) override {
-        return live(buffer) ? reinterpret_cast<DeviceVertex*>(buffer->lockRange(first, count)) : nullptr;
+    gxVertex* lockVertexRange(gxVertexBuffer* buffer, int first, int count) override {
+        return live(buffer) ? buffer->lockRange(first, count) : nullptr;
     }
     uint16_t* triangleIndices(gxVertexBuffer* buffer, int firstTriangle, int count) override {
         return live(buffer) ? buffer->indexRange(firstTriangle, count) : nullptr;
@@ -173,23 +166,4 @@ SurfaceBufferDevice& surfaceBufferDevice() {
 
 gxTform toDeviceTform(const Transform& t) {
     return {{{t.m.i.x, t.m.i.y, t.m.i.z}, {t.m.j.x, t.m.j.y, t.m.j.z}, {t.m.k.x, t.m.k.y, t.m.k.z}, {t.v.x, t.v.y, t.v.z}}};
-}
-
-void toRenderState(const BrushState& b, gxRenderState* out) {
-    out->red = b.red;
-    out->green = b.green;
-    out->blue = b.blue;
-    out->shininess = b.shininess;
-    out->alpha = b.alpha;
-    out->blend = b.blendType;
-    out->fx = b.fx;
-    for (int i = 0; i < 8; ++i) {
-        const BrushSlot& s = b.slots[i];
-        gxTextureLayer& l = out->layers[i];
-        l.canvas = s.canvas;
-        // A Transform is four rows of three floats, as a gxTform.
-        l.matrix = reinterpret_cast<const gxTform*>(s.matrix);
-        l.blend = s.blend;
-        l.coords = s.coords;
-    }
 }

@@ -1,6 +1,6 @@
 // The seams between the 3D scene and the device layer: the canvases behind textures
 // (TextureCanvases over the display), the vertex buffers behind surfaces (SurfaceBufferDevice over
-// gxVertexBuffer), the brush state and placements in the device's terms, and the opening and closing
+// gxVertexBuffer), placements in the device's row form, and the opening and closing
 // of the 3D scene wired into every display mode change (graphicsHooks).
 #pragma once
 
@@ -28,5 +28,3 @@ SurfaceBufferDevice& surfaceBufferDevice();
 
 // A scene placement in the device's row form (rows i, j, k, translation).
 gxTform toDeviceTform(const Transform& t);
-// The brush's render state as the device takes it (effective blend type as the blend).
-void toRenderState(const BrushState& brush, gxRenderState* out);

@@ -184,18 +184,15 @@ void Sprite::render(RenderPass& pass) {
     if (buffer == nullptr || slot_ >= p.bufferSlots) {
         return;
     }
-    DeviceVertex* out = pass.buffers.lockVertexRange(buffer, 4 * slot_, 4);
+    gxVertex* out = pass.buffers.lockVertexRange(buffer, 4 * slot_, 4);
     if (out == nullptr) {
         return;
     }
     out += 4 * slot_;
     for (int n = 0; n < 4; ++n) {
-        DeviceVertex& v = out[n];
-        v.coords = corners[n];
-        v.normal = {};
-        v.color = 0xFFFFFFFFu;
-        v.texCoords[0][0] = v.texCoords[1][0] = UVS[n][0];
-        v.texCoords[0][1] = v.texCoords[1][1] = UVS[n][1];
+        gxVertex& v = out[n];
+        const Vector3& c = corners[n];
+        v = {c.x, c.y, c.z, 0.0f, 0.0f, 0.0f, 0xFFFFFFFFu, UVS[n][0], UVS[n][1], UVS[n][0], UVS[n][1]};
     }
     pass.buffers.unlock(buffer);
     // The triangles change only with the winding or a new buffer; unchanged ones are not rewritten.

@@ -374,7 +374,7 @@ TerrainDraw Terrain::writeMesh(const TerrainView& world, const Transform& render
             return {};
         }
     }
-    DeviceVertex* out = device.lockVertices(buffer_);
+    gxVertex* out = device.lockVertices(buffer_);
     uint16_t* indices = device.indices(buffer_);
     if (out == nullptr || indices == nullptr) {
         if (out != nullptr) {
@@ -385,12 +385,10 @@ TerrainDraw Terrain::writeMesh(const TerrainView& world, const Transform& render
     const float size = float(size_);
     for (int i = 0; i < mesh.vertexCount; ++i) {
         const TerrainVertex& v = mesh.vertices[i];
-        DeviceVertex& d = out[i];
-        d.coords = v.position;
-        d.normal = shading_ ? vertexNormal(v.gridX, v.gridZ) : Vector3(0.0f, 1.0f, 0.0f);
-        d.color = 0xFFFFFFFFu;
-        d.texCoords[0][0] = d.texCoords[1][0] = v.position.x;
-        d.texCoords[0][1] = d.texCoords[1][1] = size - v.position.z;
+        gxVertex& d = out[i];
+        const Vector3 n = shading_ ? vertexNormal(v.gridX, v.gridZ) : Vector3(0.0f, 1.0f, 0.0f);
+        const float u = v.position.x, w = size - v.position.z;
+        d = {v.position.x, v.position.y, v.position.z, n.x, n.y, n.z, 0xFFFFFFFFu, u, w, u, w};
     }
     std::copy(mesh.indices, mesh.indices + 3 * mesh.triangleCount, indices);
     device.unlock(buffer_);

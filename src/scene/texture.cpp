@@ -31,7 +31,7 @@ struct TextureRecord {
     uint8_t transparent = 0;
     float uScale = 1.0f, vScale = 1.0f, uOffset = 0.0f, vOffset = 0.0f, angle = 0.0f;
     uint8_t transformed = 0;   // set once scale, rotation or offset was given
-    Transform matrix;          // kept up to date with every change, so brushes may point at it
+    gxTform matrix{};          // kept up to date with every change, so brushes may point at it
 };
 
 namespace {
@@ -169,8 +169,10 @@ std::string fullPath(const std::string& file) {
 
 void updateMatrix(TextureRecord* r) {
     const float c = std::cos(r->angle), s = std::sin(r->angle);
-    r->matrix = {{{c * r->uScale, -s * r->vScale, 0.0f}, {s * r->uScale, c * r->vScale, 0.0f}, {0.0f, 0.0f, 1.0f}},
-                 {r->uOffset, r->vOffset, 0.0f}};
+    r->matrix = {{{c * r->uScale, -s * r->vScale, 0.0f},
+                  {s * r->uScale, c * r->vScale, 0.0f},
+                  {0.0f, 0.0f, 1.0f},
+                  {r->uOffset, r->vOffset, 0.0f}}};
     r->transformed = 1;
 }
 
@@ -311,15 +313,19 @@ int Texture::coords() const {
     return rec_ ? rec_->coords : 0;
 }
 
-const Transform* Texture::matrix() const {
+const gxTform* Texture::matrix() const {
     return rec_ && rec_->transformed ? &rec_->matrix : nullptr;
 }
 
 void Texture::transformCoords(float u, float v, float* uOut, float* vOut) const {
-    const Transform* m = matrix();
-    const Vector3 r = m ? *m * Vector3{u, v, 0.0f} : Vector3{u, v, 0.0f};
-    *uOut = r.x;
-    *vOut = r.y;
+    const gxTform* m = matrix();
+    if (m == nullptr) {
+        *uOut = u;
+        *vOut = v;
+        return;
+    }
+    *uOut = u * m->m[0][0] + v * m->m[1][0] + m->m[3][0];
+    *vOut = u * m->m[0][1] + v * m->m[1][1] + m->m[3][1];
 }
 
 // [SECTION] Settings

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics/render_records.h"
 #include "scene/math.h"
 
 class gxCanvas;
@@ -58,8 +59,9 @@ public:
     const std::string& name() const;    // the frame set's name; "" for created textures
     int blend() const;
     int coords() const;
-    // The 2D texture matrix (u' = m·(u, v, 0) + v), or null until scale, rotation or offset is set.
-    const Transform* matrix() const;
+    // The 2D texture matrix (u' = u·i + v·j + t, in the device's row form), or null until scale,
+    // rotation or offset is set.
+    const gxTform* matrix() const;
     // Coordinates after the texture's 2D transform (unchanged without one).
     void transformCoords(float u, float v, float* uOut, float* vOut) const;
 

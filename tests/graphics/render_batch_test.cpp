@@ -2,8 +2,13 @@
 // between them reach OpenGL as one draw call, yet give exactly the pixels and triangle total of
 // drawing each range on its own; a state change, another buffer or a rewrite of vertices a pending
 // range reads ends the batch first. Writes declared as a range are looked for in that range only.
+// Small meshes under world matrices of their own are placed on the processor and drawn together,
+// lit and placed as separate draws would be (up to rounding on edges); far-parked vertices stay
+// finite.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -25,8 +30,10 @@ protected:
             const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
             std::copy(quad, quad + 6, buffer->indices() + 6 * q);
         }
-        state.fx = RFX_FULLBRIGHT | RFX_VERTEXCOLOR;
+        state.fx = FX_FULLBRIGHT | FX_VERTEX_COLOR;
         state.blend = 1;
+        // The range batches are checked exactly, with every range under the device's world matrix.
+        device->setSmallMeshBatching(false);
     }
     void TearDown() override {
         display()->free3D(device);
@@ -133,4 +140,122 @@ TEST_F(RenderBatchTest, StateChangesAndRewrittenVerticesEndTheBatch) {
     EXPECT_EQ(device->stats().drawCalls - d1, 2);
     EXPECT_EQ(buffer->uploadedBytes() - sent, 4 * int64_t(sizeof(gxVertex)));   // only the range written
     EXPECT_EQ(moved, expected);
+}
+
+// [SECTION] Small meshes placed on the processor
+
+TEST(PlacedVertices, ParkedVerticesStayFinite) {
+    const float big = 1.7e38f;
+    const float scale8[16] = {8, 0, 0, 0, 0, 8, 0, 0, 0, 0, 8, 0, 5, 5, 5, 1};
+    const float turn[16] = {0.6f, 0.8f, 0, 0, -0.8f, 0.6f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const gxVertex parked[] = {{big, big, big, 0, 0, -1, 0, 0, 0, 0, 0},
+                               {-big, -big, big, 0, 0, -1, 0, 0, 0, 0, 0},
+                               {big, -big, -big, 0, 0, -1, 0, 0, 0, 0, 0}};
+    for (const float* world : {scale8, turn}) {
+        gxVertex out[3];
+        gxPlaceVertices(parked, 3, world, out);
+        for (const gxVertex& v : out) {
+            for (float c : {v.x, v.y, v.z}) {
+                EXPECT_TRUE(std::fabs(c) <= 1e30f) << c;
+            }
+        }
+    }
+    // Ordinary vertices: positions by the matrix, normals by its inverse transpose.
+    const float stretch[16] = {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+    const gxVertex slope{1, 1, 1, 0.6f, 0.8f, 0, 0xFF00FF00u, 0.25f, 0.5f, 0.75f, 1};
+    gxVertex v;
+    gxPlaceVertices(&slope, 1, stretch, &v);
+    EXPECT_FLOAT_EQ(v.x, 3);
+    EXPECT_FLOAT_EQ(v.y, 3);
+    EXPECT_FLOAT_EQ(v.z, 4);
+    EXPECT_FLOAT_EQ(v.nx, 0.3f);
+    EXPECT_FLOAT_EQ(v.ny, 0.8f);
+    EXPECT_EQ(v.color, 0xFF00FF00u);
+    EXPECT_EQ(v.v1, 1.0f);
+}
+
+class PlacedMeshTest : public RenderBatchTest {
+protected:
+    // Quad q turned about y by its own angle, stretched along x and moved, under a directional light;
+    // one parked far away is drawn among them when `parked`.
+    std::vector<uint32_t> drawPlaced(bool placed, bool parked, int64_t* drawCalls, uint32_t* triangles) {
+        device->setSmallMeshBatching(placed);
+        gxLight* light = device->createLight(1);
+        light->setDirection(0.5f, -0.3f, 1.0f);
+        gxRenderState lit;
+        lit.fx = FX_VERTEX_COLOR;
+        lit.blend = 1;
+        const int64_t d0 = device->stats().drawCalls;
+        const uint32_t t0 = device->triangleTotal();
+        device->beginScene(&light, 1);
+        device->setViewport(0, 0, 400, 300);
+        device->clear(0, 0, 0, 1, 1, true, true);
+        device->setPerspective(1, 1000, 1, 0.75f);
+        device->setViewMatrix(nullptr);
+        device->setAmbient(0.1f, 0.1f, 0.1f);
+        device->setRenderState(lit);
+        for (int q = 0; q < QUADS; ++q) {
+            // Turned about the point (0, 0, 10), where the quads lie.
+            const float a = 0.2f * q, c = std::cos(a), s = std::sin(a);
+            const gxTform world{
+                {{1.2f * c, 0, -1.2f * s}, {0, 1, 0}, {s, 0, c}, {0.2f * q - 0.5f - 10 * s, 0.1f * q - 0.5f, 10 - 10 * c}}};
+            device->setWorldMatrix(&world);
+            device->render(buffer, 4 * q, 4, 2 * q, 2);
+            if (parked && q == 2) {
+                const gxTform far{{{8, 0, 0}, {0, 8, 0}, {0, 0, 8}, {1, 1, 1}}};
+                device->setWorldMatrix(&far);
+                device->render(parkedBuffer(), 0, 4, 0, 2);
+            }
+        }
+        device->endScene();
+        device->freeLight(light);
+        *drawCalls = device->stats().drawCalls - d0;
+        *triangles = device->triangleTotal() - t0;
+        return pixels();
+    }
+    gxVertexBuffer* parkedBuffer() {
+        if (parked_ == nullptr) {
+            parked_ = device->createVertexBuffer(4, 2);
+            gxVertex* v = parked_->lock(true);
+            const float big = 1.7e38f;
+            for (int n = 0; n < 4; ++n) {
+                v[n] = {big, big, big, 0, 0, -1, 0xFFFFFFFFu, 0, 0, 0, 0};
+            }
+            parked_->unlock();
+            const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+            std::copy(quad, quad + 6, parked_->indices());
+        }
+        return parked_;
+    }
+    gxVertexBuffer* parked_ = nullptr;
+};
+
+TEST_F(PlacedMeshTest, PlacedMeshesShowAsSeparateDrawsInOneCall) {
+    int64_t separateCalls = 0, placedCalls = 0;
+    uint32_t separateTris = 0, placedTris = 0;
+    const std::vector<uint32_t> separate = drawPlaced(false, false, &separateCalls, &separateTris);
+    const std::vector<uint32_t> placed = drawPlaced(true, false, &placedCalls, &placedTris);
+    EXPECT_EQ(separateCalls, QUADS);
+    EXPECT_EQ(placedCalls, 1);
+    EXPECT_EQ(placedTris, separateTris);
+    // Only rounding on edges may differ: a quad moved by a pixel, or lit differently, shows in far
+    // more pixels than this.
+    int lit = 0, differing = 0;
+    for (size_t i = 0; i < separate.size(); ++i) {
+        lit += separate[i] != 0;
+        int worst = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            worst = std::max(worst, std::abs(int((separate[i] >> shift) & 0xFF) - int((placed[i] >> shift) & 0xFF)));
+        }
+        differing += worst > 3;
+    }
+    EXPECT_GT(lit, 10000);
+    EXPECT_LE(differing, 40);
+
+    // A mesh parked far away under a world matrix of its own draws nothing, yet counts its triangles.
+    int64_t parkedCalls = 0;
+    uint32_t parkedTris = 0;
+    EXPECT_EQ(drawPlaced(true, true, &parkedCalls, &parkedTris), placed);
+    EXPECT_EQ(parkedCalls, 1);
+    EXPECT_EQ(parkedTris, placedTris + 2);
 }

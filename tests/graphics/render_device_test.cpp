@@ -92,12 +92,12 @@ TEST_F(RenderDeviceTest, TheSameStateTwiceReachesOpenGLOnce) {
     textured.red = 0.5f;
     textured.alpha = 0.75f;
     textured.blend = 1;
-    textured.fx = RFX_FLAT | RFX_NOCULL | RFX_ALPHATEST;
+    textured.fx = FX_FLAT | FX_NO_CULL | FX_ALPHA_TEST;
     textured.layers[0] = {tex, nullptr, 2, 0};
     textured.layers[2] = {tex, nullptr, 3, 1};
     gxRenderState plain;
     plain.shininess = 0.5f;
-    plain.fx = RFX_FULLBRIGHT | RFX_NOFOG;
+    plain.fx = FX_FULLBRIGHT | FX_NO_FOG;
     const std::function<void()> settings[] = {
         [&] { device->setRenderState(textured); },
         [&] { device->setRenderState(plain); },
@@ -271,13 +271,13 @@ TEST_F(LitTriangleTest, CounterClockwiseTrianglesAreCulledUnlessAsked) {
     idx[1] = 2, idx[2] = 1;
     beginFrame(nullptr);
     gxRenderState rs;
-    rs.fx = RFX_FULLBRIGHT;
+    rs.fx = FX_FULLBRIGHT;
     device->setRenderState(rs);
     device->render(vb, 0, 3, 0, 1);
     device->endScene();
     EXPECT_EQ(pixel(200, 150), 0u);
     beginFrame(nullptr);
-    rs.fx = RFX_FULLBRIGHT | RFX_NOCULL;
+    rs.fx = FX_FULLBRIGHT | FX_NO_CULL;
     device->setRenderState(rs);
     device->render(vb, 0, 3, 0, 1);
     device->endScene();

@@ -192,7 +192,7 @@ TEST_F(BrushesAndTextures, CombineWithTheRenderBrush) {
     cmd<void>("EntityColor%entity#red#green#blue", m, 255.0f, 0.0f, 0.0f);
     EXPECT_TRUE(model->renderBrushStale());
     model->setRenderBrush(model->brush());
-    BrushState s = model->surfaceBrushes()[0].state();
+    gxRenderState s = model->surfaceBrushes()[0].state();
     EXPECT_FLOAT_EQ(s.red, 0.5f);
     EXPECT_FLOAT_EQ(s.green, 0.0f);
     EXPECT_EQ(model->surfaceBrushes()[0].blend(), 1);   // entity blend 0 keeps the surface's
@@ -352,14 +352,14 @@ TEST_F(BrushesAndTextures, TextureTransform) {
     cmd<void>("TextureCoords%texture%coords", t, 1);
     const int b = CreateBrush();
     BrushTexture(b, t, 1, 2);
-    const BrushSlot& slot = brush(b).state().slots[2];
+    const gxTextureLayer& slot = brush(b).state().layers[2];
     EXPECT_EQ(slot.canvas, texture(t).frame(1));
     EXPECT_EQ(slot.matrix, texture(t).matrix());
     EXPECT_EQ(slot.blend, 3);
     EXPECT_EQ(slot.coords, 1);
     EXPECT_EQ(brush(b).slotsInUse(), 3);
     BrushTexture(b, t, 5, 0);   // no frame 5: the slot has no canvas
-    EXPECT_EQ(brush(b).state().slots[0].canvas, nullptr);
+    EXPECT_EQ(brush(b).state().layers[0].canvas, nullptr);
     EXPECT_EQ(brush(b).slotsInUse(), 3);
     // GetBrushTexture shares the slot's texture; an empty slot gives a handle to no texture.
     const int shared = cmd<int>("%GetBrushTexture%brush%index=0", b, 2);

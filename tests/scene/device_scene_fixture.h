@@ -43,8 +43,8 @@ protected:
     };
 
     // The device copy of a buffer's vertices and indices.
-    static const DeviceVertex* vertices(gxVertexBuffer* b) {
-        const DeviceVertex* v = surfaceBufferDevice().lockVertices(b);
+    static const gxVertex* vertices(gxVertexBuffer* b) {
+        const gxVertex* v = surfaceBufferDevice().lockVertices(b);
         surfaceBufferDevice().unlock(b);
         return v;
     }

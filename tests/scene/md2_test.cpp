@@ -127,7 +127,7 @@ TEST_F(MD2Models, RenderCullsWithTheBoxAndQueuesThePose) {
         EXPECT_EQ(item.triangleCount, 1);
         EXPECT_EQ(item.brush, &md2(m)->renderBrush());
         const auto* buffer = MemoryBufferDevice::get(item.buffer);
-        EXPECT_NEAR(buffer->vertices[0].coords.z, 5, 1e-4);
+        EXPECT_NEAR(buffer->vertices[0].z, 5, 1e-4);
         EXPECT_EQ(buffer->vertices[1].color, 0xFFFFFFFFu);
         EXPECT_EQ(buffer->indices[1], 2) << "the file's winding reversed";
     }

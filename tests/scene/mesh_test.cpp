@@ -246,9 +246,9 @@ TEST_F(Meshes, DeviceBufferUploadsChangesAndGrowsByHalf) {
     EXPECT_EQ(s.triangleCapacity(), 2);
     EXPECT_EQ(s.deviceTriangles(), 1);
     const auto* buf = MemoryBufferDevice::get(vb);
-    EXPECT_EQ(buf->vertices[3].coords, Vector3(3, 0, 0));
+    EXPECT_EQ(Vector3(buf->vertices[3].x, buf->vertices[3].y, buf->vertices[3].z), Vector3(3, 0, 0));
     EXPECT_EQ(buf->vertices[3].color, 0xFFFFFFFFu);
-    EXPECT_EQ(buf->vertices[3].texCoords[1][1], 0.25f);
+    EXPECT_EQ(buf->vertices[3].v1, 0.25f);
     EXPECT_EQ(buf->indices[2], 2);
 
     // Unchanged: no upload. A vertex edit: uploaded again into the same buffer.
@@ -257,7 +257,7 @@ TEST_F(Meshes, DeviceBufferUploadsChangesAndGrowsByHalf) {
     VertexCoords(sh, 1, 7, 7, 7);
     EXPECT_EQ(s.getVertexBuffer(device), vb);
     EXPECT_EQ(device.uploads, 2);
-    EXPECT_EQ(buf->vertices[1].coords, Vector3(7, 7, 7));
+    EXPECT_EQ(Vector3(buf->vertices[1].x, buf->vertices[1].y, buf->vertices[1].z), Vector3(7, 7, 7));
     EXPECT_EQ(device.created, 1);
 
     // Growth beyond capacity: count + half the old capacity.

@@ -131,17 +131,18 @@ TEST_F(PlaneTest, APassWritesFansFacingUpWithUvsFromThePlanesSpace) {
     EXPECT_LE(item.triangleCount, 48);
     EXPECT_GT(item.triangleCount, 0);
 
-    const DeviceVertex* v = vertices(item.buffer);
+    const gxVertex* v = vertices(item.buffer);
     for (int n = 0; n < item.vertexCount; ++n) {
-        EXPECT_EQ(v[n].coords.y, 0.0f);
-        EXPECT_EQ(v[n].normal, Vector3(0, 1, 0));
+        EXPECT_EQ(v[n].y, 0.0f);
+        EXPECT_EQ(Vector3(v[n].nx, v[n].ny, v[n].nz), Vector3(0, 1, 0));
         EXPECT_EQ(v[n].color, 0xFFFFFFFFu);
-        EXPECT_EQ(v[n].texCoords[0][0], v[n].coords.x);
-        EXPECT_EQ(v[n].texCoords[1][1], v[n].coords.z);
+        EXPECT_EQ(v[n].u0, v[n].x);
+        EXPECT_EQ(v[n].v1, v[n].z);
     }
     const uint16_t* idx = indices(item.buffer);
     for (int t = 0; t < item.triangleCount; ++t) {
-        const Vector3 a = v[idx[3 * t]].coords, b = v[idx[3 * t + 1]].coords, c = v[idx[3 * t + 2]].coords;
+        const auto at = [&](int k) { return Vector3(v[idx[k]].x, v[idx[k]].y, v[idx[k]].z); };
+        const Vector3 a = at(3 * t), b = at(3 * t + 1), c = at(3 * t + 2);
         EXPECT_GT((b - a).cross(c - a).y, 0.0f) << "triangle " << t << " faces up";
     }
     // Looking up from above it: nothing queued.

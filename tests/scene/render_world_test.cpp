@@ -392,6 +392,60 @@ INSTANTIATE_TEST_SUITE_P(Cases, LightTest,
                                            // A point light at the eye, range 1000: full strength at 4.
                                            LightCase{"point", 2, 180, 0, 255, 0, 0x00FF00}));
 
+// [SECTION] Small meshes placed on the processor
+// A lit field of turned, stretched cubes (opaque, transparent, ordered, one a child of another) looks
+// the same whether small meshes are placed on the processor and batched or drawn one by one: only
+// rounding on edges may differ, far less than one misplaced or mislit cube would; the triangle count
+// is the same.
+TEST_F(RenderFixture, PlacedSmallMeshesShowAsSeparateDraws) {
+    CreateCamera();
+    const int light = CreateLight(1);
+    RotateEntity(light, 30, 20, 0);
+    int parent = 0;
+    for (int i = 0; i < 24; ++i) {
+        const int cube = CreateCube();
+        EntityColor(cube, static_cast<float>(60 + 8 * i), static_cast<float>(200 - 6 * i), 128);
+        PositionEntity(cube, static_cast<float>(i % 6) * 2.2f - 5.5f, static_cast<float>(i / 6) * 2.0f - 3.0f,
+                       14.0f + static_cast<float>(i % 3));
+        RotateEntity(cube, 7.0f * i, 11.0f * i, 3.0f * i);
+        ScaleEntity(cube, 0.8f + 0.05f * (i % 4), 0.9f, 0.7f + 0.04f * (i % 5));
+        if (i % 5 == 2) {
+            EntityAlpha(cube, 0.6f);
+        }
+        if (i == 7) {
+            EntityOrder(cube, -1);
+        }
+        if (i == 12) {
+            parent = cube;
+        } else if (i == 13) {
+            EntityParent(cube, parent);
+        }
+    }
+    gxRenderDevice* device = Scene::current()->device();
+    const auto frame = [&](bool placed, int* tris) {
+        device->setSmallMeshBatching(placed);
+        RenderWorld();
+        *tris = cmd<int>("%TrisRendered");
+        std::vector<uint32_t> out;
+        for (int y = 0; y < HEIGHT; ++y) {
+            for (int x = 0; x < WIDTH; ++x) {
+                out.push_back(pixel(x, y));
+            }
+        }
+        return out;
+    };
+    int separateTris = 0, placedTris = 0;
+    const std::vector<uint32_t> separate = frame(false, &separateTris);
+    const std::vector<uint32_t> placed = frame(true, &placedTris);
+    EXPECT_EQ(placedTris, separateTris);
+    EXPECT_EQ(placedTris, 24 * 12);
+    int differing = 0;
+    for (size_t i = 0; i < separate.size(); ++i) {
+        differing += !colourNear(placed[i], separate[i], 3);
+    }
+    EXPECT_LE(differing, 60);
+}
+
 // [SECTION] Textures and skinned meshes
 // An uncompressed 2 x 2 TGA, top row first: red, green / blue, white. Clamped, its texels show as
 // the four quarters of the cube's front face (u and v 0..1 from its top-left corner); near the face's

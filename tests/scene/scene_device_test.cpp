@@ -87,8 +87,7 @@ TEST_P(TextureFlagsTest, UploadedAndSampled) {
     Brush brush;
     brush.setFX(1);
     brush.setTexture(0, t, 0);
-    gxRenderState rs;
-    toRenderState(brush.state(), &rs);
+    const gxRenderState& rs = brush.state();
 
     gxRenderDevice* d = device();
     gxVertexBuffer* vb = d->createVertexBuffer(4, 2);

@@ -32,9 +32,9 @@ protected:
         if (pass.items().empty()) {
             return out;
         }
-        const DeviceVertex* v = vertices(Sprite::sharedBuffer()) + 4 * sprite->slot();
+        const gxVertex* v = vertices(Sprite::sharedBuffer()) + 4 * sprite->slot();
         for (int n = 0; n < 4; ++n) {
-            out.push_back(v[n].coords);
+            out.emplace_back(v[n].x, v[n].y, v[n].z);
         }
         return out;
     }
@@ -76,17 +76,17 @@ TEST_F(SpriteTest, ADefaultSpriteIsAWhiteTwoUnitQuadFacingTheEye) {
     EXPECT_EQ(item.brush->fx() & 1, 1);
     EXPECT_EQ(sprite->renderSpace(), 1);
 
-    const DeviceVertex* v = vertices(item.buffer) + item.firstVertex;
+    const gxVertex* v = vertices(item.buffer) + item.firstVertex;
     const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const float xy[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
     for (int n = 0; n < 4; ++n) {
-        EXPECT_EQ(v[n].coords, Vector3(xy[n][0], xy[n][1], 10)) << n;
-        EXPECT_EQ(v[n].normal, Vector3());
+        EXPECT_EQ(Vector3(v[n].x, v[n].y, v[n].z), Vector3(xy[n][0], xy[n][1], 10)) << n;
+        EXPECT_EQ(Vector3(v[n].nx, v[n].ny, v[n].nz), Vector3());
         EXPECT_EQ(v[n].color, 0xFFFFFFFFu);
-        for (int set = 0; set < 2; ++set) {
-            EXPECT_EQ(v[n].texCoords[set][0], uv[n][0]);
-            EXPECT_EQ(v[n].texCoords[set][1], uv[n][1]);
-        }
+        EXPECT_EQ(v[n].u0, uv[n][0]);
+        EXPECT_EQ(v[n].v0, uv[n][1]);
+        EXPECT_EQ(v[n].u1, uv[n][0]);
+        EXPECT_EQ(v[n].v1, uv[n][1]);
     }
     const uint16_t* idx = indices(item.buffer) + 3 * item.firstTriangle;
     EXPECT_EQ(std::vector<uint16_t>(idx, idx + 6), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
@@ -253,7 +253,7 @@ TEST_F(SpriteTest, LoadSpriteBlendsByItsFlags) {
         const Model* m = entity<Sprite>(s);
         EXPECT_EQ(m->brush().blend(), c.blend) << c.flags;
         EXPECT_EQ(m->brush().fx() & 1, 1);
-        EXPECT_NE(m->brush().state().slots[0].canvas, nullptr);
+        EXPECT_NE(m->brush().state().layers[0].canvas, nullptr);
     }
     // Masked: drawn opaque with the alpha test.
     const Model* masked = entity<Sprite>(LoadSprite(file.c_str(), 4));

@@ -342,12 +342,12 @@ TEST_F(Terrains, RenderWritesTheMeshIntoAGrowOnlyBuffer) {
     ASSERT_EQ(d.vertexCount, m.vertexCount);
     ASSERT_EQ(d.triangleCount, m.triangleCount);
     for (int i = 0; i < d.vertexCount; ++i) {
-        const DeviceVertex& v = buf->vertices[i];
-        ASSERT_EQ(v.coords, m.vertices[i].position);
-        ASSERT_EQ(v.normal, Vector3(0, 1, 0));
+        const gxVertex& v = buf->vertices[i];
+        ASSERT_EQ(Vector3(v.x, v.y, v.z), m.vertices[i].position);
+        ASSERT_EQ(Vector3(v.nx, v.ny, v.nz), Vector3(0, 1, 0));
         ASSERT_EQ(v.color, 0xFFFFFFFFu);
-        ASSERT_EQ(v.texCoords[0][0], v.coords.x);
-        ASSERT_EQ(v.texCoords[1][1], 32 - v.coords.z);
+        ASSERT_EQ(v.u0, v.x);
+        ASSERT_EQ(v.v1, 32 - v.z);
     }
     EXPECT_TRUE(std::equal(m.indices, m.indices + 3 * m.triangleCount, buf->indices.begin()));
     EXPECT_GE(Terrain::largestTriangleCount(), d.triangleCount);
@@ -430,7 +430,8 @@ TEST_F(Terrains, ShadingGivesVertexNormals) {
     const auto* buf = MemoryBufferDevice::get(d.buffer);
     for (int i = 0; i < d.vertexCount; ++i) {
         const TerrainVertex& v = ter->tessellate(everywhere({4, 4, 4})).vertices[i];
-        EXPECT_EQ(buf->vertices[i].normal, ter->vertexNormal(v.gridX, v.gridZ));
+        const gxVertex& out = buf->vertices[i];
+        EXPECT_EQ(Vector3(out.nx, out.ny, out.nz), ter->vertexNormal(v.gridX, v.gridZ));
     }
     EXPECT_VEC_NEAR(terrain(CreateTerrain(4))->vertexNormal(2, 2), 0, 1, 0);  // flat
 }

@@ -10,19 +10,19 @@
 class MemoryBufferDevice : public SurfaceBufferDevice {
 public:
     struct Buffer {
-        std::vector<DeviceVertex> vertices;
+        std::vector<gxVertex> vertices;
         std::vector<uint16_t> indices;
     };
     gxVertexBuffer* createBuffer(int vertexCapacity, int triangleCapacity) override {
         ++created;
         return reinterpret_cast<gxVertexBuffer*>(
-            new Buffer{std::vector<DeviceVertex>(vertexCapacity), std::vector<uint16_t>(3 * triangleCapacity)});
+            new Buffer{std::vector<gxVertex>(vertexCapacity), std::vector<uint16_t>(3 * triangleCapacity)});
     }
     void freeBuffer(gxVertexBuffer* buffer) override {
         delete get(buffer);
         ++freed;
     }
-    DeviceVertex* lockVertices(gxVertexBuffer* buffer) override {
+    gxVertex* lockVertices(gxVertexBuffer* buffer) override {
         ++uploads;
         return get(buffer)->vertices.data();
     }

@@ -40,17 +40,23 @@ void writeMenuTexture(const std::string& root) {
     savePicture(root, "gfx/menu/menutex.bmp", img, PicKind::OnBlack);
 }
 
-// Cross-section of the frame: a = 0 at the inner edge (next to the panel), 1 at the outer edge.
+// Cross-section of the frame: a = 0 at the inner edge (next to the panel), 1 at the outer edge. The
+// menus centre the frame on the panel's edge, so the inner half lies over the panel, where texts sit
+// close to the edge (the shop's cash line, the map's buttons, pop-up texts): the innermost 18 % stays
+// clear and the glow line runs about a quarter of the way in, so that it never crosses such a text.
 Color borderProfile(float a) {
-    if (a < 0.12f) {  // inner glow line
-        const float g = std::exp(-sq((a - 0.06f) / 0.035f));
+    if (a < 0.18f) {
+        return withAlpha(PANEL, 0.0f);
+    }
+    if (a < 0.27f) {  // inner glow line
+        const float g = std::exp(-sq((a - 0.225f) / 0.03f));
         return withAlpha(mix(CYAN, CYAN_LIGHT, g), 0.35f + 0.65f * g);
     }
-    if (a < 0.2f) {
+    if (a < 0.32f) {
         return withAlpha(hex(0x0A1220), 0.9f);
     }
     if (a < 0.8f) {  // bevelled metal band, lit from the top left
-        const float t = (a - 0.2f) / 0.6f;
+        const float t = (a - 0.32f) / 0.48f;
         const Color metal = ramp({{0.0f, hex(0x5A6A80)}, {0.35f, hex(0x2A3648)}, {0.85f, hex(0x1A2230)}, {1.0f, hex(0x3A4A60)}}, t);
         return withAlpha(metal, 0.97f);
     }

@@ -423,6 +423,21 @@ TEST_F(Pack, TiledBackdropsAreSeamless) {
     }
 }
 
+// The menus centre the frame strip on the panel's edge, and texts sit up to about a third of the strip
+// inside it (the shop's cash line, the map's buttons): that inner part stays clear (alpha 0), and the
+// strip's inner glow line comes right after it.
+TEST_F(Pack, MenuFrameKeepsItsInnerBandClear) {
+    const Picture p = loadRaw(path("gfx/menu/menuborder.png"));  // left side = inner edge
+    ASSERT_EQ(p.w, 32);
+    const int clear = p.w * 18 / 100;
+    for (int y = 0; y < p.h; ++y) {
+        for (int x = 0; x < clear; ++x) {
+            EXPECT_EQ(p.at(x, y, 3), 0) << x << ", " << y;
+        }
+        EXPECT_GT(p.at(clear + 2, y, 3), 200) << "the inner line at row " << y;
+    }
+}
+
 TEST_F(Pack, FlamesHaveTheNozzleAtTheBottom) {
     for (int n = 0; n <= 10; ++n) {
         const std::string rel = n == 0 ? "gfx/ships/thrust1.bmp" : "gfx/ships/thruster" + std::to_string(n) + ".jpg";
