@@ -5,7 +5,9 @@
 #include "game/flow.h"
 
 #include <cmath>
+#include <cstddef>
 #include <string>
+#include <type_traits>
 
 #include "game/actors.h"
 #include "game/camera.h"
@@ -17,6 +19,7 @@
 #include "game/mission_helpers.h"
 #include "game/missions.h"
 #include "game/ngui.h"
+#include "game/radar.h"
 #include "game/savefiles.h"
 #include "game/sprite_layers.h"
 #include "game/weapons.h"
@@ -132,7 +135,96 @@ bool playerexists() { return player.actor >= 1 && player.actor <= maxactors && p
 
 // [SECTION] Start-up
 
+// Sets every element of a (possibly nested) table back to its initial value.
+template <typename T, std::size_t N>
+void cleartable(T (&table)[N]) {
+    for (T& element : table) {
+        if constexpr (std::is_array_v<T>) {
+            cleartable(element);
+        } else {
+            element = T{};
+        }
+    }
+}
+
+void forgetresources() {
+    // Start-up and the frame loop.
+    vtimer = secondstime = 0;
+    cleartable(gamesounds);
+    cleartable(musics);
+    musicchannel = currentmusic = currentmusicsound = 0;
+    cleartable(fullscreentiles);
+    fullscreentexture = 0;
+    previousms = escapewasdown = skipkeyheld = 0;
+    // Units: their entities, sprites and pivots die with the graphics.
+    cleartable(actors);
+    cleartable(ships);
+    cleartable(actorgraphics);
+    cleartable(thrustertextures);
+    cleartable(hatchtextures);
+    thrusterchannel = shieldtexture = crosshair = actorsloaded = 0;
+    // Camera and backdrop.
+    cameramain = typecamera{};
+    screenmapping = t2di3d{};
+    demoship = 0;
+    cleartable(bkgtex);
+    bkg = bkg2 = bkg3 = bkg2tex = bkg2tex2 = bkg3tex = bkg3tex2 = 0;
+    // Effects, shots, layers and backdrop objects.
+    cleartable(explosions);
+    cleartable(particletypes);
+    cleartable(shotflashes);
+    cleartable(shotflashtex);
+    cleartable(bonuses);
+    cleartable(bonusgraphics);
+    cleartable(scoreflyups);
+    cleartable(scoreflyupobjects);
+    currentflash = particlesloaded = 0;
+    cleartable(weaponshots);
+    cleartable(actormounts);
+    cleartable(turrettextures);
+    cleartable(sndweapon);
+    cleartable(sndbonus);
+    deletesprites();
+    cleartable(bkgobjecttex);
+    cleartable(bkgobjects);
+    cleartable(debris);
+    // GUI, HUD, menus and their pictures.
+    gui_objects = {};
+    gui_sprites = {};
+    gui_texts = {};
+    gui_fonts = {};
+    gui_camera = gui_current_brush = gui_current_font = 0;
+    gui_camera_position_x = gui_camera_position_y = gui_camera_position_z = 65535.0f;
+    cleartable(nguiquads);
+    font_main = brushmain = brushred = brushgreen = brushblue = brushyellow = allbartex = 0;
+    gui_whiteout = gui_blackout = 0;
+    cleartable(radarpings);
+    cleartable(radarblipstate);
+    cleartable(gui_radarblips);
+    cleartable(radartextures);
+    for (int* object : {&gui_hudgraphicradar, &gui_damageindicator, &gui_playerscore, &gui_playercash, &gui_lifebar,
+                        &gui_chargebar, &gui_doublefire, &gui_rapidfire, &gui_invulnerability, &gui_hudbox2,
+                        &gui_hudbox, &gui_mission, &gui_speechtext, &gui_speechname, &gui_speechbox, &gui_skiptext,
+                        &gui_narrationtext, &gui_fpstext, &gui_gamestatustext}) {
+        *object = 0;
+    }
+    cleartable(menus);
+    cleartable(menutextures);
+    menupaneltexture = menupointertexture = menumouse = lastmenusound = 0;
+    // The last run's mission, fades and messages: a new run starts with none under way.
+    currentmission = missionpart = premissionpart = missionwin = missioncutscene = endplaymission = 0;
+    missiontime = endmissiontime = 0.0f;
+    skippingintro = skipvalid = endingplayed = 0;
+    blackoutalpha = 0.0f;
+    blackoutdirection = fadingout = fadeloop = 0;
+    speechmessagetext.clear();
+    narrationmessagetext.clear();
+    messagespeechtime = messagenarrationtime = scrolltexttimer = lifebarvalue = 0.0f;
+    lettersup = skiptext = 0;
+}
+
 void startgame() {
+    forgetresources();
     zk::HidePointer();
     menudefinitions();
     loadmissionnames();

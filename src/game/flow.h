@@ -129,6 +129,10 @@ inline int fadeloop = 0;           // > 0 while fadeout2 or fadein2 runs its pri
 // [SECTION] Routines
 
 void startgame();  // the start-up sequence of the main program, up to the first `gameloop` frame
+// Forgets every texture, entity, brush, font, sound, channel and timer handle the tables keep: the end of a
+// program run frees them with its graphics and audio, so a later start in the same process loads its own.
+// The last run's mission, fade and message state goes too.
+void forgetresources();
 void gameloop();   // endless frame loop; never returns (the runtime's end request unwinds it)
 void playframe();  // step 1 of a frame: the play frame (also run inside fades)
 void framelimitinit(float fps);

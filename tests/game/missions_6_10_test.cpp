@@ -134,7 +134,7 @@ void mission7lost() {
     skipto(3);
     destroyunit(ufship2);
     untilend(5);
-    checkended(0, "Moon Station Copernicus: We lost the UFS Artemis!");
+    checkended(0, "Copernicus Station: We lost the UFS Artemis!");
     start(7);
     skipto(4);
     destroyunit(ufship3);

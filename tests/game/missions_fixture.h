@@ -68,6 +68,7 @@ inline const char* runinfolder(gxHost* host, void (*entry)()) {
 // loaded resource. The caller then gives the player a profile.
 inline void quickstart() {
     using namespace game;
+    forgetresources();
     menudefinitions();
     loadmissionnames();
     zk::Graphics3D(800, 600, 0, 2);

@@ -129,7 +129,7 @@ void mission7_runtime() {
             break;
         case intro2:
             if (missiontime > introline) {
-                speechmessage("Moon Station Copernicus", "Mayday, mayday! Voziro fighters everywhere!");
+                speechmessage("Copernicus Station", "Mayday, mayday! Voziro fighters everywhere!");
                 movecameratoplayer(200);
                 gotostep(engage);
             }
@@ -148,7 +148,7 @@ void mission7_runtime() {
             if (missiontime > bomberdelay) {
                 spawner3->left = bomberwave.count;
                 makeradarping((bomberwave.x1 + bomberwave.x2) / 2, (bomberwave.y1 + bomberwave.y2) / 2);
-                speechmessage("Moon Station Copernicus", "Bombers inbound from the right! Our shields won't take it!");
+                speechmessage("Copernicus Station", "Bombers inbound from the right! Our shields won't take it!");
                 gotostep(destroyers);
             }
             break;
@@ -183,7 +183,7 @@ void mission7_runtime() {
     }
     if (missionpart < won) {
         if (unitlost(ufship2)) {
-            speechmessage("Moon Station Copernicus", "We lost the UFS Artemis!");
+            speechmessage("Copernicus Station", "We lost the UFS Artemis!");
             endmission(0);
             gotostep(lost);
         } else if (unitlost(ufship3)) {

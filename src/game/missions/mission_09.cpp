@@ -35,7 +35,7 @@ constexpr int convoytypes[] = {uftransport, uftransport, uftransport, uftranspor
 constexpr placement beamship{-600, 500};  // voziroship1
 constexpr placement attackers[] = {{-700, -350}, {-800, 350}, {-1300, 450}, {-1350, -450}, {-1000, -600}};
 // The player and the UFS Ajax (ufship1) arrive from the left edge.
-constexpr placement playerstart{-2100, -200};
+constexpr placement playerstart{-2050, -200};  // inside the camera's range, so the opening pan runs
 constexpr placement ajax{-2150, 250};
 constexpr placement ajaxwing[] = {{-2250, 450}, {-2250, 50}};  // two UFFighters with the Ajax
 

@@ -105,7 +105,9 @@ void setup_mission11() {
 
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
-    movecamera(0.0f, 0.0f, 1.0f);
+    // The first line names the outpost: the camera pans to it at once.
+    movecamera(outpost.x, outpost.y, panticks);
+    makeradarping(outpost.x, outpost.y);
     narrationmessage(briefing[0]);
     makebkgobject(3, -600.0f, 1500.0f, 4000.0f, 900.0f, 900.0f);  // the planet the outpost guards
     makebkgobject(8, 700.0f, -400.0f, 1500.0f, 80.0f, 80.0f);     // wreckage of earlier supply runs
@@ -115,10 +117,8 @@ void setup_mission11() {
 
 void mission11_runtime() {
     switch (missionpart) {
-        case 0:  // pan to the besieged outpost
+        case 0:  // the besieged outpost speaks
             if (missiontime > introstep) {
-                movecamera(outpost.x, outpost.y, panticks);
-                makeradarping(outpost.x, outpost.y);
                 speechmessage("Apocalypse Outpost",
                               "Three capital ships sit right on our doorstep. We can't get a thing through.");
                 nextstep(1);

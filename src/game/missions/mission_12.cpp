@@ -24,9 +24,10 @@ struct castunit {
 
 constexpr int hammerkind = 1;  // the player flies the UFS Hammer
 constexpr castunit playerstart{45, 0.0f, -1700.0f, 0.0f};
-constexpr castunit outpost{31, 0.0f, -2200.0f, 0.0f};      // Apocalypse Outpost, behind the fleet
-constexpr castunit predator{23, -500.0f, -1900.0f, 0.0f};  // UFS Predator (UFFrigate), ufship2
-constexpr castunit battleaxe{24, 500.0f, -2000.0f, 0.0f};  // HMS-Battleaxe (UFBattleCrusier), ufship3
+constexpr castunit outpost{31, 0.0f, -2200.0f, 0.0f};  // Apocalypse Outpost, behind the fleet
+// The two capital ships flank the Hammer close enough to be on screen with it, clear of the HUD's corners.
+constexpr castunit predator{23, -300.0f, -1800.0f, 0.0f};  // UFS Predator (UFFrigate), ufship2
+constexpr castunit battleaxe{24, 300.0f, -1850.0f, 0.0f};  // HMS-Battleaxe (UFBattleCrusier), ufship3
 // VoziroCarriers: the first pair in the north, the second pair jumps in on the flanks at step 4.
 constexpr std::array<castunit, 4> carriers{{
     {38, -700.0f, 1500.0f, 180.0f},

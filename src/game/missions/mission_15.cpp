@@ -141,7 +141,9 @@ void setup_mission15() {
 
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
-    movecamera(0.0f, 0.0f, 1.0f);
+    // The first line names the cruiser: the camera pans to it at once.
+    movecamera(cruiser.x, cruiser.y, panticks);
+    makeradarping(cruiser.x, cruiser.y);
     narrationmessage(briefing[0]);
     makebkgobject(4, 900.0f, 1500.0f, 4000.0f, 800.0f, 800.0f);
     startmusic(1);
@@ -152,8 +154,6 @@ void mission15_runtime() {
     switch (missionpart) {
         case 0:  // the cruiser and its escort
             if (missiontime > introstep) {
-                movecamera(cruiser.x, cruiser.y, panticks);
-                makeradarping(cruiser.x, cruiser.y);
                 narrationmessage(briefing[1]);
                 nextstep(1);
             }

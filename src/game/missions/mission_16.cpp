@@ -115,7 +115,7 @@ void setup_mission16() {
 
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
-    movecamera(0.0f, 0.0f, 1.0f);
+    movecamera(playerstart.x, playerstart.y, 1.0f);  // the first line is about the captured cruiser itself
     narrationmessage(briefing[0]);
     makebkgobject(6, -1000.0f, 1800.0f, 4000.0f, 900.0f, 900.0f);
     makebkgobject(11, 900.0f, -600.0f, 1500.0f, 80.0f, 80.0f);
@@ -153,7 +153,7 @@ void mission16_runtime() {
                 disguiseoff = 1;
                 spawner1->left = alarmcount;
                 makeradarping(station.x, station.y);
-                speechmessage("Voziro Radar Station", "Traitor! All ships, destroy that cruiser!");
+                speechmessage("Voziro Radar", "Traitor! All ships, destroy that cruiser!");
                 startmusic(3);
                 nextstep(4);
             }

@@ -176,7 +176,9 @@ void setup_mission19() {
 
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
-    movecamera(0, -1000, 1);
+    // The first lines show what they name: the factory, then its mine field and guard.
+    movecamera(factory.x, factory.y - 100, panticks);  // the factory whole, below the title
+    makeradarping(factory.x, factory.y);
     narrationmessage(briefing[0]);
     makebkgobject(planet, planetx, planety, planetz, planetsize, planetsize);
     startmusic(1);
@@ -187,8 +189,7 @@ void mission19_runtime() {
     switch (missionpart) {
         case intro1:
             if (missiontime > introline) {
-                movecamera(factory.x, factory.y - 300, panticks);
-                makeradarping(factory.x, factory.y);
+                movecamera(0, (minerow1y + minerow2y) / 2, panticks);
                 narrationmessage(briefing[1]);
                 gotostep(intro2);
             }

@@ -140,8 +140,8 @@ void setup_mission21() {
 
     cameramain.x = playerstart.x;
     cameramain.y = 0;
-    movecamera(chasers[0].x, 0, panticks);
-    makeradarping(chasers[0].x, chasers[0].y);
+    // The lines show what they name: the convoy with its data, then the fighters chasing it.
+    movecamera(convoyships[1].x, convoyships[1].y, panticks);
     narrationmessage(briefing[0]);
     makebkgobject(moon, moonx, moony, moonz, moonsize, moonsize);
     startmusic(1);
@@ -157,7 +157,8 @@ void mission21_runtime() {
         case intro1:
             if (missiontime > introline) {
                 narrationmessage(briefing[1]);
-                movecamera(convoyships[1].x, convoyships[1].y, panticks);
+                movecamera(chasers[0].x, 0, panticks);
+                makeradarping(chasers[0].x, chasers[0].y);
                 gotostep(intro2);
             }
             break;

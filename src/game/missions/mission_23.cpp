@@ -29,8 +29,9 @@ struct castunit {
     float x, y, heading;
 };
 
-constexpr castunit battlecruiser{vozirobattlecruiser, -900, 1700, 170};  // voziroship1
-constexpr castunit carrier{vozirocarrier, 900, 1900, -170};              // voziroship2
+// The two capital ships side by side, both on screen when the opening pan reaches them.
+constexpr castunit battlecruiser{vozirobattlecruiser, -320, 1700, 170};  // voziroship1
+constexpr castunit carrier{vozirocarrier, 320, 1900, -170};              // voziroship2
 constexpr castunit cannon{ufbattlecruiser, 0, -1500, 0};                 // HMS Cannon, ufship1
 constexpr castunit playerstart{1, 0, -1900, 0};
 constexpr std::array<castunit, 2> wing{{{uffighter, -300, -1800, 0}, {uffighter, 300, -1800, 0}}};

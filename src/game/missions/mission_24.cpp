@@ -161,7 +161,9 @@ void setup_mission24() {
 
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
-    movecamera(-600, -400, 1);
+    // The first line names the cruiser and its transports: the camera pans to them at once.
+    movecamera(cruiser.x, cruiser.y, panticks);
+    makeradarping(cruiser.x, cruiser.y);
     narrationmessage(briefing[0]);
     makebkgobject(planet, planetx, planety, planetz, planetsize, planetsize);
     startmusic(2);
@@ -185,8 +187,6 @@ void mission24_runtime() {
     switch (missionpart) {
         case intro1:
             if (missiontime > introline) {
-                movecamera(cruiser.x, cruiser.y, panticks);
-                makeradarping(cruiser.x, cruiser.y);
                 narrationmessage(briefing[1]);
                 gotostep(intro2);
             }

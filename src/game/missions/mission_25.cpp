@@ -149,7 +149,9 @@ void setup_mission25() {
 
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
-    movecamera(playerstart.x, playerstart.y, 1);
+    // The lines show what they name: the capital ships, then the far right where the trap waits.
+    movecamera(capitals[0].x, capitals[0].y, panticks);
+    makeradarping(capitals[0].x, capitals[0].y);
     narrationmessage(briefing[0]);
     makebkgobject(planet, planetx, planety, planetz, planetsize, planetsize);
     startmusic(2);
@@ -160,16 +162,14 @@ void mission25_runtime() {
     switch (missionpart) {
         case intro1:
             if (missiontime > introline) {
-                movecamera(capitals[0].x, capitals[0].y, panticks);
-                makeradarping(capitals[0].x, capitals[0].y);
+                movecamera(lurepointx, lurepointy, panticks * 2);
+                makeradarping(lurepointx, lurepointy);
                 narrationmessage(briefing[1]);
                 gotostep(intro2);
             }
             break;
         case intro2:
             if (missiontime > introline) {
-                movecamera(lurepointx, lurepointy, panticks * 2);
-                makeradarping(lurepointx, lurepointy);
                 narrationmessage(briefing[2]);
                 gotostep(arrival);
             }

@@ -27,10 +27,11 @@ struct castunit {
     float x, y, heading;
 };
 
-// The player and the UFS Oblivion (ufship1) with two fighters, parked below until step 2.
+// The player and the UFS Oblivion (ufship1) with two fighters, parked below until step 2: the Oblivion
+// close on the player's right, where the screen shows it once the camera is back on the player.
 constexpr castunit playerstart{-300, -2200, 0};
-constexpr castunit oblivion{200, -2400, 0};
-constexpr std::array<castunit, 2> alphawing{{{-500, -2300, 0}, {-100, -2350, 0}}};
+constexpr castunit oblivion{-50, -2150, 0};
+constexpr std::array<castunit, 2> alphawing{{{-550, -2300, 0}, {-450, -2400, 0}}};
 // The arms factories (voziro5): two stations high in the field.
 constexpr std::array<castunit, 2> factories{{{-900, 1900, 0}, {900, 2000, 0}}};
 // Their guard: a frigate (voziro2) between them, fighters (voziro1, spawner 1) launched from them.
@@ -73,7 +74,7 @@ void setup_mission30() {
                            fightermaxalive, 0);
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
-    movecamera(0, factories[0].y, panticks);
+    movecamera(factories[0].x, factories[0].y, panticks);  // the left factory, the right one off screen
     makeradarping(factories[0].x, factories[0].y);
     makeradarping(factories[1].x, factories[1].y);
     narrationmessage("UFS Oblivion repaired successfully. Can now use it's firepower.");
@@ -94,12 +95,13 @@ void mission30_runtime() {
         case 1:
             if (missiontime > briefingticks) {
                 narrationmessage("UFS Oblivion must survive.");
-                movecameratoplayer(panticks);
+                movecamera(oblivion.x, oblivion.y, panticks);
                 gotostep(2);
             }
             break;
         case 2:  // the strike group warps in
             if (missiontime > briefingticks) {
+                movecameratoplayer(panticks);
                 arriveplayer();
                 for (int i = 1; i <= maxactors; ++i) {
                     if (actors[i].parked == 1 && ships[i].group == friend1) {

@@ -30,9 +30,8 @@ constexpr std::array<castunit, 4> bombers{{{-2150, -100, 90}, {-2150, -500, 90},
 // The battleship (voziroship1, voziro1) patrolling between two points on the right.
 constexpr castunit battleship{900, 1200, 180};
 constexpr float patrolax = 900, patrolay = 1200, patrolbx = 900, patrolby = -1200;
-constexpr float patrolturn = 200;
-constexpr float patrolshieldshare = 0.25f;  // the part of its shield it can raise while on patrol  // it turns for the
-                                            // other end this close to a patrol point
+constexpr float patrolturn = 200;           // it turns for the other end this close to a patrol point
+constexpr float patrolshieldshare = 0.25f;  // the part of its shield it can raise while on patrol
 // Its fighter screen (voziro2, spawner 1), launched around it.
 constexpr float screenhalf = 400;
 constexpr float screeninterval = 200;

@@ -21,9 +21,10 @@ namespace {
 constexpr int uffighter = 3, ufadvancedfighter = 29, vozirocontainer = 42, voziroadvancedfighter = 19,
               vozirostation = 32, vozirofrigate = 34;
 
-// The player and two UF Advanced Fighters (friend1), parked below until step 2.
-constexpr float playerx = 0, playery = -2300, playerheading = 0;
-constexpr float wingx = 250, wingy = -2400;
+// The player and two UF Advanced Fighters (friend1), parked below until step 2; the camera starts on the
+// player, inside its range (beyond it the clamp would cancel the opening pan).
+constexpr float playerx = 0, playery = -2150, playerheading = 0;
+constexpr float wingx = 250, wingy = -2250;
 // The depot: nine containers (voziro1) in a 3 x 3 block, the station (voziro3) behind them.
 constexpr int containerrows = 3, containercolumns = 3, containercount = containerrows * containercolumns;
 constexpr float containerx = -450, containery = 600, containerstep = 450;

@@ -112,6 +112,10 @@ void mission41_runtime() {
         case 5:
             if (missiontime > 200) {
                 narrationmessage("The Earth has been destroyed.");
+                if (unitalive(voziroship1)) {
+                    // Where the Earth was there is nothing left to show: the line plays over its destroyer.
+                    movecamera(actors[voziroship1].x, actors[voziroship1].y, 200);
+                }
                 nextstep(6);
             }
             break;

@@ -52,12 +52,13 @@ constexpr std::array<castunit, 3> strikeforce{{
 }};
 constexpr float flightgoalx = 3000;  // the flights head this far right
 constexpr float camerafollow = 700;  // the camera stays this far behind the fighters' lead
+constexpr float bomberwait = 350;    // the camera waits this far ahead of the bombers' lead
 
 constexpr float lineticks = 300;  // each narration line stays this long
 constexpr float lastticks = 400;  // the last line stays longer
 constexpr float panticks = 150;
-constexpr int strikeline = 2;     // the strike force arrives with this line
-constexpr int jumpline = 5;       // and everyone jumps away with this one
+constexpr int strikeline = 2;  // the strike force arrives with this line
+constexpr int jumpline = 5;    // and everyone jumps away with this one
 
 const char* const lines[] = {
     "We have developed our own Advanced Fighter and Heavy Bomber with captured technology.",
@@ -103,12 +104,11 @@ void setup_mission43() {
     missioncutscene = 1;
     friend1 = makemissiongroup();
     for (size_t n = 0; n < fighters.size(); ++n) {
-        fighterunits[n] = makeship2(fighters[n].x, fighters[n].y, fighters[n].heading, fighters[n].type, friend1, 0,
-                                    1, 0);
+        fighterunits[n] =
+            makeship2(fighters[n].x, fighters[n].y, fighters[n].heading, fighters[n].type, friend1, 0, 1, 0);
     }
     for (size_t n = 0; n < bombers.size(); ++n) {
-        bomberunits[n] =
-            makeship2(bombers[n].x, bombers[n].y, bombers[n].heading, bombers[n].type, friend1, 0, 1, 0);
+        bomberunits[n] = makeship2(bombers[n].x, bombers[n].y, bombers[n].heading, bombers[n].type, friend1, 0, 1, 0);
     }
     strikeunits = {};
     playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
@@ -137,7 +137,10 @@ void mission43_runtime() {
             const int next = n + 1;
             narrationmessage(lines[next]);
             if (next == 1) {
-                movecamera(bombers[0].x + 1500, bombers[0].y, panticks * 2);  // the bombers pass
+                // The heavy bombers are slow: the camera waits just ahead of them, and they cross the screen
+                // while the line stays (further ahead, they never reached the camera and the line played over
+                // empty space).
+                movecamera(bombers[0].x + bomberwait, bombers[1].y, panticks * 2);
             } else if (next == strikeline) {
                 for (size_t k = 0; k < strikeforce.size(); ++k) {
                     const castunit& c = strikeforce[k];
@@ -147,6 +150,7 @@ void mission43_runtime() {
                 movecamera(strikeforce[0].x, strikeforce[0].y, panticks);
             } else if (next == jumpline) {
                 jumpaway();
+                movecamera(playerstart.x, playerstart.y, panticks);  // "Good luck Verozer!" over the player's ship
             }
             gotostep(next);
         } else {

@@ -33,7 +33,8 @@ constexpr placement fleeing[] = {{-500, 700, 0, vozirocruiser},
                                  {1000, 500, 0, vozirofrigate},
                                  {0, 1300, 0, vozirodestroyer}};
 constexpr int fleeingcount = 5;
-constexpr float battered = 0.3f;  // the fleeing ships' hull share
+constexpr placement victorsview{0, -850, 0, 0};  // the camera's view of the victors once the Voziro are gone
+constexpr float battered = 0.3f;                 // the fleeing ships' hull share
 
 // Backdrop: the blue sky of the battle, its planet.
 constexpr int skybox = 1;
@@ -104,6 +105,10 @@ void mission45_runtime() {
                 missiontime = 0;
                 if (const char* next = lineat(lines, lineshown)) {
                     narrationmessage(next);
+                    if (lineshown == 1) {
+                        // The Voziro are jumping out of sight: the rest plays over the victorious fleet.
+                        movecamera(victorsview.x, victorsview.y, panticks);
+                    }
                     ++lineshown;
                 } else {
                     gotostep(ended);
