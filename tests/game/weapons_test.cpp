@@ -104,7 +104,7 @@ TEST_F(WeaponsTest, AHomingRocketKeepsItsTargetWhileItLives) {
 TEST_F(WeaponsTest, ThePlayersSideGunsAlternateAndDoubleFireAddsTheCentreGun) {
     player.actor = 1;
     player.gunstate = 2;
-    scriptautopilot = 1;  // both buttons held
+    scriptautopilot = 1;  // the guns fire by themselves
     actortype& a = placeunit(1, 0, 0, 1, 2, 23, 10, 9);
     a.type = 1;
     setupactormounts(1, 1);
