@@ -235,9 +235,10 @@ inline bool autopilotwin(int mission, int budgetframes) {
                 const int t = game::autopilottarget;
                 const auto& a = game::actors[p];
                 std::printf(
-                    "  frame %d step %d kills %d ship (%.0f, %.0f) hull %.0f, objective %d (%.0f, %.0f) shield %.0f "
+                    "  frame %d step %d kills %d transports %d ship (%.0f, %.0f) hull %.0f, objective %d (%.0f, %.0f) "
+                    "shield %.0f "
                     "hull %.0f\n",
-                    used, game::missionpart, game::kills, a.x, a.y, game::scriptshadowhull, t,
+                    used, game::missionpart, game::kills, game::transportsleft, a.x, a.y, game::scriptshadowhull, t,
                     t > 0 ? game::actors[t].x : 0.0f, t > 0 ? game::actors[t].y : 0.0f, t > 0 ? ships[t].shield : 0.0f,
                     t > 0 ? ships[t].hull : 0.0f);
             }
