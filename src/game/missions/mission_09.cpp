@@ -204,10 +204,8 @@ void mission9_runtime() {
         case rearattack:
             if (missiontime > rearattackdelay) {
                 spawner2->left = fighterwave.count;
-                voziroship2 = makeship2(destroyer.x, destroyer.y, 45, vozirodestroyer, voziro3, 0, 1, 0);
-                warpin(voziroship2);
-                makeradarping(destroyer.x, destroyer.y);
-                speechmessage("UFS Ajax", "A Voziro destroyer behind us! I'll turn and hold it off.");
+                voziroship2 = warpinannounced(destroyer.x, destroyer.y, 45, vozirodestroyer, voziro3, "UFS Ajax",
+                                              "A Voziro destroyer behind us! I'll turn and hold it off.");
                 gotostep(lastleg);
             }
             break;
@@ -219,10 +217,7 @@ void mission9_runtime() {
             }
             break;
         case toomanylost:
-            if (missiontime > defeatticks) {
-                endmission(0);
-                gotostep(toomanylost + 1);
-            }
+            losesafter(defeatticks);
             break;
         default:
             break;

@@ -193,11 +193,7 @@ void mission22_runtime() {
         case arrival:
             if (missiontime > introline) {
                 arriveplayer();
-                for (int i = 1; i <= maxactors; ++i) {
-                    if (actors[i].inuse && actors[i].parked && ships[i].group == friend2) {
-                        unparkwarp(i);
-                    }
-                }
+                unparkgroup(friend2);
                 spawner1->left = bombertotal;
                 spawner2->left = escortcount;
                 makeradarping(bomberx1, 0);

@@ -205,11 +205,7 @@ void mission24_runtime() {
         case arrival:
             if (missiontime > introline) {
                 arriveplayer();
-                for (int i = 1; i <= maxactors; ++i) {
-                    if (actors[i].inuse && actors[i].parked && ships[i].group == friend1) {
-                        unparkwarp(i);
-                    }
-                }
+                unparkgroup(friend1);
                 speechmessage("Alpha 2", "Clock's running. Hit the transports first or its shields keep coming back!");
                 startmusic(3);
                 gotostep(clock);

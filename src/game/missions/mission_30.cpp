@@ -101,11 +101,7 @@ void mission30_runtime() {
         case 2:  // the strike group warps in
             if (missiontime > briefingticks) {
                 arriveplayer();
-                for (int i = 1; i <= maxactors; ++i) {
-                    if (actors[i].parked == 1 && ships[i].group == friend1) {
-                        unparkwarp(i);
-                    }
-                }
+                unparkgroup(friend1);
                 speechmessage("UFS Oblivion", "Oblivion standing by. It feels good to have engines again.");
                 gotostep(3);
             }
