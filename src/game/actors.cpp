@@ -1080,8 +1080,8 @@ void doshiphealth(ship& s, actortype& a, int) {
 void doshipdamage(ship& s, actortype& a, int i) {
     const bool isp = isplayer(i);
     if (isp && scriptinvulnerable) {
-        // The hit goes to the tally of a mortal ship, not to this one.
-        const float hit = 5000 - a.health;
+        // The hit goes to the tally of a mortal ship, not to this one (counted as the player's hits are below).
+        const float hit = a.health < 4950 ? 100 : 5000 - a.health;
         if (hit > 0 && scriptshadowshield > 0) {
             scriptshadowshield -= hit;
             if (scriptshadowshield <= 0) {
