@@ -247,6 +247,18 @@ inline bool autopilotwin(int mission, int budgetframes) {
         budgetframes);
     game::scriptautopilot = 0;
     game::scriptinvulnerable = 0;
+    // The margin of the units on the player's side: how many are left and the hull share of the weakest.
+    int friends = 0;
+    float weakest = 1;
+    for (int i = 1; i <= game::maxactors; ++i) {
+        if (i != p && game::actors[i].inuse && ships[i].active && ships[i].hull > 0 && game::actors[i].faction == 1 &&
+            ships[i].maxhull > 0) {
+            ++friends;
+            weakest = std::min(weakest, ships[i].hull / ships[i].maxhull);
+        }
+    }
+    std::printf("autopilot: mission %d side: %d units left, the weakest at %.0f %% hull\n", mission, friends,
+                weakest * 100);
     std::printf(
         "autopilot: mission %d %s after %d frames (%d ticks, %.1f minutes of game time), step %d, kills %d, "
         "hull left %.0f of %.0f\n",
