@@ -9,7 +9,8 @@ PACKAGES=(
     libfreeimage-dev
     libopenal-dev libsndfile1-dev libvorbis-dev libxmp-dev libfluidsynth-dev fluid-soundfont-gm
     libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
-    libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+    libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+    libxkbcommon-dev xkb-data
     libenet-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth binutils xdg-utils

@@ -3,6 +3,8 @@
 #include <AL/al.h>
 #include <AL/alext.h>
 
+#include <algorithm>
+
 #include "audio/sound_system_local.h"
 
 std::unique_ptr<gxMusicChannel> gxMusicChannel::create(gxAudioDevice* device, std::unique_ptr<gxMusicDecoder> decoder,
@@ -50,6 +52,7 @@ void gxMusicChannel::startLocked() {
     stopLocked();
     decoder_->rewind();
     decoderDone_ = false;
+    framesPlayed_ = 0;
     if (!song_) {
         volume_ = 255;
         alSourcef(source_, AL_PITCH, 1.0f);
@@ -93,7 +96,17 @@ bool gxMusicChannel::fillLocked(unsigned buffer) {
     }
     alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, scratch_.data(),
                  n * channels * static_cast<int>(sizeof(int16_t)), decoder_->rate());
+    bufferFrames_[bufferIndex(buffer)] = n;
     return true;
+}
+
+int gxMusicChannel::bufferIndex(unsigned buffer) const {
+    for (int i = 0; i < BUFFER_COUNT; ++i) {
+        if (buffers_[i] == buffer) {
+            return i;
+        }
+    }
+    return 0;
 }
 
 void gxMusicChannel::service() {
@@ -107,6 +120,7 @@ void gxMusicChannel::service() {
         ALuint b = 0;
         alSourceUnqueueBuffers(source_, 1, &b);
         idle_.push_back(b);
+        framesPlayed_ += bufferFrames_[bufferIndex(b)];
     }
     while (!idle_.empty() && !decoderDone_) {
         const ALuint b = idle_.back();
@@ -190,4 +204,25 @@ void gxMusicChannel::setPan(float pan) {
     if (!song_ && active_) {
         applySourcePan(source_, decoder_->channels() == 2, panFromUnits(soundPanUnits(pan)));
     }
+}
+
+double gxMusicChannel::playedSeconds() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int64_t frames = framesPlayed_;
+    ALint state = AL_INITIAL;
+    alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING || state == AL_PAUSED) {
+        ALint offset = 0;  // from the start of the first buffer still queued
+        alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+        frames += offset;
+    } else if (state == AL_STOPPED) {
+        // Played to the end: every buffer still queued was heard.
+        for (int i = 0; i < BUFFER_COUNT; ++i) {
+            if (std::find(idle_.begin(), idle_.end(), buffers_[i]) == idle_.end()) {
+                frames += bufferFrames_[i];
+            }
+        }
+    }
+    drainALError("reading a music position");
+    return static_cast<double>(frames) / static_cast<double>(decoder_->rate());
 }

@@ -66,6 +66,40 @@ int soundPanUnits(float pan) {
     return truncateToInt((pan + 1.0f) * 127.5f);
 }
 
+// A movie's sound: a music channel of its own, held by the track. The system detaches its live
+// tracks as it closes, so a track never outlives the device it plays on.
+class gxSoundSystem::Track final : public gxSoundTrack {
+public:
+    Track(gxSoundSystem* system, std::unique_ptr<gxMusicChannel> channel)
+        : system_(system), channel_(std::move(channel)) {
+        system_->tracks_.push_back(this);
+    }
+    ~Track() override { detach(); }
+    double playedSeconds() override {
+        if (channel_) {
+            lastSeconds_ = std::max(lastSeconds_, channel_->playedSeconds());
+        }
+        return lastSeconds_;
+    }
+    bool playing() override { return channel_ && channel_->playing(); }
+    // Stops the sound and lets go of the system.
+    void detach() {
+        if (!system_) {
+            return;
+        }
+        playedSeconds();
+        channel_.reset();
+        auto& tracks = system_->tracks_;
+        tracks.erase(std::remove(tracks.begin(), tracks.end(), this), tracks.end());
+        system_ = nullptr;
+    }
+
+private:
+    gxSoundSystem* system_;
+    std::unique_ptr<gxMusicChannel> channel_;
+    double lastSeconds_ = 0.0;
+};
+
 // [SECTION] Creation and destruction
 
 gxSoundSystem* gxSoundSystem::create(gxAudioOutput output) {
@@ -77,6 +111,7 @@ gxSoundSystem* gxSoundSystem::create(gxAudioOutput output) {
         return nullptr;
     }
     currentSystem = new gxSoundSystem(std::move(device));
+    setSoundTrackOpener([](const std::string& file) { return currentSystem->playSoundTrack(file); });
     return currentSystem;
 }
 
@@ -91,12 +126,16 @@ gxSoundSystem::gxSoundSystem(std::unique_ptr<gxAudioDevice> device) : device_(st
 
 void gxSoundSystem::destroy(gxSoundSystem* system) {
     if (system && system == currentSystem) {
+        setSoundTrackOpener(nullptr);
         delete system;
         currentSystem = nullptr;
     }
 }
 
 gxSoundSystem::~gxSoundSystem() {
+    while (!tracks_.empty()) {
+        tracks_.back()->detach();
+    }
     while (!channels_.empty()) {   // last made, first destroyed
         channels_.pop_back();
     }
@@ -285,6 +324,11 @@ gxSoundChannel* gxSoundSystem::playMusic(const char* file) {
             decoder = openMidiDecoder(file, midiSynth());
         }
     }
+    // What neither libsndfile nor the song players read, FFmpeg may (WMA/ASF, AAC); raw streams
+    // have no header to tell their format by.
+    if (!decoder && name.find(".raw") == std::string::npos) {
+        decoder = openMediaDecoder(file);
+    }
     if (!decoder) {
         return nullptr;
     }
@@ -296,6 +340,18 @@ gxSoundChannel* gxSoundSystem::playMusic(const char* file) {
     addChannel(std::move(channel));
     musicCache_[name] = result;
     return result;
+}
+
+std::unique_ptr<gxSoundTrack> gxSoundSystem::playSoundTrack(const std::string& file) {
+    std::unique_ptr<gxMusicDecoder> decoder = openMediaDecoder(file.c_str());
+    if (!decoder) {
+        return nullptr;
+    }
+    std::unique_ptr<gxMusicChannel> channel = gxMusicChannel::create(device_.get(), std::move(decoder), false);
+    if (!channel) {
+        return nullptr;
+    }
+    return std::make_unique<Track>(this, std::move(channel));
 }
 
 gxSoundChannel* gxSoundSystem::playCDTrack(int track, int mode) {

@@ -13,8 +13,11 @@
 // - Frequencies of 0 or below are ignored (the channel keeps its rate).
 // - Music: Ogg Vorbis, WAV, MP3, FLAC and the other formats of libsndfile stream; songs are tracker
 //   modules (.mod, .xm, .s3m, .it and everything else libxmp reads) and MIDI files (FluidSynth with
-//   Debian's General MIDI soundfont; one MIDI song sounds at a time). WMA/ASF and raw streams do not
-//   open. Streams and songs play once; a song ends where it would start over.
+//   Debian's General MIDI soundfont; one MIDI song sounds at a time). Music that none of these reads
+//   (WMA/ASF, AAC, MP4) plays the first audio stream FFmpeg finds in it; raw streams do not open.
+//   Streams and songs play once; a song ends where it would start over.
+// - Movies: the display's movies play their first audio stream through playSoundTrack(), installed
+//   as the host's sound track opener while the system exists.
 // - CD audio: there is no drive. The CD channel exists, keeps the requested track and mode, always
 //   reports playing, and no track ever sounds.
 //
@@ -30,6 +33,7 @@
 
 #include "audio/sound_channel.h"
 #include "audio/sound_sample.h"
+#include "host/sound_track.h"
 
 class gxAudioDevice;
 class gxMidiSynth;
@@ -69,6 +73,10 @@ public:
     gxSoundChannel* playMusic(const char* file);
     // Stops the CD channel, sets its play mode (2 looped, 3 continuous, else once), plays the track.
     gxSoundChannel* playCDTrack(int track, int mode);
+    // The first audio stream of a media file, playing once from now on a channel of its own that no
+    // program sees. Null when the file has no stream that can be played. A track outliving the system
+    // falls silent and reports not playing.
+    std::unique_ptr<gxSoundTrack> playSoundTrack(const std::string& file);
 
     // [SECTION] Channels
     int channelHandle(const gxSoundChannel* channel) const;   // 0 for null
@@ -100,6 +108,8 @@ private:
     void addChannel(std::unique_ptr<gxSoundChannel> channel);
     gxMidiSynth* midiSynth();
 
+    class Track;
+
     struct SoundSlot {
         std::unique_ptr<gxSoundSample> sound;
         uint16_t generation = 1;
@@ -115,5 +125,6 @@ private:
     gxCDChannel* cd_ = nullptr;
     gxMidiSynth* midi_ = nullptr;                             // made at the first MIDI song
     bool midiTried_ = false;
+    std::vector<Track*> tracks_;                               // sound tracks handed out and still alive
     uint32_t serial_ = 0;                                      // tells handles of earlier systems apart
 };

@@ -50,6 +50,8 @@ public:
 };
 std::unique_ptr<gxMusicDecoder> openStreamDecoder(const char* path);   // libsndfile; null on failure
 std::unique_ptr<gxMusicDecoder> openModuleDecoder(const char* path);   // libxmp; null when not a module
+// The first audio stream of any file FFmpeg reads (WMA/ASF, AAC, movies); null when it has none.
+std::unique_ptr<gxMusicDecoder> openMediaDecoder(const char* path);
 bool isMidiFile(const char* path);
 // MIDI songs share one synthesizer with a General MIDI soundfont, loaded at the first MIDI song.
 // Null when FluidSynth or the soundfont is missing.
@@ -192,6 +194,9 @@ public:
     bool playing() override;
     void replay() override;
     void service();   // streamer: unqueue played buffers, decode and queue more, notice the end
+    // Seconds heard since the last start: the frames of the buffers played so far and the position in
+    // the one playing.
+    double playedSeconds();
 
     static constexpr int BUFFER_COUNT = 4;
     static constexpr int BUFFER_FRAMES = 4096;
@@ -201,6 +206,7 @@ private:
     void startLocked();
     void stopLocked();
     bool fillLocked(unsigned buffer);
+    int bufferIndex(unsigned buffer) const;   // the place of one of buffers_ in the array
 
     std::mutex mutex_;
     gxAudioDevice* device_ = nullptr;
@@ -214,6 +220,8 @@ private:
     bool paused_ = false;
     bool decoderDone_ = false;
     int volume_ = 255;
+    int bufferFrames_[BUFFER_COUNT] = {};   // frames held by each of buffers_
+    int64_t framesPlayed_ = 0;              // frames of the buffers taken off the queue as played
 };
 
 // The CD channel: there is no drive on this platform, so a track never sounds. The object keeps the

@@ -7,17 +7,18 @@
 #include "graphics/canvas.h"
 #include "graphics/canvas_io.h"
 #include "graphics/canvas_transform.h"
+#include "graphics/dialog_painter.h"
 #include "graphics/display.h"
 #include "graphics/graphics_group.h"
 #include "graphics/image.h"
 #include "graphics/movie.h"
-#include "graphics/net_dialog_painter.h"
 #include "graphics/text_console.h"
 #include "graphics/typeface.h"
 #include "host/host.h"
 #include "langrt/error.h"
 #include "langrt/module_boundary.h"
 #include "langrt/string.h"
+#include "libs/net_dialog.h"
 
 namespace {
 
@@ -626,13 +627,13 @@ void cmdHidePointer() {
 bool graphicsCreate() {
     graphicsHooks().freeImages = freeAllImages;
     graphicsHooks().freeTextInput = freeTextInput;
-    installNetDialogPainter();
+    setNetDialogPainter(dialogPainter());   // StartNetGame's dialog draws on the display
     return graphicsGroupCreate();
 }
 
 void graphicsDestroy() {
     graphicsGroupDestroy();
-    removeNetDialogPainter();
+    setNetDialogPainter({});
 }
 
 void graphicsLink(RegisterSymbolFn reg) {

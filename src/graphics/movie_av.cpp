@@ -1,6 +1,8 @@
 // Movies through FFmpeg's libraries: libavformat opens the file, libavcodec decodes the first video
-// stream, libswscale converts each frame into the movie canvas's pixel format. Frames are paced by
-// their time stamps against the time the movie started playing.
+// stream, libswscale converts each frame into the movie canvas's pixel format. The first audio stream
+// plays as the movie's sound track through the audio system (host/sound_track.h). Frames are paced
+// by their time stamps: against the sound's position when the movie has sound, else against the
+// time the first frame was drawn.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -15,6 +17,8 @@ extern "C" {
 
 #include "graphics/canvas.h"
 #include "graphics/display.h"
+#include "graphics/movie.h"
+#include "host/sound_track.h"
 #include "langrt/handle_pool.h"
 #include "graphics/movie.h"
 
@@ -27,6 +31,10 @@ HandlePool<gxMovie, gxMovie*>& movieHandles() {
 
 // The longest a draw waits for a frame that is not yet due.
 constexpr double MAX_FRAME_WAIT_SECONDS = 1.0;
+// With sound, a frame due this much before the sound's position is passed over.
+constexpr double LATE_FRAME_SECONDS = 0.1;
+// How often a draw waiting for the sound looks at its position.
+constexpr auto SOUND_POLL_INTERVAL = std::chrono::milliseconds(2);
 
 }  // namespace
 
@@ -117,11 +125,14 @@ std::unique_ptr<gxMovie> gxMovie::open(gxDisplay* display, const std::string& fi
     movie->height_ = h;
     movie->playing_ = true;
     movie->handle_ = movieHandles().add(movie.get());
+    movie->sound_ = openSoundTrack(file);
+    movie->soundReadAt_ = std::chrono::steady_clock::now();
     return movie;
 }
 
 gxMovie::~gxMovie() {
     movieHandles().take(handle_);
+    sound_.reset();
     decoder_.reset();
     if (display_ && canvas_) {
         display_->freeCanvas(canvas_);
@@ -132,26 +143,54 @@ gxMovie* gxMovie::fromHandle(int handle) {
     return movieHandles().get(handle);
 }
 
+double gxMovie::soundClock() {
+    const auto now = std::chrono::steady_clock::now();
+    if (sound_->playing()) {
+        soundSeconds_ = sound_->playedSeconds();
+        soundReadAt_ = now;
+        return soundSeconds_;
+    }
+    return soundSeconds_ + std::chrono::duration<double>(now - soundReadAt_).count();
+}
+
 bool gxMovie::decodeNextFrame() {
     Decoder& d = *decoder_;
-    if (!d.next()) {
-        return false;
-    }
     const AVRational tb = d.format->streams[d.stream]->time_base;
-    const int64_t ts = d.frame->best_effort_timestamp;
-    const double pts = ts == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(ts) * av_q2d(tb);
-    if (!d.started) {
-        d.started = true;
-        d.startTime = std::chrono::steady_clock::now();
-        d.firstPts = pts;
-    } else {
-        // Synchronous like a stream sample update: wait until the frame is due.
-        const double due = std::clamp(pts - d.firstPts, 0.0, 1e9);
-        const auto dueTime = d.startTime + std::chrono::duration<double>(due);
-        const auto now = std::chrono::steady_clock::now();
-        if (dueTime > now) {
-            std::this_thread::sleep_for(std::min<std::chrono::duration<double>>(
-                dueTime - now, std::chrono::duration<double>(MAX_FRAME_WAIT_SECONDS)));
+    double due = 0.0;  // seconds after the first frame
+    for (;;) {
+        if (!d.next()) {
+            return false;
+        }
+        const int64_t ts = d.frame->best_effort_timestamp;
+        const double pts = ts == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(ts) * av_q2d(tb);
+        const bool first = !d.started;
+        if (first) {
+            d.started = true;
+            d.startTime = std::chrono::steady_clock::now();
+            d.firstPts = pts;
+        }
+        due = std::clamp(pts - d.firstPts, 0.0, 1e9);
+        if (!sound_) {
+            if (!first) {
+                // Synchronous like a stream sample update: wait until the frame is due.
+                const auto dueTime = d.startTime + std::chrono::duration<double>(due);
+                const auto now = std::chrono::steady_clock::now();
+                if (dueTime > now) {
+                    std::this_thread::sleep_for(std::min<std::chrono::duration<double>>(
+                        dueTime - now, std::chrono::duration<double>(MAX_FRAME_WAIT_SECONDS)));
+                }
+            }
+            break;
+        }
+        if (due + LATE_FRAME_SECONDS >= soundClock()) {
+            break;
+        }
+    }
+    if (sound_) {
+        // Wait for the sound to reach the frame.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(MAX_FRAME_WAIT_SECONDS);
+        while (soundClock() < due && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(SOUND_POLL_INTERVAL);
         }
     }
 

@@ -246,79 +246,27 @@ enum : int {
     KEY_LCTRL = 29, KEY_LSHIFT = 42, KEY_RSHIFT = 54, KEY_LALT = 56, KEY_RCTRL = 157, KEY_RALT = 184
 };
 
-// The characters of one key of the US layout, by the modifiers held: none, Shift, Ctrl,
-// Shift+Ctrl. 0 means no character. Letters are marked: with Ctrl (and Shift or not) they give
-// the control characters 1 to 26.
-struct KeyChars {
-    uint8_t base;
-    uint8_t shift;
-    uint8_t ctrl;
-    uint8_t shiftCtrl;
-    bool letter;
+// Keys whose characters no layout changes: Escape, Backspace, Tab and Enter (keypad Enter too,
+// the extended bit being dropped), plain and with Ctrl. 0 in ctrl means no character.
+struct ControlKey {
+    int scan;
+    int plain;
+    int ctrl;
 };
+constexpr ControlKey CONTROL_KEYS[] = {{1, 27, 27}, {14, 8, 0x7f}, {15, 9, 0}, {28, 13, 10}};
 
-constexpr KeyChars letterKey(char lower) {
-    return {static_cast<uint8_t>(lower), static_cast<uint8_t>(lower - 'a' + 'A'), 0, 0, true};
+// The keypad's digit and decimal keys (scan codes 71 to 83 but for - and +): read as their
+// navigation keys, as with Num Lock off, they have no character, with Shift or not.
+bool isKeypadNavigation(int scan) { return scan >= 71 && scan <= 83 && scan != 74 && scan != 78; }
+
+// What Ctrl makes of a character: letters and @ A-Z [ \ ] ^ _ give the control characters 0 to 31
+// (0, from @, being no character), the space stays, everything else has no character with Ctrl.
+int controlCharacter(int ch) {
+    if ((ch >= 'a' && ch <= 'z') || (ch >= '@' && ch <= '_')) {
+        return ch & 0x1f;
+    }
+    return ch == ' ' ? ' ' : 0;
 }
-
-constexpr KeyChars plainKey(char base, char shift, uint8_t ctrl = 0, uint8_t shiftCtrl = 0) {
-    return {static_cast<uint8_t>(base), static_cast<uint8_t>(shift), ctrl, shiftCtrl, false};
-}
-
-constexpr int CHAR_TABLE_SIZE = 89;
-
-// Indexed by scan code (the key code without its extended bit). Keypad digits and the decimal
-// point are read as their navigation keys (as with Num Lock off), which have no character.
-constexpr KeyChars CHAR_TABLE[CHAR_TABLE_SIZE] = {
-    {},                                    // 0
-    plainKey(27, 27, 27),                  // 1 Escape
-    plainKey('1', '!'),                    // 2
-    plainKey('2', '@'),                    // 3 (Shift+Ctrl gives NUL: no character)
-    plainKey('3', '#'),                    // 4
-    plainKey('4', '$'),                    // 5
-    plainKey('5', '%'),                    // 6
-    plainKey('6', '^', 0, 0x1e),           // 7
-    plainKey('7', '&'),                    // 8
-    plainKey('8', '*'),                    // 9
-    plainKey('9', '('),                    // 10
-    plainKey('0', ')'),                    // 11
-    plainKey('-', '_', 0, 0x1f),           // 12
-    plainKey('=', '+'),                    // 13
-    plainKey(8, 8, 0x7f),                  // 14 Backspace
-    plainKey(9, 9),                        // 15 Tab
-    letterKey('q'), letterKey('w'), letterKey('e'), letterKey('r'), letterKey('t'),   // 16-20
-    letterKey('y'), letterKey('u'), letterKey('i'), letterKey('o'), letterKey('p'),   // 21-25
-    plainKey('[', '{', 0x1b),              // 26
-    plainKey(']', '}', 0x1d),              // 27
-    plainKey(13, 13, 10),                  // 28 Enter (keypad Enter too)
-    {},                                    // 29 Ctrl
-    letterKey('a'), letterKey('s'), letterKey('d'), letterKey('f'), letterKey('g'),   // 30-34
-    letterKey('h'), letterKey('j'), letterKey('k'), letterKey('l'),                   // 35-38
-    plainKey(';', ':'),                    // 39
-    plainKey('\'', '"'),                   // 40
-    plainKey('`', '~'),                    // 41
-    {},                                    // 42 left Shift
-    plainKey('\\', '|', 0x1c),             // 43
-    letterKey('z'), letterKey('x'), letterKey('c'), letterKey('v'), letterKey('b'),   // 44-48
-    letterKey('n'), letterKey('m'),                                                   // 49-50
-    plainKey(',', '<'),                    // 51
-    plainKey('.', '>'),                    // 52
-    plainKey('/', '?'),                    // 53 (keypad / too)
-    {},                                    // 54 right Shift
-    plainKey('*', '*'),                    // 55 keypad *
-    {},                                    // 56 Alt
-    plainKey(' ', ' ', ' '),               // 57 Space
-    {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},   // 58-68 Caps Lock, F1-F10
-    {}, {},                                // 69-70 Num Lock, Scroll Lock
-    {}, {}, {},                            // 71-73 keypad 7 8 9
-    plainKey('-', '-'),                    // 74 keypad -
-    {}, {}, {},                            // 75-77 keypad 4 5 6
-    plainKey('+', '+'),                    // 78 keypad +
-    {}, {}, {}, {}, {},                    // 79-83 keypad 1 2 3 0 .
-    {}, {},                                // 84-85
-    plainKey('\\', '|', 0x1c),             // 86 the extra key beside left Shift
-    {}, {},                                // 87-88 F11, F12
-};
 
 // The navigation keys (extended codes) and their characters.
 int navigationChar(int code) {
@@ -347,23 +295,37 @@ int gxInputSystem::toAscii(int code) {
         return nav;
     }
     const int scan = code & 0x7f;
-    if (scan >= CHAR_TABLE_SIZE) {
-        return 0;
-    }
-    const KeyChars& key = CHAR_TABLE[scan];
     keyboard_.update();
     const bool shift = keyboard_.isDown(KEY_LSHIFT) || keyboard_.isDown(KEY_RSHIFT);
     const bool ctrl = keyboard_.isDown(KEY_LCTRL) || keyboard_.isDown(KEY_RCTRL);
     const bool alt = keyboard_.isDown(KEY_LALT) || keyboard_.isDown(KEY_RALT);
-    // Alt alone (with or without Shift) is dropped; Ctrl+Alt has no characters on this layout.
-    if (alt && ctrl) {
+    for (const ControlKey& key : CONTROL_KEYS) {
+        if (key.scan == scan) {
+            return alt && ctrl ? 0 : ctrl ? key.ctrl : key.plain;
+        }
+    }
+    const gxKeyboardLayout* layout = keyboardLayout();
+    if (!layout || isKeypadNavigation(scan)) {
         return 0;
     }
-    if (ctrl) {
-        if (key.letter) {
-            return key.base & 0x1f;
-        }
-        return shift ? key.shiftCtrl : key.ctrl;
+    // Ctrl with Alt is AltGr, and so is right Alt alone on layouts that have AltGr; Alt otherwise
+    // adds nothing to the character.
+    if ((ctrl && alt) || (keyboard_.isDown(KEY_RALT) && layout->rightAltIsAltGr())) {
+        return layout->character(scan, shift, true);
     }
-    return shift ? key.shift : key.base;
+    const int ch = layout->character(scan, shift, false);
+    return ctrl ? controlCharacter(ch) : ch;
+}
+
+const gxKeyboardLayout* gxInputSystem::keyboardLayout() {
+    if (!layoutOpened_) {
+        layoutOpened_ = true;
+        layout_ = gxKeyboardLayout::openSystem();
+    }
+    return layout_.get();
+}
+
+void gxInputSystem::setKeyboardLayout(std::unique_ptr<gxKeyboardLayout> layout) {
+    layout_ = std::move(layout);
+    layoutOpened_ = true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "input/keyboard_layout.h"
 
 class gxInputSystem;
 
@@ -114,10 +115,17 @@ public:
     // play); null is ignored.
     void addJoystick(std::unique_ptr<gxJoystick> joystick);
 
-    // The character of a key code for GetKey: navigation keys by a fixed table, the rest by the
-    // US keyboard layout under the current Shift, Ctrl and Alt keys (Caps Lock and Num Lock are not
-    // part of the state). 0 when the key has no character.
+    // The character of a key code for GetKey: navigation keys by a fixed table, Escape, Backspace,
+    // Tab and Enter by their fixed characters, the rest by the user's keyboard layout under the
+    // current Shift, Ctrl and Alt keys (Caps Lock and Num Lock are not part of the state). 0 when the
+    // key has no character.
     int toAscii(int code);
+    // The layout toAscii() translates through: the user's, opened at the first use; null when no
+    // layout could be compiled (then only the fixed keys have characters).
+    const gxKeyboardLayout* keyboardLayout();
+    // Replaces the layout (null: none); scripted play and tests pin one so they do not depend on
+    // the machine.
+    void setKeyboardLayout(std::unique_ptr<gxKeyboardLayout> layout);
 
     // WaitKey: pumps and idles until the keyboard queue yields a key with a character, and returns
     // that character; keys without one are consumed. Ends the program silently when it must end.
@@ -147,6 +155,8 @@ private:
     gxPumpedDevice mouse_;
     std::vector<std::unique_ptr<gxJoystick>> joysticks_;
     InputClock clock_ = nullptr;
+    std::unique_ptr<gxKeyboardLayout> layout_;
+    bool layoutOpened_ = false;
 };
 
 // [SECTION] Mouse axes and joystick axes (getAxis numbers)

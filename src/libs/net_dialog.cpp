@@ -49,7 +49,7 @@ constexpr uint32_t BLACK = 0xFF000000;
 constexpr uint32_t GREY = 0xFF808080;
 constexpr uint32_t SELECTION = 0xFF000080;
 
-NetDialogPainter painter;
+gxDialogPainter painter;
 void (*frameHook)(NetDialog&) = nullptr;
 std::string searchAddress;
 
@@ -458,7 +458,7 @@ std::vector<NetDialogItem> NetDialog::view() const {
 
 // [SECTION] Modal loop
 
-void setNetDialogPainter(const NetDialogPainter& p) {
+void setNetDialogPainter(const gxDialogPainter& p) {
     painter = p;
 }
 
@@ -514,7 +514,7 @@ int runNetDialog(std::unique_ptr<NetSession>* session) {
         host->setInputEvents(&input);
     }
     if (painter.begin) {
-        painter.begin();
+        painter.begin(NetDialog::WIDTH, NetDialog::HEIGHT);
     }
     bool ending = false;
     while (!dialog.finished()) {
@@ -527,7 +527,7 @@ int runNetDialog(std::unique_ptr<NetSession>* session) {
             frameHook(dialog);
         }
         if (painter.paint) {
-            painter.paint(dialog);
+            painter.paint(dialog.view());
         }
         if (dialog.finished()) {
             break;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dialog_view.h"
 #include "libs/net_session.h"
 
 // Where the dialog finds and makes games: its one connection searches address (empty: the local
@@ -36,19 +37,9 @@ private:
     std::unique_ptr<NetGameFinder> finder_;
 };
 
-struct NetDialogRect {
-    int x, y, w, h;
-    bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
-};
-
-// One thing to draw, in dialog coordinates (origin at the dialog's top left).
-struct NetDialogItem {
-    enum Kind { Fill, Frame, Text };
-    Kind kind;
-    NetDialogRect rect;   // Text: x, y is the top left of the text; w, h the space it may use
-    uint32_t argb;
-    std::string text;
-};
+// The dialog is drawn as rectangles and texts in its own space (host/dialog_view.h).
+using NetDialogRect = gxDialogRect;
+using NetDialogItem = gxDialogItem;
 
 class NetDialog {
 public:
@@ -121,16 +112,9 @@ private:
     std::unique_ptr<NetSession> session_;
 };
 
-// Draws the dialog; plugged in by the display layer (none: the dialog runs undrawn). begin runs
-// before the first frame and end after the last; toDialog turns a mouse position of the pump
-// (display pixels) into dialog coordinates. Every member may be null.
-struct NetDialogPainter {
-    void (*begin)() = nullptr;
-    void (*paint)(const NetDialog& dialog) = nullptr;
-    void (*end)() = nullptr;
-    void (*toDialog)(int* x, int* y) = nullptr;
-};
-void setNetDialogPainter(const NetDialogPainter& painter);
+// The painter the dialog is drawn with, plugged in by the graphics group (none: the dialog runs
+// undrawn).
+void setNetDialogPainter(const gxDialogPainter& painter);
 
 // StartNetGame's dialog: pumps the host, runs the dialog modally with the host's keyboard and mouse
 // going to it, then asks the host to resume and pumps again. The result as NetDialog::result();

@@ -1,7 +1,8 @@
 // NetSession: one peer-to-peer network game as this machine sees it, in place of DirectPlay: the
 // game's name, the machines in it (every machine connects to every other), their players, the
 // host role and its migration, and typed messages between players. NetGameFinder lists the games
-// answering at an address. The transport is ENet over UDP (net_session_enet.cpp).
+// answering at an address. The game protocol is NetGameProtocol (net_protocol.h); the transport is
+// ENet over UDP (net_session_enet.cpp).
 //
 // Port: a game is hosted on UDP port NETGAME_PORT (24560) of the hosting machine, where it answers
 // searches and takes joining machines. A joining machine also takes that port when it is free (so

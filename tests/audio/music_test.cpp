@@ -1,6 +1,7 @@
 // Music: streams and songs played once, the name cache with replay, the choice between stream and
 // song by name, and the CD channel.
 #include "audio_test_support.h"
+#include "support/media_writer.h"
 
 using namespace audiotest;
 
@@ -124,4 +125,33 @@ TEST_F(MusicTest, CDChannelAlwaysReportsPlaying) {
     cd->setVolume(0.5f);
     EXPECT_TRUE(cd->playing());
     EXPECT_LT(render(0.1).rms(0), 1e-6);
+}
+
+// Music libsndfile cannot read plays the first audio stream FFmpeg finds: WMA in ASF, and AAC (a
+// song by its name) in MP4.
+TEST_F(MusicTest, WmaAndAacPlayThroughFfmpeg) {
+    const struct {
+        const char* name;
+        MediaAudio audio;
+    } cases[] = {{"theme.wma", MediaAudio::WMA}, {"theme.asf", MediaAudio::WMA}, {"theme.m4a", MediaAudio::AAC}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MediaSpec spec;
+        spec.seconds = 1.0;
+        spec.audio = c.audio;
+        ASSERT_TRUE(writeMedia(dir.file(c.name), spec));
+        gxSoundChannel* ch = system->playMusic(dir.file(c.name).c_str());
+        ASSERT_NE(ch, nullptr);
+        Mix mix;
+        EXPECT_NEAR(playToEnd(ch, 3.0, &mix), 1.0, 0.15);
+        Mix firstHalf;  // the lossy codecs' last frames add noise of their own
+        firstHalf.data.assign(mix.data.begin(), mix.data.begin() + RATE);
+        EXPECT_NEAR(firstHalf.frequency(0, SETTLE), 441.0, 1.0);
+        EXPECT_GT(firstHalf.rms(0, SETTLE), 0.2);
+        // Played again from the start.
+        EXPECT_EQ(system->playMusic(dir.file(c.name).c_str()), ch);
+        EXPECT_NEAR(playToEnd(ch, 3.0), 1.0, 0.15);
+    }
+    std::ofstream(dir.file("noise.raw")) << std::string(4096, 'x');
+    EXPECT_EQ(system->playMusic(dir.file("noise.raw").c_str()), nullptr);  // raw streams have no format to read
 }

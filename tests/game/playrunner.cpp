@@ -1,6 +1,7 @@
 // Runs one scripted-play test: makes a fresh folder that links the asset pack's gfx, sound and music,
 // seeds res.dat with mode 4 (an 800 x 600 window) and the files the script asks for, starts the game
-// there with ZK_PLAYSCRIPT and the virtual clock, and checks its exit code and output.
+// there with ZK_PLAYSCRIPT, the virtual clock and the US keyboard layout, and checks its exit code and
+// output.
 // Usage: game_playrunner VANTORRA3 PACK SCRIPT FIXTURES
 // Script header lines (comments the game ignores):
 //   # clock: N               virtual clock step in ms (default 16; 50 makes every frame three ticks, so fades take a
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
     const std::string shell = "cd '" + folder.string() + "' && exec '" + game + "'";
     const ProcessResult r = runProcess({"/bin/sh", "-c", shell},
                                        {"ZK_PLAYSCRIPT=" + script, "ZK_CLOCK_STEP_MS=" + std::to_string(h.clock),
-                                        "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"});
+                                        "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
+                                        "XKB_DEFAULT_LAYOUT=us", "XKB_DEFAULT_VARIANT=", "XKB_DEFAULT_OPTIONS="});
     std::fputs(r.out.c_str(), stdout);
     std::fputs(r.err.c_str(), stderr);
 

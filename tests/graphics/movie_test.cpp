@@ -8,9 +8,12 @@
 #include <fstream>
 #include <string>
 
+#include "audio/audio_test_support.h"
 #include "graphics/canvas.h"
+#include "graphics/movie.h"
 #include "graphics_fixture.h"
 #include "langrt/string.h"
+#include "support/media_writer.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ TEST_F(GraphicsTest, MoviePlaysFrameByFrameThenStops) {
     EXPECT_EQ(call<int>("%MovieWidth%movie", movie), 16);
     EXPECT_EQ(call<int>("%MovieHeight%movie", movie), 8);
     EXPECT_EQ(call<int>("%MoviePlaying%movie", movie), 1);
+    EXPECT_FALSE(display()->findMovie(movie)->hasSound());   // no audio stream, and no audio system
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_EQ(call<int>("%DrawMovie%movie%x=0%y=0%w=-1%h=-1", movie, 10, 20, -1, -1), 1);
     }
@@ -80,5 +84,52 @@ TEST_F(GraphicsTest, MovieDrawnHugeClipsToTheBuffer) {
     }
     EXPECT_GE(front->getPixel(5, front->height() - 1) >> 16 & 0xFF, 240u) << "the one-column draw";
     call<void>("CloseMovie%movie", movie);
+    std::remove(path.c_str());
+}
+
+// A movie's first audio stream plays through the audio system from the opening on, and the picture
+// follows it: a draw shows the frame due at the sound's position. Closing the movie stops the sound;
+// a movie outliving the audio system goes on without it.
+TEST_F(GraphicsTest, MovieSoundPlaysAndSetsThePace) {
+    gxSoundSystem* sound = gxSoundSystem::create(gxAudioOutput::LOOPBACK);
+    ASSERT_NE(sound, nullptr);
+    const std::string path = std::string(ZK_BINARY_DIR) + "/movie_sound_test_" + std::to_string(getpid()) + ".avi";
+    MediaSpec spec;
+    spec.videoFrames = 20;  // 2 s at 10 frames a second: red for the first second, then blue
+    spec.colour = [](int frame) { return frame < 10 ? 0xFF0000u : 0x0000FFu; };
+    spec.seconds = 2.0;
+    ASSERT_TRUE(writeMedia(path, spec));
+    const int movie = call<int>("%OpenMovie$file", zkStrMake(path));
+    ASSERT_NE(movie, 0);
+    EXPECT_TRUE(display()->findMovie(movie)->hasSound());
+
+    // 1.2 s of output, mixed in steps as a sound card takes it.
+    audiotest::Mix mix;
+    std::vector<float> chunk(441 * 2);
+    for (int i = 0; i < 120; ++i) {
+        sound->renderLoopback(chunk.data(), 441);
+        mix.data.insert(mix.data.end(), chunk.begin(), chunk.end());
+    }
+    EXPECT_NEAR(mix.frequency(0, audiotest::SETTLE), 441.0, 1.0);
+    EXPECT_GT(mix.rms(1, audiotest::SETTLE), 0.2);
+
+    EXPECT_EQ(call<int>("%DrawMovie%movie%x=0%y=0%w=-1%h=-1", movie, 0, 0, -1, -1), 1);
+    const uint32_t px = display()->frontBuffer()->getPixel(3, 3);
+    EXPECT_GE(px & 0xFF, 240u) << "the frame of the second second";
+    EXPECT_LE((px >> 16) & 0xFF, 16u);
+
+    call<void>("CloseMovie%movie", movie);
+    for (int i = 0; i < 10; ++i) {
+        sound->renderLoopback(chunk.data(), 441);
+    }
+    audiotest::Mix after;
+    after.data = chunk;
+    EXPECT_EQ(after.rms(0), 0.0) << "the sound stops with the movie";
+
+    const int again = call<int>("%OpenMovie$file", zkStrMake(path));
+    ASSERT_NE(again, 0);
+    gxSoundSystem::destroy(sound);
+    EXPECT_EQ(call<int>("%DrawMovie%movie%x=0%y=0%w=-1%h=-1", again, 0, 0, -1, -1), 1);
+    call<void>("CloseMovie%movie", again);
     std::remove(path.c_str());
 }

@@ -1,14 +1,13 @@
-// The network-game dialog's painter: each frame draws the dialog's items (fills, frames and texts in
-// a 360 x 256 dialog space) into a canvas of the dialog's size and copies it to the centre of the
-// front buffer; the pixels it covers are kept and put back at the end.
-#include "graphics/net_dialog_painter.h"
+// The dialog painter: each frame draws the dialog's items (fills, frames and texts in the dialog's
+// space) into a canvas of the dialog's size and copies it to the centre of the front buffer; the
+// pixels it covers are kept and put back at the end.
+#include "graphics/dialog_painter.h"
 
 #include "graphics/canvas.h"
 #include "graphics/display.h"
 #include "graphics/graphics_group.h"
 #include "graphics/typeface.h"
 #include "host/host.h"
-#include "libs/net_dialog.h"
 
 namespace {
 
@@ -21,6 +20,7 @@ struct PainterState {
     gxCanvas* covered = nullptr;  // the front buffer's pixels under the dialog
     gxTypeface* font = nullptr;   // null: the display's default font
     int x = 0, y = 0;             // the dialog's top left in the front buffer
+    int w = 0, h = 0;             // the dialog's size
 };
 
 PainterState state;
@@ -34,52 +34,54 @@ void copyToFront(gxCanvas* src) {
     const gxRect viewport = front->viewport();
     front->setOrigin(0, 0);
     front->setViewport(0, 0, front->width(), front->height());
-    front->blit(state.x, state.y, src, 0, 0, NetDialog::WIDTH, NetDialog::HEIGHT, true);
+    front->blit(state.x, state.y, src, 0, 0, state.w, state.h, true);
     front->setViewport(viewport.left, viewport.top, viewport.width(), viewport.height());
     front->setOrigin(ox, oy);
     state.display->host()->presentWindow();
 }
 
-void begin() {
+void begin(int width, int height) {
     gxHost* host = gxHost::current();
-    if (!host) {
+    if (!host || width <= 0 || height <= 0) {
         return;
     }
+    state.w = width;
+    state.h = height;
     if (!host->display()) {
-        state.ownDisplay = host->openGraphics(NetDialog::WIDTH, NetDialog::HEIGHT, 0, 0, GFX_WINDOWED) != nullptr;
+        state.ownDisplay = host->openGraphics(width, height, 0, 0, GFX_WINDOWED) != nullptr;
     }
     gxDisplay* d = host->display();
     if (!d) {
         return;
     }
     state.display = d;
-    state.x = (d->width() - NetDialog::WIDTH) / 2;
-    state.y = (d->height() - NetDialog::HEIGHT) / 2;
-    state.canvas = d->createCanvas(NetDialog::WIDTH, NetDialog::HEIGHT, 0);
-    state.covered = d->createCanvas(NetDialog::WIDTH, NetDialog::HEIGHT, 0);
+    state.x = (d->width() - width) / 2;
+    state.y = (d->height() - height) / 2;
+    state.canvas = d->createCanvas(width, height, 0);
+    state.covered = d->createCanvas(width, height, 0);
     state.font = d->loadFont("Arial", DIALOG_FONT_HEIGHT, 0);
     if (state.covered) {
-        state.covered->blit(0, 0, d->frontBuffer(), state.x, state.y, NetDialog::WIDTH, NetDialog::HEIGHT, true);
+        state.covered->blit(0, 0, d->frontBuffer(), state.x, state.y, width, height, true);
     }
 }
 
-void paint(const NetDialog& dialog) {
+void paint(const std::vector<gxDialogItem>& items) {
     gxCanvas* c = state.canvas;
     if (!c) {
         return;
     }
     c->setFont(state.font ? state.font : state.display->defaultFont());
-    for (const NetDialogItem& item : dialog.view()) {
-        const NetDialogRect& r = item.rect;
+    for (const gxDialogItem& item : items) {
+        const gxDialogRect& r = item.rect;
         c->setColor(item.argb);
         switch (item.kind) {
-            case NetDialogItem::Fill:
+            case gxDialogItem::Fill:
                 c->rect(r.x, r.y, r.w, r.h, true);
                 break;
-            case NetDialogItem::Frame:
+            case gxDialogItem::Frame:
                 c->rect(r.x, r.y, r.w, r.h, false);
                 break;
-            case NetDialogItem::Text:
+            case gxDialogItem::Text:
                 c->setViewport(r.x, r.y, r.w, r.h);
                 c->text(r.x, r.y, item.text);
                 c->setViewport(0, 0, c->width(), c->height());
@@ -116,13 +118,11 @@ void toDialog(int* x, int* y) {
 
 }  // namespace
 
-void installNetDialogPainter() {
-    NetDialogPainter painter;
+gxDialogPainter dialogPainter() {
+    gxDialogPainter painter;
     painter.begin = begin;
     painter.paint = paint;
     painter.end = end;
     painter.toDialog = toDialog;
-    setNetDialogPainter(painter);
+    return painter;
 }
-
-void removeNetDialogPainter() { setNetDialogPainter(NetDialogPainter{}); }

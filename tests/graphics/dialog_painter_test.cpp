@@ -1,7 +1,7 @@
 // The network-game dialog as drawn: centred over the program's picture (which comes back after it),
 // clicked with real SDL mouse events at window positions, and in a window of its own size when no
 // display is open.
-#include "graphics/net_dialog_painter.h"
+#include "graphics/dialog_painter.h"
 
 #include <SDL.h>
 
@@ -91,7 +91,7 @@ TEST_F(NetDialogPainterTest, DrawsCentredTakesClicksAndRestoresThePicture) {
 
 TEST_F(NetDialogPainterTest, WithoutADisplayTheWindowHasTheDialogsSize) {
     graphicsDestroy();
-    installNetDialogPainter();
+    setNetDialogPainter(dialogPainter());
     ASSERT_EQ(host->display(), nullptr);
     std::unique_ptr<NetSession> session;
     EXPECT_EQ(runNetDialog(&session), 0);
@@ -99,7 +99,7 @@ TEST_F(NetDialogPainterTest, WithoutADisplayTheWindowHasTheDialogsSize) {
     EXPECT_EQ(seen.title, TITLE);
     EXPECT_LT(seen.frames, 60);
     EXPECT_EQ(host->display(), nullptr);
-    removeNetDialogPainter();
+    setNetDialogPainter({});
     ASSERT_TRUE(graphicsCreate());
 }
 
