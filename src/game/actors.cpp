@@ -1079,8 +1079,23 @@ void doshiphealth(ship& s, actortype& a, int) {
 
 void doshipdamage(ship& s, actortype& a, int i) {
     const bool isp = isplayer(i);
-    if (isp && scriptinvulnerable && a.health < 5000) {
-        a.health = 5000;
+    if (isp && scriptinvulnerable) {
+        // The hit goes to the tally of a mortal ship, not to this one (counted as the player's hits are below).
+        const float hit = a.health < 4950 ? 100 : 5000 - a.health;
+        if (hit > 0 && scriptshadowshield > 0) {
+            scriptshadowshield -= hit;
+            if (scriptshadowshield <= 0) {
+                scriptshadowshield = -50;
+            }
+        } else if (hit > 0) {
+            scriptshadowhull -= hit;
+        }
+        if (scriptshadowhull > 0 && s.maxhull > 0 && scriptshadowshield < s.maxshield) {
+            scriptshadowshield =
+                std::min(s.maxshield, scriptshadowshield + (scriptshadowhull / s.maxhull) * sf() * s.shieldregen *
+                                                               (s.maxshield / 100.0f) / 60.0f);
+        }
+        a.health = std::max(a.health, 5000.0f);
     }
     if (s.hull > 0 && s.maxhull > 0 && s.shield < s.maxshield) {
         s.shield = std::min(s.maxshield,

@@ -228,6 +228,11 @@ inline int actorsloaded = 0;      // doactors runs once loadactors has
 // Scripted play: the player's ship flies and fights by itself, and its hull and shield never fall.
 inline int scriptautopilot = 0;
 inline int scriptinvulnerable = 0;
+// While the ship is invulnerable by script, the shield and hull a mortal ship would have left after the hits
+// it took (the shield regenerating as a real one does; the hull may go below 0, where the ship would have
+// been destroyed). A test sets them to the ship's maximum when it starts counting.
+inline float scriptshadowshield = 0;
+inline float scriptshadowhull = 0;
 // Objective a mission names for the autopilot: a unit to attack, or the home ship that towed shuttles are
 // brought to (actor index; 0 = the nearest hostile unit, or the centre of the field while towing).
 inline int autopilottarget = 0;

@@ -346,6 +346,23 @@ bool sparedinlineoffire(const actortype& a, int target, float gx, float gy, floa
     return across < std::max(p.halfw, p.halfh) + 40.0f;
 }
 
+// Moves the aim point (gx, gy) on a moving target to where it will be when a shot of the side guns gets
+// there: shots fly straight at their own speed, so a crossing fighter aimed at directly is always missed.
+void leadaim(const actortype& a, int i, int target, float& gx, float& gy) {
+    const int kind = actormounts[i][2].shotkind;
+    const float speed = kind > 0 ? weaponshotkinds[kind].speed : 0.0f;
+    if (speed <= 0) {
+        return;
+    }
+    constexpr float longestlead = 60;  // ticks; beyond that the target will have turned anyway
+    const float x0 = gx, y0 = gy;
+    for (int pass = 0; pass < 2; ++pass) {
+        const float t = std::min(distance(a.x, a.y, gx, gy) / speed, longestlead);
+        gx = x0 + ships[target].vx * t;
+        gy = y0 + ships[target].vy * t;
+    }
+}
+
 }  // namespace
 
 // Shuttles to pick up come first, then the mission's objective (autopilottarget: a unit to attack, or
@@ -419,9 +436,12 @@ void doautopilot(ship& s, actortype& a, int i) {
         target = autopilotguard;
     }
     const bool hostile = target > 0 && !towing && a.hostile[actors[target].faction] > 0;
-    const float gx = target > 0 ? actors[target].x : (topoint ? autopilotpointx : 0.0f);
-    const float gy = target > 0 ? actors[target].y : (topoint ? autopilotpointy : 0.0f);
+    float gx = target > 0 ? actors[target].x : (topoint ? autopilotpointx : 0.0f);
+    float gy = target > 0 ? actors[target].y : (topoint ? autopilotpointy : 0.0f);
     const float d = distance(a.x, a.y, gx, gy);
+    if (hostile) {
+        leadaim(a, i, target, gx, gy);
+    }
     // Aim at the objective; hold off a little from hostile units, fly right onto ships to tow.
     float ax = gx, ay = gy;
     if (hostile && d < 180) {

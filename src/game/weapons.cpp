@@ -502,9 +502,10 @@ void doplayerfirecontrol(int i) {
     const float speed = fl.speedfactor;
     bool left = zk::MouseDown(1) != 0;
     bool right = zk::MouseDown(2) != 0;
+    // The autopilot keeps the guns firing (the auto rockets fire with them at whatever comes near) and
+    // saves the charged secondary for a target it holds in range, as its button says.
     if (scriptautopilot != 0) {
         left = true;
-        right = true;
     }
     unit.fire = 0;
     const bool secondarybusy = w[6].warmupcounter > 0 || w[6].firingcounter > 0;

@@ -193,6 +193,31 @@ TEST_F(Units, HitLargerThanTheShieldStopsAtTheShield) {
     EXPECT_EQ(hitstaken, 2);
 }
 
+// Scripted play with the ship invulnerable: the ship keeps its shield and hull, and a tally takes the hits as a
+// mortal ship's would (shield first, the rest of a hit larger than it absorbed, at most 100 a frame).
+TEST_F(Units, InvulnerableShipTalliesTheHitsAMortalShipWouldTake) {
+    const int p = makeplayer(0, 0, 0, 0);
+    ASSERT_GT(p, 0);
+    ships[p].maxshield = ships[p].shield = 100;
+    ships[p].shieldregen = 0;
+    const float hull = ships[p].hull;
+    scriptinvulnerable = 1;
+    scriptshadowshield = 100;
+    scriptshadowhull = hull;
+    const struct {
+        float damage, shield, hull;
+    } hits[] = {{30, 70, hull}, {80, -50, hull}, {20, -50, hull - 20}, {400, -50, hull - 120}};
+    for (const auto& h : hits) {
+        actors[p].health = 5000 - h.damage;
+        doshipdamage(ships[p], actors[p], p);
+        EXPECT_FLOAT_EQ(scriptshadowshield, h.shield) << "hit " << h.damage;
+        EXPECT_FLOAT_EQ(scriptshadowhull, h.hull) << "hit " << h.damage;
+    }
+    EXPECT_FLOAT_EQ(ships[p].shield, 100);
+    EXPECT_FLOAT_EQ(ships[p].hull, hull);
+    EXPECT_FLOAT_EQ(actors[p].health, 5000);
+}
+
 TEST_F(Units, PlayerFrameDamageCountsAtMostOneHundred) {
     const struct { float damage, counted; } cases[] = {{30, 30}, {50, 50}, {60, 100}, {500, 100}};
     for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 // ZK_AUTOPILOT_SUITE is set.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "missions_fixture.h"
@@ -51,8 +52,14 @@ TEST_P(MissionsAutopilot, WonByPlay) {
     const bool firstact = m <= 10;
     // Ten minutes of game time for the first act, about half an hour for the later, longer ones.
     const int budgetframes = firstact ? 12000 : 40000;
+    // ZK_AUTOPILOT_SEED replays the mission with another random sequence (the game seeds from the clock,
+    // which the virtual clock makes the same in every run).
+    const char* seed = std::getenv("ZK_AUTOPILOT_SEED");
     run(
-        [m, budgetframes] {
+        [m, budgetframes, seed] {
+            if (seed != nullptr) {
+                zk::SeedRnd(std::atoi(seed));
+            }
             startplain(m);
             EXPECT_TRUE(autopilotwin(m, budgetframes))
                 << "mission " << m << " not won within " << budgetframes * 3 << " ticks";

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -215,21 +216,55 @@ inline bool pingnear(float x, float y) {
 // [SECTION] The autopilot run
 
 // Plays the started mission with the autopilot and the player invulnerable at speed factor 3 until it is
-// decided or the frames run out; prints the game time it took. True when it was won.
+// decided or the frames run out; prints the game time it took and the hull a mortal ship would have kept
+// (below 0: it would have been destroyed on the way). True when it was won.
 inline bool autopilotwin(int mission, int budgetframes) {
+    using game::ships;
+    const int p = game::playernum;
     game::scriptautopilot = 1;
     game::scriptinvulnerable = 1;
+    game::scriptshadowshield = ships[p].maxshield;
+    game::scriptshadowhull = ships[p].maxhull;
+    // ZK_AUTOPILOT_TRACE=N prints where the ship and its objective are every N frames.
+    const char* trace = std::getenv("ZK_AUTOPILOT_TRACE");
+    const int every = trace != nullptr ? std::max(1, std::atoi(trace)) : 0;
     int used = 0;
     playuntil(
-        [&used] {
+        [&used, every, p] {
             ++used;
+            if (every > 0 && used % every == 0) {
+                const int t = game::autopilottarget;
+                const auto& a = game::actors[p];
+                std::printf(
+                    "  frame %d step %d kills %d transports %d ship (%.0f, %.0f) hull %.0f, objective %d (%.0f, %.0f) "
+                    "shield %.0f "
+                    "hull %.0f\n",
+                    used, game::missionpart, game::kills, game::transportsleft, a.x, a.y, game::scriptshadowhull, t,
+                    t > 0 ? game::actors[t].x : 0.0f, t > 0 ? game::actors[t].y : 0.0f, t > 0 ? ships[t].shield : 0.0f,
+                    t > 0 ? ships[t].hull : 0.0f);
+            }
             return decided();
         },
         budgetframes);
     game::scriptautopilot = 0;
     game::scriptinvulnerable = 0;
-    std::printf("autopilot: mission %d %s after %d frames (%d ticks, %.1f minutes of game time), step %d, kills %d\n",
-                mission, won() ? "won" : "NOT won", used, used * 3, used * 3 / 3600.0f, game::missionpart, game::kills);
+    // The margin of the units on the player's side: how many are left and the hull share of the weakest.
+    int friends = 0;
+    float weakest = 1;
+    for (int i = 1; i <= game::maxactors; ++i) {
+        if (i != p && game::actors[i].inuse && ships[i].active && ships[i].hull > 0 && game::actors[i].faction == 1 &&
+            ships[i].maxhull > 0) {
+            ++friends;
+            weakest = std::min(weakest, ships[i].hull / ships[i].maxhull);
+        }
+    }
+    std::printf("autopilot: mission %d side: %d units left, the weakest at %.0f %% hull\n", mission, friends,
+                weakest * 100);
+    std::printf(
+        "autopilot: mission %d %s after %d frames (%d ticks, %.1f minutes of game time), step %d, kills %d, "
+        "hull left %.0f of %.0f\n",
+        mission, won() ? "won" : "NOT won", used, used * 3, used * 3 / 3600.0f, game::missionpart, game::kills,
+        game::scriptshadowhull, ships[p].maxhull);
     return won();
 }
 

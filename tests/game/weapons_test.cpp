@@ -13,7 +13,7 @@ using namespace game;
 
 namespace {
 
-constexpr int pulsecannon = 1, autorockets = 5, enemygun = 13, repairbeam = 14, enemyheavybeam = 17;
+constexpr int pulsecannon = 1, beamlaser = 2, autorockets = 5, enemygun = 13, repairbeam = 14, enemyheavybeam = 17;
 
 int shotsinuse() {
     int n = 0;
@@ -104,7 +104,7 @@ TEST_F(WeaponsTest, AHomingRocketKeepsItsTargetWhileItLives) {
 TEST_F(WeaponsTest, ThePlayersSideGunsAlternateAndDoubleFireAddsTheCentreGun) {
     player.actor = 1;
     player.gunstate = 2;
-    scriptautopilot = 1;  // both buttons held
+    scriptautopilot = 1;  // the guns fire by themselves
     actortype& a = placeunit(1, 0, 0, 1, 2, 23, 10, 9);
     a.type = 1;
     setupactormounts(1, 1);
@@ -139,6 +139,33 @@ TEST_F(WeaponsTest, ThePlayersSideGunsAlternateAndDoubleFireAddsTheCentreGun) {
     run(120);
     EXPECT_GT(fired[1], 2);
     EXPECT_EQ(fired[1], fired[2] + fired[3]);
+    scriptautopilot = 0;
+}
+
+// The autopilot's guns fire by themselves, but a charged secondary waits for its button (held only with a
+// target in reach): fired at nothing, the beam would be spent when the target comes.
+TEST_F(WeaponsTest, TheAutopilotKeepsTheChargedSecondaryUntilItsButton) {
+    player.actor = 1;
+    player.gunstate = 2;
+    scriptautopilot = 1;
+    actortype& a = placeunit(1, 0, 0, 1, 2, 23, 10, 9);
+    a.type = 1;
+    setupactormounts(1, 1);
+    for (int m = 1; m <= 3; ++m) {
+        actormounts[1][m].shotkind = pulsecannon;
+    }
+    for (int m = 6; m <= 7; ++m) {
+        actormounts[1][m].shotkind = beamlaser;
+        actormounts[1][m].chargecounter = actormounts[1][m].chargeticks;
+    }
+    for (int n = 0; n < 60; ++n) {
+        doplayerfirecontrol(1);
+        a.firing = ships[1].fire;
+        doactorweapons(1);
+    }
+    EXPECT_EQ(ships[1].fire, 1) << "the guns fire";
+    EXPECT_FLOAT_EQ(actormounts[1][6].chargecounter, actormounts[1][6].chargeticks) << "the beam is still charged";
+    EXPECT_EQ(actormounts[1][6].warmupcounter + actormounts[1][6].firingcounter, 0);
     scriptautopilot = 0;
 }
 

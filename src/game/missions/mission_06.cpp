@@ -189,10 +189,8 @@ void mission6_runtime() {
             break;
         case corvette:
             if (missiontime > corvettedelay) {
-                voziroship1 = makeship2(raidercorvette.x, raidercorvette.y, 90, vozirocorvette, voziro3, 0, 1, 0);
-                warpin(voziroship1);
-                makeradarping(raidercorvette.x, raidercorvette.y);
-                speechmessage("Convoy Lead", "Raider corvette dead ahead! Clear the way for us!");
+                voziroship1 = warpinannounced(raidercorvette.x, raidercorvette.y, 90, vozirocorvette, voziro3,
+                                              "Convoy Lead", "Raider corvette dead ahead! Clear the way for us!");
                 gotostep(lastleg);
             }
             break;
@@ -204,10 +202,7 @@ void mission6_runtime() {
             }
             break;
         case toomanylost:
-            if (missiontime > defeatticks) {
-                endmission(0);
-                gotostep(toomanylost + 1);
-            }
+            losesafter(defeatticks);
             break;
         default:
             break;

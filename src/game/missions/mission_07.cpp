@@ -154,10 +154,8 @@ void mission7_runtime() {
             break;
         case destroyers:
             if (missiontime > destroyerdelay) {
-                voziroship1 = makeship2(destroyer.x, destroyer.y, destroyer.heading, vozirodestroyer, voziro3, 0, 1, 0);
-                warpin(voziroship1);
-                makeradarping(destroyer.x, destroyer.y);
-                speechmessage("UFS Artemis", "Voziro destroyer! HMS Conqueror, what is your position?");
+                voziroship1 = warpinannounced(destroyer.x, destroyer.y, destroyer.heading, vozirodestroyer, voziro3,
+                                              "UFS Artemis", "Voziro destroyer! HMS Conqueror, what is your position?");
                 gotostep(reinforce);
             }
             break;

@@ -41,7 +41,9 @@ constexpr placement ajaxwing[] = {{-2250, 450}, {-2250, 50}};  // two UFFighters
 
 constexpr float goalline = 2600.0f;  // a convoy ship past this x has made it
 constexpr int shipsneeded = 2;       // at least two must survive
+constexpr float convoyshield = 400;  // dead in space, the transports put all their power into the shields
 constexpr float escortradius = 700.0f;
+constexpr float escortstation = 500.0f;  // the autopilot waits this far ahead of the lead ship
 
 struct wave {
     float x1, y1, x2, y2;  // launch box
@@ -50,7 +52,7 @@ struct wave {
     float interval;
     int maxalive, count;
 };
-constexpr wave bomberwave{1400, -1200, 2200, 1200, -90, vozirobomber, 120, 3, 6};     // ahead of the convoy
+constexpr wave bomberwave{1400, -1200, 2200, 1200, -90, vozirobomber, 120, 2, 6};     // ahead of the convoy
 constexpr wave fighterwave{-2300, -1800, -1500, 1800, 90, vozirofighter, 80, 5, 10};  // behind it
 constexpr placement destroyer{-2200, -1400};                                          // voziroship2 closes from behind
 
@@ -174,7 +176,9 @@ void mission9_runtime() {
                     unparkwarp(f);
                 }
                 for (int n = 1; n <= outpostconvoy.count; ++n) {
-                    ships[outpostconvoy.ships[n].unit].invulnerable = 0;
+                    ship& c = ships[outpostconvoy.ships[n].unit];
+                    c.invulnerable = 0;
+                    c.maxshield = c.shield = convoyshield;
                 }
                 speechmessage("Convoy Lead", "Help! We're dead in space and they're picking us apart!");
                 startmusic(3);
@@ -200,10 +204,8 @@ void mission9_runtime() {
         case rearattack:
             if (missiontime > rearattackdelay) {
                 spawner2->left = fighterwave.count;
-                voziroship2 = makeship2(destroyer.x, destroyer.y, 45, vozirodestroyer, voziro3, 0, 1, 0);
-                warpin(voziroship2);
-                makeradarping(destroyer.x, destroyer.y);
-                speechmessage("UFS Ajax", "A Voziro destroyer behind us! I'll turn and hold it off.");
+                voziroship2 = warpinannounced(destroyer.x, destroyer.y, 45, vozirodestroyer, voziro3, "UFS Ajax",
+                                              "A Voziro destroyer behind us! I'll turn and hold it off.");
                 gotostep(lastleg);
             }
             break;
@@ -215,10 +217,7 @@ void mission9_runtime() {
             }
             break;
         case toomanylost:
-            if (missiontime > defeatticks) {
-                endmission(0);
-                gotostep(toomanylost + 1);
-            }
+            losesafter(defeatticks);
             break;
         default:
             break;
@@ -226,9 +225,19 @@ void mission9_runtime() {
     if (missionpart >= moveout && missionpart < lastleg && convoythrough(outpostconvoy, shipsneeded)) {
         gotostep(lastleg);
     }
-    // A player's priority once bombers are in: the bomber nearest the convoy (the autopilot's objective).
-    const int lead = outpostconvoy.ships[1].unit;
+    // A player's priority once bombers are in: the bomber nearest the convoy (the autopilot's objective);
+    // with none in, the autopilot keeps station ahead of the lead ship, where the bombers will come from.
+    // While the convoy is held it defends the convoy, going for the attackers nearest to it.
+    int lead = 0;
+    for (int n = outpostconvoy.count; n >= 1; --n) {
+        const convoyship& c = outpostconvoy.ships[n];
+        lead = unitalive(c.unit) && c.escaped == 0 && (lead == 0 || actors[c.unit].x > actors[lead].x) ? c.unit : lead;
+    }
     autopilottarget = nearestmember(voziro2, actors[lead].x, actors[lead].y);
+    autopilotguard = missionpart == firstattack ? lead : 0;
+    autopilotpoint = missionpart >= moveout && lead != 0 ? 1 : 0;
+    autopilotpointx = actors[lead].x + escortstation;
+    autopilotpointy = actors[lead].y;
     if (ufship1 != 0 && unitlost(ufship1)) {
         speechmessage("Convoy Lead", "The Ajax is down! Verozer, stay with us!");
         ufship1 = 0;

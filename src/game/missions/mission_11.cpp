@@ -135,11 +135,7 @@ void mission11_runtime() {
         case 2:  // the player and the outpost's wing arrive; the fighter screen launches
             if (missiontime > introstep) {
                 movecameratoplayer(200.0f);
-                for (int i = 1; i <= maxactors; ++i) {
-                    if (actors[i].inuse && actors[i].parked && ships[i].group == friend1) {
-                        unparkwarp(i);
-                    }
-                }
+                unparkgroup(friend1);
                 unparkwarp(playernum);
                 spawner1->left = screenfighters;
                 speechmessage("Apocalypse Outpost",

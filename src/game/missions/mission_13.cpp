@@ -142,11 +142,7 @@ void mission13_runtime() {
         case 2:  // the player and the escorts arrive
             if (missiontime > introstep) {
                 movecameratoplayer(200.0f);
-                for (int i = 1; i <= maxactors; ++i) {
-                    if (actors[i].inuse && actors[i].parked && ships[i].group == friend2) {
-                        unparkwarp(i);
-                    }
-                }
+                unparkgroup(friend2);
                 unparkwarp(playernum);
                 speechmessage("UFS Ballista", "Verozer! Get those bombers off us!");
                 startmusic(3);

@@ -128,11 +128,7 @@ void mission14_runtime() {
         case 1:
             if (missiontime > introstep) {
                 movecameratoplayer(200.0f);
-                for (int i = 1; i <= maxactors; ++i) {
-                    if (actors[i].inuse && actors[i].parked && ships[i].group == friend2) {
-                        unparkwarp(i);
-                    }
-                }
+                unparkgroup(friend2);
                 unparkwarp(playernum);
                 speechmessage("UFS Titan", "Sensors show nothing out there. Keep your eyes open anyway.");
                 nextstep(2);

@@ -168,11 +168,7 @@ void mission15_runtime() {
             if (missiontime > introstep) {
                 narrationmessage(briefing[3]);
                 movecameratoplayer(200.0f);
-                for (int i = 1; i <= maxactors; ++i) {
-                    if (actors[i].inuse && actors[i].parked && ships[i].group == friend1) {
-                        unparkwarp(i);
-                    }
-                }
+                unparkgroup(friend1);
                 unparkwarp(playernum);
                 speechmessage("APC Alpha", "APCs standing by. Call us in when its shields are down.");
                 startmusic(3);

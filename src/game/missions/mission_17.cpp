@@ -140,11 +140,7 @@ void mission17_runtime() {
             if (missiontime > introstep) {
                 narrationmessage(briefing[3]);
                 movecameratoplayer(200.0f);
-                for (int i = 1; i <= maxactors; ++i) {
-                    if (actors[i].inuse && actors[i].parked && ships[i].group == friend1) {
-                        unparkwarp(i);
-                    }
-                }
+                unparkgroup(friend1);
                 unparkwarp(playernum);
                 nextstep(3);
             }

@@ -204,11 +204,7 @@ void mission19_runtime() {
             if (missiontime > introline) {
                 narrationmessage(briefing[3]);
                 movecameratoplayer(200);
-                for (int i = 1; i <= maxactors; ++i) {
-                    if (actors[i].inuse && actors[i].parked && ships[i].group == friend1) {
-                        unparkwarp(i);
-                    }
-                }
+                unparkgroup(friend1);
                 arriveplayer();
                 speechmessage("APC Bravo", "APCs standing by. Mind those mines on your way in.");
                 startmusic(3);

@@ -38,7 +38,7 @@ constexpr placement playerstart{700, -700};
 constexpr placement chasers[] = {{2400, 300}, {2500, -200}, {2600, 600}, {2700, -500}, {2800, 100}};
 
 constexpr float goalline = -2600.0f;  // a convoy ship past this x has escaped
-constexpr int shipsneeded = 2;         // at least two must survive
+constexpr int shipsneeded = 2;        // at least two must survive
 constexpr float escortradius = 800.0f;
 
 struct wave {
@@ -50,7 +50,7 @@ struct wave {
 };
 constexpr wave bomberwave{-2000, -1200, -1400, 1200, 90, vozirobomber, 100, 5, 10};  // ahead of the convoy
 constexpr wave packwave{2300, -1600, 2700, 1600, west, voziroadvanced, 90, 5, 12};   // behind it
-constexpr placement destroyer{2600, -1300};                                             // voziroship1
+constexpr placement destroyer{2600, -1300};                                          // voziroship1
 
 // Backdrop: a red sky, a moon falling behind on the right.
 constexpr int skybox = 3;
@@ -61,18 +61,18 @@ constexpr float moonx = 1800, moony = 900, moonz = 4000, moonsize = 600;
 
 constexpr float introline = 230;
 constexpr float panticks = 150;
-constexpr float bomberdelay = 700;       // the run starts → bombers ahead
-constexpr float pursuitdelay = 1100;     // bombers → destroyer behind
-constexpr float packdelay = 1000;        // destroyer → the last fighter pack
+constexpr float bomberdelay = 700;    // the run starts → bombers ahead
+constexpr float pursuitdelay = 1100;  // bombers → destroyer behind
+constexpr float packdelay = 1000;     // destroyer → the last fighter pack
 constexpr float defeatticks = 200;
 enum step {
-    intro1 = 0,    // briefing line 2
-    intro2 = 1,    // briefing line 3, back to the player
-    arrival = 2,   // the run starts
-    chase = 3,     // until the bombers come
-    ambush = 4,    // until the destroyer comes
-    pursuit = 5,   // until the last pack
-    lastleg = 6,   // to the goal line
+    intro1 = 0,   // briefing line 2
+    intro2 = 1,   // briefing line 3, back to the player
+    arrival = 2,  // the run starts
+    chase = 3,    // until the bombers come
+    ambush = 4,   // until the destroyer comes
+    pursuit = 5,  // until the last pack
+    lastleg = 6,  // to the goal line
     won = 7,
     toomanylost = 9
 };
@@ -188,10 +188,8 @@ void mission21_runtime() {
             break;
         case ambush:
             if (missiontime > pursuitdelay) {
-                voziroship1 = makeship2(destroyer.x, destroyer.y, -60, vozirodestroyer, voziro3, 0, 1, 0);
-                warpin(voziroship1);
-                makeradarping(destroyer.x, destroyer.y);
-                speechmessage("UFS Lancer", "Pursuit destroyer behind us! I'll turn and slow it down.");
+                voziroship1 = warpinannounced(destroyer.x, destroyer.y, -60, vozirodestroyer, voziro3, "UFS Lancer",
+                                              "Pursuit destroyer behind us! I'll turn and slow it down.");
                 gotostep(pursuit);
             }
             break;
@@ -215,9 +213,8 @@ void mission21_runtime() {
         endmission(1);
         gotostep(won);
     }
-    if (missionpart == toomanylost && missiontime > defeatticks) {
-        endmission(0);
-        gotostep(toomanylost + 1);
+    if (missionpart == toomanylost) {
+        losesafter(defeatticks);
     }
     if (ufship1 != 0 && shiplost(ufship1)) {
         speechmessage("Convoy Lead", "The Lancer is gone! Verozer, you're all we have!");

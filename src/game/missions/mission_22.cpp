@@ -1,7 +1,8 @@
-// Mission 22 "Interception": fifty Voziro suicide bombers stream from a spawner on the right towards our
-// fleet, parked off the left edge of the field. A bomber that crosses the fleet line has got through (it
-// jumps out towards the fleet and is counted). Fighters escort the bombers in two waves. Won at step 3
-// once the spawner is empty and no bomber remains; lost at step 3 once more than five have got through.
+// Mission 22 "Interception": fifty Voziro suicide bombers stream from a spawner on the right, at most four at a
+// time, towards our fleet parked off the left edge. A bomber past the fleet line has got through (it jumps out
+// and is counted). The bombers fly unshielded and blow up at half their type's hull; four fleet fighters fly
+// with the player and two escort waves with the bombers. Won at step 3 once the spawner is empty and no bomber
+// remains; lost at step 3 once more than five have got through.
 #include <cmath>
 
 #include "game/actors.h"
@@ -33,15 +34,22 @@ constexpr placement fleetcarrier{-3000, 0};  // UFS Goliath, ufship1
 constexpr placement fleetfrigates[] = {{-2800, 600}, {-2800, -600}};
 constexpr float fleetline = -2300.0f;  // a bomber past this x has got through to the fleet
 constexpr placement playerstart{-1600, 0};
-constexpr placement wingmen[] = {{-1700, 250}, {-1700, -250}};
+constexpr placement wingmen[] = {{-1700, 250}, {-1700, -250}, {-1850, 500}, {-1850, -500}};
 
 // The bombers (voziro1): fifty from the right edge, a few at a time.
 constexpr int bombertotal = 50;
 constexpr int maxgotthrough = 5;  // no more than five may get through
 constexpr float bomberx1 = 2500, bombery1 = -1800, bomberx2 = 2800, bombery2 = 1800;
-constexpr float bomberinterval = 70;
-constexpr int bomberalive = 7;
-constexpr float bomberaim = 300.0f;  // each bomber aims at the fleet line within this band of its own y
+constexpr float bomberinterval = 100;
+constexpr int bomberalive = 4;
+constexpr float bomberhullshare = 0.5f;  // no shield, and the charge goes off at half the hull of the type
+constexpr float bomberaim = 300.0f;      // each bomber aims at the fleet line within this band of its own y
+// The scripted autopilot's interception: where it waits on the bombers' line, how far a bomber may be
+// behind the ship and still count as coming (the first of those to reach the line is met first), and how
+// near the fleet line a slipped bomber is chased instead.
+constexpr placement interceptstation{-1000, 0};
+constexpr float turnbackmargin = 150.0f;
+constexpr float lastchance = 900.0f;
 // Escort fighters (voziro2), in two waves.
 constexpr float escortx1 = 2400, escorty1 = -1500, escortx2 = 2700, escorty2 = 1500;
 constexpr int escortcount = 8, escortalive = 4;
@@ -76,10 +84,17 @@ int secondwave = 0;
 int warned = 0;
 
 // Every bomber flies for the fleet; one past the fleet line jumps out and counts as got through. The
-// bomber nearest the line is the scripted autopilot's objective.
+// scripted autopilot intercepts as a pilot would: the bomber still coming towards it that is nearest the
+// line, else the one nearest the line; between bombers it waits on the line they fly rather than chase the escorts
+// east.
 void steerbombers() {
     autopilottarget = 0;
-    float nearest = 1.0e9f;
+    autopilotpoint = 1;
+    autopilotpointx = interceptstation.x;
+    autopilotpointy = interceptstation.y;
+    const bool player = unitalive(playernum);
+    float nearestahead = 1.0e9f, nearestline = 1.0e9f;
+    int ahead = 0, behind = 0;
     for (int i = 1; i <= maxactors; ++i) {
         if (!unitalive(i) || ships[i].group != voziro1 || actors[i].parked) {
             continue;
@@ -90,15 +105,29 @@ void steerbombers() {
             warpout(i);
             continue;
         }
-        if (ships[i].warptimer <= 0 && actors[i].x < nearest) {
-            nearest = actors[i].x;
-            autopilottarget = i;
+        if (ships[i].maxshield > 0) {
+            // Stripped for the run: what would feed a shield generator goes into the charge, which a few
+            // hits set off.
+            ships[i].maxshield = ships[i].shield = 0;
+            ships[i].maxhull = ships[i].hull = ships[i].hull * bomberhullshare;
+        }
+        if (ships[i].warptimer <= 0 && player) {
+            if (actors[i].x > actors[playernum].x - turnbackmargin && actors[i].x < nearestahead) {
+                nearestahead = actors[i].x;
+                ahead = i;
+            }
+            if (actors[i].x < nearestline) {
+                nearestline = actors[i].x;
+                behind = i;
+            }
         }
         if (ships[i].warptimer <= 0) {
             const float y = std::fmax(-bomberaim, std::fmin(bomberaim, actors[i].y));
             flyto(i, fleetline - 400, y);
         }
     }
+    // A bomber that has slipped past the ship and is close to the line comes first: it is the next to count.
+    autopilottarget = behind > 0 && actors[behind].x < fleetline + lastchance ? behind : (ahead > 0 ? ahead : behind);
 }
 
 }  // namespace
@@ -164,11 +193,7 @@ void mission22_runtime() {
         case arrival:
             if (missiontime > introline) {
                 arriveplayer();
-                for (int i = 1; i <= maxactors; ++i) {
-                    if (actors[i].inuse && actors[i].parked && ships[i].group == friend2) {
-                        unparkwarp(i);
-                    }
-                }
+                unparkgroup(friend2);
                 spawner1->left = bombertotal;
                 spawner2->left = escortcount;
                 makeradarping(bomberx1, 0);

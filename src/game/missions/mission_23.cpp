@@ -20,8 +20,7 @@ namespace {
 
 // [SECTION] Cast
 
-constexpr int vozirobattlecruiser = 36, vozirocarrier = 38, vozirofrigate = 34, vozirofighter = 2,
-              vozirobomber = 10;
+constexpr int vozirobattlecruiser = 36, vozirocarrier = 38, vozirofrigate = 34, vozirofighter = 2, vozirobomber = 10;
 constexpr int ufbattlecruiser = 24, uffighter = 3;
 
 struct castunit {
@@ -42,7 +41,7 @@ constexpr std::array<castunit, 4> screen{{
     {vozirofighter, 600, 1200, 180},
 }};
 constexpr castunit guardfrigate{vozirofrigate, 0, 2400, 180};  // joins voziro1 after the first clash
-constexpr int carrierlaunches = 10;                              // the carrier's hangar holds this many fighters
+constexpr int carrierlaunches = 10;                            // the carrier's hangar holds this many fighters
 
 struct wave {
     float x1, y1, x2, y2;
@@ -64,11 +63,11 @@ constexpr float introline = 250;
 constexpr float panticks = 150;
 constexpr float frigatedelay = 1400;  // the fight → the frigate jumps in
 enum step {
-    intro1 = 0,    // briefing line 2, pan to the capital ships
-    arrival = 1,   // the player and HMS Cannon engage
+    intro1 = 0,   // briefing line 2, pan to the capital ships
+    arrival = 1,  // the player and HMS Cannon engage
     firstclash = 3,
-    frigate = 4,   // until one capital ship is down
-    lastone = 5,   // bombers, until voziro1 is destroyed
+    frigate = 4,  // until one capital ship is down
+    lastone = 5,  // bombers, until voziro1 is destroyed
     over = 6
 };
 
@@ -133,11 +132,7 @@ void mission23_runtime() {
         case arrival:
             if (missiontime > introline) {
                 movecameratoplayer(200);
-                for (int i = 1; i <= maxactors; ++i) {
-                    if (actors[i].inuse && actors[i].parked && ships[i].group == friend1) {
-                        unparkwarp(i);
-                    }
-                }
+                unparkgroup(friend1);
                 arriveplayer();
                 speechmessage("HMS Cannon", "Cannon here. I'll take the cruiser's fire, you go for their engines.");
                 startmusic(3);

@@ -33,9 +33,10 @@ struct castunit {
 
 constexpr castunit cruiser{vozirocruiser, 200, 1200, -90};  // voziroship1
 constexpr std::array<castunit, 2> transports{{{vozirotransport, 200, 1500, -90}, {vozirotransport, 200, 900, -90}}};
-constexpr float cruiserhullshare = 0.6f;  // it limps in from an earlier fight: hull at 60 %, shields spent
-constexpr float resupplyrange = 500;      // a transport this close tops up the cruiser's shield
-constexpr float resupplyrate = 1.5f;      // shield per tick per transport alongside, once the clock runs
+constexpr float cruiserhullshare = 0.3f;    // it limps in from an earlier fight: hull at 30 %, shields spent
+constexpr float transporthullshare = 0.4f;  // light cargo haulers, unshielded, not the type's armoured ones
+constexpr float resupplyrange = 500;        // a transport this close tops up the cruiser's shield
+constexpr float resupplyrate = 0.5f;        // shield per tick per transport alongside, once the clock runs
 constexpr std::array<castunit, 4> pickets{{
     {vozirofighter, -400, 800, 180},
     {vozirofighter, -400, 1600, 180},
@@ -144,7 +145,10 @@ void setup_mission24() {
     ships[voziroship1].stationary = 1;  // held alongside the transports until they break away
     for (size_t n = 0; n < transports.size(); ++n) {
         transportunits[n] = makecast(transports[n], voziro2);
-        ships[transportunits[n]].stationary = 1;  // docked alongside
+        ship& t = ships[transportunits[n]];
+        t.stationary = 1;  // docked alongside
+        t.maxhull = t.hull = t.maxhull * transporthullshare;
+        t.maxshield = t.shield = 0;
     }
     for (const castunit& c : pickets) {
         makeship2(c.x, c.y, c.heading, c.type, voziro3, 0, 0, 0);
@@ -201,11 +205,7 @@ void mission24_runtime() {
         case arrival:
             if (missiontime > introline) {
                 arriveplayer();
-                for (int i = 1; i <= maxactors; ++i) {
-                    if (actors[i].inuse && actors[i].parked && ships[i].group == friend1) {
-                        unparkwarp(i);
-                    }
-                }
+                unparkgroup(friend1);
                 speechmessage("Alpha 2", "Clock's running. Hit the transports first or its shields keep coming back!");
                 startmusic(3);
                 gotostep(clock);

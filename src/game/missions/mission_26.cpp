@@ -139,11 +139,7 @@ void mission26_runtime() {
         case 2:  // the player and Alpha Wing warp in
             if (missiontime > briefingticks) {
                 arriveplayer();
-                for (int i = 1; i <= maxactors; ++i) {
-                    if (actors[i].parked == 1 && ships[i].group == friend1) {
-                        unparkwarp(i);
-                    }
-                }
+                unparkgroup(friend1);
                 speechmessage("Alpha 1", "Alpha Wing in position. Mind the mines, they will tear a fighter apart.");
                 gotostep(3);
             }

@@ -103,11 +103,7 @@ void mission30_runtime() {
             if (missiontime > briefingticks) {
                 movecameratoplayer(panticks);
                 arriveplayer();
-                for (int i = 1; i <= maxactors; ++i) {
-                    if (actors[i].parked == 1 && ships[i].group == friend1) {
-                        unparkwarp(i);
-                    }
-                }
+                unparkgroup(friend1);
                 speechmessage("UFS Oblivion", "Oblivion standing by. It feels good to have engines again.");
                 gotostep(3);
             }

@@ -122,11 +122,7 @@ void mission32_runtime() {
         case 2:  // the strike group warps in
             if (missiontime > briefingticks) {
                 arriveplayer();
-                for (int i = 1; i <= maxactors; ++i) {
-                    if (actors[i].parked == 1 && ships[i].group == friend1) {
-                        unparkwarp(i);
-                    }
-                }
+                unparkgroup(friend1);
                 speechmessage("Bomber Lead", "Bomber wing in position. Clear us a path to that battleship.");
                 gotostep(3);
             }

@@ -117,11 +117,7 @@ void mission33_runtime() {
         case 2:  // the player and the wing warp in
             if (missiontime > briefingticks) {
                 arriveplayer();
-                for (int i = 1; i <= maxactors; ++i) {
-                    if (actors[i].parked == 1 && ships[i].group == friend1) {
-                        unparkwarp(i);
-                    }
-                }
+                unparkgroup(friend1);
                 speechmessage("Alpha 1", "Depot in sight. Those Advanced Fighters are quick, watch your tail.");
                 gotostep(3);
             }

@@ -179,10 +179,8 @@ void mission38_runtime() {
             break;
         case relieving:
             if (missiontime > reliefdelay) {
-                ufship3 = makeship2(relief.x, relief.y, relief.heading, relief.type, friend1, 0, 0, 0);
-                warpin(ufship3);
-                makeradarping(relief.x, relief.y);
-                speechmessage("UFS Haven", "UFS Haven joining the fight. Launching fighters.");
+                ufship3 = warpinannounced(relief.x, relief.y, relief.heading, relief.type, friend1, "UFS Haven",
+                                          "UFS Haven joining the fight. Launching fighters.", 0);
                 gotostep(flagfight);
             }
             break;

@@ -1,9 +1,11 @@
-// Shared mission-script rules: steps, unit lost or alive, lines of the field, parking, warp arrivals, the
-// player's parked ship for an intro and preferred enemies.
+// Shared mission-script rules: steps, unit lost or alive, lines of the field, parking, warp arrivals (a group
+// at once, a named unit announced), the player's parked ship for an intro, preferred enemies and the timed
+// defeat step.
 #include "game/missions/mission_tools.h"
 
 #include "game/actors.h"
 #include "game/flow.h"
+#include "game/hud.h"
 
 namespace game {
 
@@ -51,6 +53,32 @@ void unparkwarp(int i) {
 }
 
 void arriveplayer() { unparkwarp(playernum); }
+
+void unparkgroup(const missiongroup* group) {
+    for (int i = 1; i <= maxactors; ++i) {
+        if (actors[i].inuse && actors[i].parked && ships[i].group == group) {
+            unparkwarp(i);
+        }
+    }
+}
+
+int warpinannounced(float x, float y, float heading, int k, missiongroup* group, std::string_view speaker,
+                    std::string_view line, int reserved) {
+    const int i = makeship2(x, y, heading, k, group, 0, reserved, 0);
+    if (i != 0) {
+        warpin(i);
+    }
+    makeradarping(x, y);
+    speechmessage(speaker, line);
+    return i;
+}
+
+void losesafter(float ticks) {
+    if (missiontime > ticks) {
+        endmission(0);
+        gotostep(missionpart + 1);
+    }
+}
 
 int warpship(float x, float y, float heading, int k, missiongroup* group) {
     const int i = makeship2(x, y, heading, k, group, 0, 0, 0);
