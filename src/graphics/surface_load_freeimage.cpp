@@ -63,20 +63,28 @@ void applyAlphaRules(FIBITMAP* dib, int flags, bool ownAlpha) {
     }
 }
 
+// The first bytes of a file (up to `size`) and its length, for the header checks below; returns how
+// many bytes were read, 0 when the file cannot be opened.
+size_t readFileHead(const std::string& file, uint8_t* head, size_t size, uint64_t& length) {
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) {
+        return 0;
+    }
+    const size_t got = std::fread(head, 1, size, f);
+    std::fseek(f, 0, SEEK_END);
+    const long end = std::ftell(f);
+    std::fclose(f);
+    length = end < 0 ? 0 : static_cast<uint64_t>(end);
+    return end < 0 ? 0 : got;
+}
+
 // A TGA file's header against the file's length: uncompressed pixels take their full size, run-length
 // ones at least a packet byte and a pixel for every 128 pixels. The picture library would allocate
 // and fill what a 20-byte header claims (hundreds of megabytes) from a file holding none of it.
 bool targaFitsItsFile(const std::string& file) {
-    FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) {
-        return false;
-    }
     uint8_t h[18];
-    const bool haveHeader = std::fread(h, 1, sizeof h, f) == sizeof h;
-    std::fseek(f, 0, SEEK_END);
-    const long length = std::ftell(f);
-    std::fclose(f);
-    if (!haveHeader || length < 0) {
+    uint64_t length = 0;
+    if (readFileHead(file, h, sizeof h, length) != sizeof h) {
         return false;
     }
     const auto word = [&](int at) { return static_cast<uint64_t>(h[at] | h[at + 1] << 8); };
@@ -90,7 +98,47 @@ bool targaFitsItsFile(const std::string& file) {
     } else if (type >= 9 && type <= 11) {
         needed = (pixels + 127) / 128 * (1 + pixelBytes);
     }
-    return 18 + h[0] + mapBytes + needed <= static_cast<uint64_t>(length);
+    return 18 + h[0] + mapBytes + needed <= length;
+}
+
+// The same for a BMP file whose rows are stored uncompressed (plain or with bit-field masks): the rows
+// the header claims, each padded to four bytes, must lie in the file after the pixel offset. A 56-byte
+// file claiming 12291 x 17153 pixels made the picture library fill 600 MB. Run-length rows can skip
+// whole areas with a few bytes, so they are left to the size limit below, as are empty pictures.
+bool bitmapFitsItsFile(const std::string& file) {
+    uint8_t h[34] = {};
+    uint64_t length = 0;
+    const size_t got = readFileHead(file, h, sizeof h, length);
+    const auto word = [&](int at) { return static_cast<uint64_t>(h[at] | h[at + 1] << 8); };
+    const auto dword = [&](int at) { return word(at) | word(at + 2) << 16; };
+    if (got < 26) {
+        return false;
+    }
+    const uint64_t offset = dword(10), headerSize = dword(14);
+    uint64_t width = 0, height = 0, bpp = 0;
+    if (headerSize == 12) {
+        width = word(18), height = word(20), bpp = word(24);
+    } else {
+        if (got < 34) {
+            return false;
+        }
+        const uint64_t compression = dword(30);
+        if (compression != 0 && compression != 3) {
+            return true;
+        }
+        const int64_t w = static_cast<int32_t>(dword(18)), hgt = static_cast<int32_t>(dword(22));
+        width = static_cast<uint64_t>(w < 0 ? -w : w);
+        height = static_cast<uint64_t>(hgt < 0 ? -hgt : hgt);
+        bpp = word(28);
+    }
+    // Worked out by division so that no product of header fields can wrap; the last row may lack
+    // its padding, as some writers leave it out.
+    const uint64_t rowBytes = (width * bpp + 31) / 32 * 4, lastRow = (width * bpp + 7) / 8;
+    if (height == 0 || rowBytes == 0) {
+        return true;
+    }
+    return offset <= length && lastRow <= length - offset &&
+           height - 1 <= (length - offset - lastRow) / rowBytes;
 }
 
 }  // namespace
@@ -119,7 +167,7 @@ std::unique_ptr<gxSurface> loadSurface(const std::string& file, int flags, gxDis
     if (fif == FIF_DDS) {
         return loadDdsSurface(file);
     }
-    if (fif == FIF_TARGA && !targaFitsItsFile(file)) {
+    if ((fif == FIF_TARGA && !targaFitsItsFile(file)) || (fif == FIF_BMP && !bitmapFitsItsFile(file))) {
         return nullptr;
     }
     // The header first, where the format allows: a picture larger than any surface may be is

@@ -128,3 +128,41 @@ TEST(PictureLoad, TargaHeaderLargerThanItsFileIsRefused) {
         std::remove(path.c_str());
     }
 }
+
+// The same for BMP rows stored uncompressed: 12291 x 17153 claimed in a 56-byte file (found by the
+// picture fuzzer) is refused, as is a picture missing its last row; one whose last row lacks only its
+// padding, and the whole picture, load.
+TEST(PictureLoad, BitmapHeaderLargerThanItsFileIsRefused) {
+    const auto bitmap = [](int32_t width, int32_t height, const std::string& pixels) {
+        std::string b(54, '\0');
+        const auto put = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; i++) {
+                b[at + i] = static_cast<char>(v >> (8 * i));
+            }
+        };
+        b[0] = 'B', b[1] = 'M';
+        put(2, static_cast<uint32_t>(54 + pixels.size()));
+        put(10, 54), put(14, 40), put(18, static_cast<uint32_t>(width)), put(22, static_cast<uint32_t>(height));
+        b[26] = 1, b[28] = 24;
+        return b + pixels;
+    };
+    const std::string rows = std::string("\xff\0\0\0\xff\0\0\0", 8) + std::string("\0\0\xff\xff\xff\xff\0\0", 8);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    } cases[] = {{"claimed.bmp", bitmap(12291, -17153, std::string(2, '\0')), false},
+                 {"whole.bmp", bitmap(2, 2, rows), true},
+                 {"unpadded.bmp", bitmap(2, -2, rows.substr(0, 14)), true},
+                 {"short.bmp", bitmap(2, 2, rows.substr(0, 10)), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tempPath(c.name);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        std::fclose(f);
+        EXPECT_EQ(loadSurface(path, 0, nullptr) != nullptr, c.loads);
+        std::remove(path.c_str());
+    }
+}
