@@ -136,10 +136,10 @@ TEST_F(MusicTest, WmaAndAacPlayThroughFfmpeg) {
     } cases[] = {{"theme.wma", MediaAudio::WMA}, {"theme.asf", MediaAudio::WMA}, {"theme.m4a", MediaAudio::AAC}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MediaSpec spec;
-        spec.seconds = 1.0;
-        spec.audio = c.audio;
-        ASSERT_TRUE(writeMedia(dir.file(c.name), spec));
+        MediaContent content;
+        content.seconds = 1.0;
+        content.audio = c.audio;
+        ASSERT_TRUE(writeMedia(dir.file(c.name), content));
         gxSoundChannel* ch = system->playMusic(dir.file(c.name).c_str());
         ASSERT_NE(ch, nullptr);
         Mix mix;

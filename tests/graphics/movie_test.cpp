@@ -94,11 +94,11 @@ TEST_F(GraphicsTest, MovieSoundPlaysAndSetsThePace) {
     gxSoundSystem* sound = gxSoundSystem::create(gxAudioOutput::LOOPBACK);
     ASSERT_NE(sound, nullptr);
     const std::string path = std::string(ZK_BINARY_DIR) + "/movie_sound_test_" + std::to_string(getpid()) + ".avi";
-    MediaSpec spec;
-    spec.videoFrames = 20;  // 2 s at 10 frames a second: red for the first second, then blue
-    spec.colour = [](int frame) { return frame < 10 ? 0xFF0000u : 0x0000FFu; };
-    spec.seconds = 2.0;
-    ASSERT_TRUE(writeMedia(path, spec));
+    MediaContent content;
+    content.videoFrames = 20;  // 2 s at 10 frames a second: red for the first second, then blue
+    content.colour = [](int frame) { return frame < 10 ? 0xFF0000u : 0x0000FFu; };
+    content.seconds = 2.0;
+    ASSERT_TRUE(writeMedia(path, content));
     const int movie = call<int>("%OpenMovie$file", zkStrMake(path));
     ASSERT_NE(movie, 0);
     EXPECT_TRUE(display()->findMovie(movie)->hasSound());

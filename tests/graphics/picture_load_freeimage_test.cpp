@@ -38,6 +38,21 @@ uint32_t pixel(gxSurface& s, int x, int y) {
     return s.format().read(s.lock() + y * s.pitch() + x * s.format().bytesPerPixel());
 }
 
+// Whether a picture file holding exactly these bytes loads (the file is removed again).
+bool loadsFromBytes(const char* name, const std::string& bytes) {
+    const std::string path = tempPath(name);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        ADD_FAILURE() << "cannot write " << path;
+        return false;
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    const bool loads = loadSurface(path, 0, nullptr) != nullptr;
+    std::remove(path.c_str());
+    return loads;
+}
+
 }  // namespace
 
 TEST(PictureLoad, AlphaRulesForEachFlagCombination) {
@@ -119,13 +134,7 @@ TEST(PictureLoad, TargaHeaderLargerThanItsFileIsRefused) {
                  {"short.tga", small.substr(0, 23), false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = tempPath(c.name);
-        FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
-        std::fclose(f);
-        EXPECT_EQ(loadSurface(path, 0, nullptr) != nullptr, c.loads);
-        std::remove(path.c_str());
+        EXPECT_EQ(loadsFromBytes(c.name, c.bytes), c.loads);
     }
 }
 
@@ -157,12 +166,6 @@ TEST(PictureLoad, BitmapHeaderLargerThanItsFileIsRefused) {
                  {"short.bmp", bitmap(2, 2, rows.substr(0, 10)), false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = tempPath(c.name);
-        FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
-        std::fclose(f);
-        EXPECT_EQ(loadSurface(path, 0, nullptr) != nullptr, c.loads);
-        std::remove(path.c_str());
+        EXPECT_EQ(loadsFromBytes(c.name, c.bytes), c.loads);
     }
 }

@@ -9,7 +9,7 @@
 
 enum class MediaAudio { PCM, WMA, AAC };
 
-struct MediaSpec {
+struct MediaContent {
     // Video: videoFrames frames of width x height at fps, each one solid colour (0xRRGGBB by frame
     // number); no video stream when videoFrames is 0.
     int videoFrames = 0;
@@ -27,4 +27,4 @@ struct MediaSpec {
 };
 
 // Writes the file; false (with the reason on standard error) when the libraries refuse.
-bool writeMedia(const std::string& path, const MediaSpec& spec);
+bool writeMedia(const std::string& path, const MediaContent& content);

@@ -87,18 +87,18 @@ AVCodecContext* openEncoder(Output& out, AVCodecID id, AVStream** stream,
     return ctx;
 }
 
-bool writeVideo(Output& out, const MediaSpec& spec) {
+bool writeVideo(Output& out, const MediaContent& content) {
     AVFrame* frame = av_frame_alloc();
     bool ok = frame != nullptr;
-    for (int i = 0; ok && i < spec.videoFrames; ++i) {
+    for (int i = 0; ok && i < content.videoFrames; ++i) {
         frame->format = AV_PIX_FMT_BGR24;
-        frame->width = spec.width;
-        frame->height = spec.height;
+        frame->width = content.width;
+        frame->height = content.height;
         ok = av_frame_get_buffer(frame, 0) >= 0;
-        const uint32_t rgb = spec.colour(i);
-        for (int y = 0; ok && y < spec.height; ++y) {
+        const uint32_t rgb = content.colour(i);
+        for (int y = 0; ok && y < content.height; ++y) {
             uint8_t* row = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
-            for (int x = 0; x < spec.width; ++x) {
+            for (int x = 0; x < content.width; ++x) {
                 row[x * 3] = static_cast<uint8_t>(rgb);
                 row[x * 3 + 1] = static_cast<uint8_t>(rgb >> 8);
                 row[x * 3 + 2] = static_cast<uint8_t>(rgb >> 16);
@@ -112,10 +112,10 @@ bool writeVideo(Output& out, const MediaSpec& spec) {
     return ok && encode(out, out.video, out.videoStream, nullptr);
 }
 
-bool writeAudio(Output& out, const MediaSpec& spec) {
+bool writeAudio(Output& out, const MediaContent& content) {
     AVCodecContext* ctx = out.audio;
     const int frameSize = ctx->frame_size > 0 ? ctx->frame_size : 1024;
-    const int total = static_cast<int>(spec.seconds * spec.rate);
+    const int total = static_cast<int>(content.seconds * content.rate);
     AVFrame* frame = av_frame_alloc();
     bool ok = frame != nullptr;
     for (int start = 0; ok && start < total; start += frameSize) {
@@ -124,12 +124,12 @@ bool writeAudio(Output& out, const MediaSpec& spec) {
         ok = av_channel_layout_copy(&frame->ch_layout, &ctx->ch_layout) >= 0 && av_frame_get_buffer(frame, 0) >= 0;
         for (int i = 0; ok && i < frameSize; ++i) {
             const int n = start + i;
-            const double v = n < total ? spec.amplitude * std::sin(2.0 * M_PI * spec.hertz * n / spec.rate) : 0.0;
-            for (int c = 0; c < spec.channels; ++c) {
+            const double v = n < total ? content.amplitude * std::sin(2.0 * M_PI * content.hertz * n / content.rate) : 0.0;
+            for (int c = 0; c < content.channels; ++c) {
                 if (ctx->sample_fmt == AV_SAMPLE_FMT_FLTP) {
                     reinterpret_cast<float*>(frame->data[c])[i] = static_cast<float>(v);
                 } else {
-                    reinterpret_cast<int16_t*>(frame->data[0])[i * spec.channels + c] = static_cast<int16_t>(v * 32767);
+                    reinterpret_cast<int16_t*>(frame->data[0])[i * content.channels + c] = static_cast<int16_t>(v * 32767);
                 }
             }
         }
@@ -143,33 +143,33 @@ bool writeAudio(Output& out, const MediaSpec& spec) {
 
 }  // namespace
 
-bool writeMedia(const std::string& path, const MediaSpec& spec) {
+bool writeMedia(const std::string& path, const MediaContent& content) {
     Output out;
     if (avformat_alloc_output_context2(&out.format, nullptr, nullptr, path.c_str()) < 0 || !out.format) {
         return fail("avformat_alloc_output_context2");
     }
-    if (spec.videoFrames > 0) {
+    if (content.videoFrames > 0) {
         out.video = openEncoder(out, AV_CODEC_ID_RAWVIDEO, &out.videoStream, [&](AVCodecContext* c, const AVCodec*) {
-            c->width = spec.width;
-            c->height = spec.height;
+            c->width = content.width;
+            c->height = content.height;
             c->pix_fmt = AV_PIX_FMT_BGR24;
-            c->time_base = AVRational{1, spec.fps};
-            c->framerate = AVRational{spec.fps, 1};
+            c->time_base = AVRational{1, content.fps};
+            c->framerate = AVRational{content.fps, 1};
         });
         if (!out.video) {
             return false;
         }
     }
-    if (spec.seconds > 0) {
-        const AVCodecID id = spec.audio == MediaAudio::WMA   ? AV_CODEC_ID_WMAV2
-                             : spec.audio == MediaAudio::AAC ? AV_CODEC_ID_AAC
+    if (content.seconds > 0) {
+        const AVCodecID id = content.audio == MediaAudio::WMA   ? AV_CODEC_ID_WMAV2
+                             : content.audio == MediaAudio::AAC ? AV_CODEC_ID_AAC
                                                              : AV_CODEC_ID_PCM_S16LE;
         out.audio = openEncoder(out, id, &out.audioStream, [&](AVCodecContext* c, const AVCodec* codec) {
             c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-            c->sample_rate = spec.rate;
-            av_channel_layout_default(&c->ch_layout, spec.channels);
+            c->sample_rate = content.rate;
+            av_channel_layout_default(&c->ch_layout, content.channels);
             c->bit_rate = 128000;
-            c->time_base = AVRational{1, spec.rate};
+            c->time_base = AVRational{1, content.rate};
         });
         if (!out.audio || (out.audio->sample_fmt != AV_SAMPLE_FMT_FLTP && out.audio->sample_fmt != AV_SAMPLE_FMT_S16)) {
             return fail("choosing the sample format");
@@ -179,7 +179,7 @@ bool writeMedia(const std::string& path, const MediaSpec& spec) {
         avformat_write_header(out.format, nullptr) < 0) {
         return fail("opening the file");
     }
-    if ((out.video && !writeVideo(out, spec)) || (out.audio && !writeAudio(out, spec))) {
+    if ((out.video && !writeVideo(out, content)) || (out.audio && !writeAudio(out, content))) {
         return false;
     }
     return av_write_trailer(out.format) >= 0 || fail("av_write_trailer");
