@@ -284,6 +284,7 @@ private:
     void glFlushBatch();
     void glDrawPlaced();
     void glBindVertexArrays(gxVertexBuffer* buffer);
+    void glPointVertexArrays(unsigned vbo, uint32_t& setUpFor);
     void glUploadIfChanged(gxCanvas* canvas, int stage);
     void glBindTarget();
     void glBufferCreate(gxVertexBuffer* buffer);

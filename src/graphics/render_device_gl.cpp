@@ -1034,6 +1034,34 @@ void gxRenderDevice::glBufferSync(gxVertexBuffer* b) {
     }
 }
 
+// Points the bound vertex array's position, normal, colour and per-unit coordinate arrays into the vertex
+// buffer `vbo` (0: the one bound already), unless they already point at the units' current coordinate sets
+// (`setUpFor` holds the sets they were last pointed at, one bit a unit).
+void gxRenderDevice::glPointVertexArrays(unsigned vbo, uint32_t& setUpFor) {
+    const gxDeviceGL& g = *gl_;
+    const int units = maxTexUnits_;
+    uint32_t sets = 0;
+    for (int u = 0; u < units; ++u) {
+        sets |= static_cast<uint32_t>(g.coordSet[u]) << u;
+    }
+    if (setUpFor == sets) {
+        return;
+    }
+    if (vbo != 0) {
+        GLC(glBindBuffer(GL_ARRAY_BUFFER, vbo));
+    }
+    const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    GLC(glVertexPointer(3, GL_FLOAT, sizeof(gxVertex), at(offsetof(gxVertex, x))));
+    GLC(glNormalPointer(GL_FLOAT, sizeof(gxVertex), at(offsetof(gxVertex, nx))));
+    GLC(glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(gxVertex), at(offsetof(gxVertex, color))));
+    for (int u = 0; u < units; ++u) {
+        GLC(glClientActiveTexture(GL_TEXTURE0 + u));
+        GLC(glTexCoordPointer(2, GL_FLOAT, sizeof(gxVertex),
+                              at(offsetof(gxVertex, u0) + static_cast<size_t>(g.coordSet[u]) * 8)));
+    }
+    setUpFor = sets;
+}
+
 // Binds the buffer's vertex array with its coordinate pointers set for the units' coordinate sets.
 void gxRenderDevice::glBindVertexArrays(gxVertexBuffer* b) {
     gxDeviceGL& g = *gl_;
@@ -1041,23 +1069,7 @@ void gxRenderDevice::glBindVertexArrays(gxVertexBuffer* b) {
         GLC(glBindVertexArray(b->vao_));
         g.pointerBuffer = b;
     }
-    uint32_t sets = 0;
-    for (int u = 0; u < maxTexUnits_; ++u) {
-        sets |= static_cast<uint32_t>(g.coordSet[u]) << u;
-    }
-    if (b->vaoCoordSets_ != sets) {
-        GLC(glBindBuffer(GL_ARRAY_BUFFER, b->vbo_));
-        const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
-        GLC(glVertexPointer(3, GL_FLOAT, sizeof(gxVertex), at(offsetof(gxVertex, x))));
-        GLC(glNormalPointer(GL_FLOAT, sizeof(gxVertex), at(offsetof(gxVertex, nx))));
-        GLC(glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(gxVertex), at(offsetof(gxVertex, color))));
-        for (int u = 0; u < maxTexUnits_; ++u) {
-            GLC(glClientActiveTexture(GL_TEXTURE0 + u));
-            GLC(glTexCoordPointer(2, GL_FLOAT, sizeof(gxVertex),
-                                  at(offsetof(gxVertex, u0) + static_cast<size_t>(g.coordSet[u]) * 8)));
-        }
-        b->vaoCoordSets_ = sets;
-    }
+    glPointVertexArrays(b->vbo_, b->vaoCoordSets_);
 }
 
 void gxRenderDevice::glFlushBatch() {
@@ -1101,7 +1113,6 @@ void gxRenderDevice::glFlushBatch() {
 // drawn with the view alone on the modelview.
 void gxRenderDevice::glDrawPlaced() {
     gxDeviceGL& g = *gl_;
-    const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
     if (g.placedVao == 0) {
         GLuint names[2] = {};
         GLC(glGenBuffers(2, names));
@@ -1127,21 +1138,7 @@ void gxRenderDevice::glDrawPlaced() {
     GLC(glBindBuffer(GL_ARRAY_BUFFER, g.placedVbo));
     GLC(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.placedVertexCount() * sizeof(gxVertex)),
                      batch_.placedVertices(), GL_STREAM_DRAW));
-    uint32_t sets = 0;
-    for (int u = 0; u < maxTexUnits_; ++u) {
-        sets |= static_cast<uint32_t>(g.coordSet[u]) << u;
-    }
-    if (g.placedCoordSets != sets) {
-        GLC(glVertexPointer(3, GL_FLOAT, sizeof(gxVertex), at(offsetof(gxVertex, x))));
-        GLC(glNormalPointer(GL_FLOAT, sizeof(gxVertex), at(offsetof(gxVertex, nx))));
-        GLC(glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(gxVertex), at(offsetof(gxVertex, color))));
-        for (int u = 0; u < maxTexUnits_; ++u) {
-            GLC(glClientActiveTexture(GL_TEXTURE0 + u));
-            GLC(glTexCoordPointer(2, GL_FLOAT, sizeof(gxVertex),
-                                  at(offsetof(gxVertex, u0) + static_cast<size_t>(g.coordSet[u]) * 8)));
-        }
-        g.placedCoordSets = sets;
-    }
+    glPointVertexArrays(0, g.placedCoordSets);
     GLC(glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
                      indices.data(), GL_STREAM_DRAW));
     glTransforms(true);
