@@ -2,7 +2,6 @@
 // them, at most three at a time, to the carrier UFS Haven; a shuttle brought within its safe zone docks
 // and jumps clear. Voziro fighters and then bombers hunt the shuttles. Won at step 5 once every
 // surviving shuttle is rescued; lost as soon as fewer than 10 of the 15 shuttles are alive.
-#include <string>
 
 #include "game/actors.h"
 #include "game/camera.h"
@@ -10,10 +9,8 @@
 #include "game/hud.h"
 #include "game/mission_helpers.h"
 #include "game/missions.h"
-#include "game/missions/mission_script.h"
 #include "game/missions/mission_tools.h"
 #include "game/sprite_layers.h"
-#include "zk/zarnik3d.h"
 
 namespace game {
 
@@ -42,7 +39,8 @@ constexpr placement shuttles[shuttlecount] = {
     {-900, 1400, 60}, {1100, -700, 330}, {1900, 200, 100}, {400, 1800, 220}, {-100, 2000, 15},
 };
 constexpr int shuttlesneeded = 10;  // at least 10 must survive
-constexpr float safezone = 450.0f;  // a towed shuttle this close to the Haven docks
+// A towed shuttle within 450 of the Haven docks; the Haven counts the rescued and the lost aloud.
+constexpr rescuehome havendock{haven.x, haven.y, 450.0f, "UFS Haven", "We lost a shuttle!"};
 
 struct wave {
     float x1, y1, x2, y2;  // launch box
@@ -82,49 +80,6 @@ enum step {
     lost = 7
 };
 
-int shuttledone[shuttlecount + 1];  // 1 rescued, 2 lost
-
-int aliveshuttles() {
-    int n = 0;
-    for (int k = 1; k <= shuttlecount; ++k) {
-        n += shuttledone[k] != 2 ? 1 : 0;
-    }
-    return n;
-}
-
-// Docks towed shuttles inside the safe zone, counts the lost ones; speaks for both.
-void doshuttles() {
-    const float hx = unitalive(ufship1) ? actors[ufship1].x : haven.x;
-    const float hy = unitalive(ufship1) ? actors[ufship1].y : haven.y;
-    for (int k = 1; k <= shuttlecount; ++k) {
-        const int i = rescueship[k];
-        if (shuttledone[k] != 0) {
-            continue;
-        }
-        if (unitlost(i)) {
-            shuttledone[k] = 2;
-            if (missionpart < won) {
-                speechmessage("UFS Haven", "We lost a shuttle!");
-            }
-            continue;
-        }
-        ship& s = ships[i];
-        const float dx = actors[i].x - hx, dy = actors[i].y - hy;
-        if (s.towslot > 0 && dx * dx + dy * dy < safezone * safezone) {
-            shuttledone[k] = 1;
-            ++rescued;
-            s.rescuable = 0;
-            s.towslot = 0;
-            if (s.towbeam) {
-                zk::HideEntity(s.towbeam);
-            }
-            warpout(i);
-            speechmessage("UFS Haven", "Shuttle aboard. " + std::to_string(rescued) + " safe so far.");
-        }
-    }
-    aliverescues = aliveshuttles();
-}
-
 }  // namespace
 
 void setup_mission8() {
@@ -148,10 +103,8 @@ void setup_mission8() {
         rescueship[k] = makeship2(p.x, p.y, p.heading, ufshuttle, friend2, 0, 1, 0);
         ships[rescueship[k]].rescuable = 1;
         ships[rescueship[k]].stationary = 1;  // engines dead: they drift only when towed
-        shuttledone[k] = 0;
     }
-    aliverescues = shuttlecount;
-    rescued = 0;
+    startrescue(shuttlecount);
 
     setenemies(voziro1, {friend3, friend2, friend1});
     setenemies(voziro2, {friend2});
@@ -177,7 +130,7 @@ void setup_mission8() {
 }
 
 void mission8_runtime() {
-    doshuttles();
+    dorescue(ufship1, havendock, missionpart < won);
     switch (missionpart) {
         case intro1:
             if (missiontime > introline) {
