@@ -42,13 +42,6 @@ constexpr int shuttlesneeded = 10;  // at least 10 must survive
 // A towed shuttle within 450 of the Haven docks; the Haven counts the rescued and the lost aloud.
 constexpr rescuehome havendock{haven.x, haven.y, 450.0f, "UFS Haven", "We lost a shuttle!"};
 
-struct wave {
-    float x1, y1, x2, y2;  // launch box
-    float heading;
-    int type;
-    float interval;
-    int maxalive, count;
-};
 constexpr wave fighterwave{800, 1800, 2300, 2300, -135, vozirofighter, 150, 3, 10};  // spawner1 from step 3
 constexpr wave bomberwave{1900, -800, 2300, 1200, -90, vozirobomber, 200, 2, 4};     // spawner2 from step 4
 
@@ -108,13 +101,10 @@ void setup_mission8() {
 
     setenemies(voziro1, {friend3, friend2, friend1});
     setenemies(voziro2, {friend2});
-    spawner1 = makespawner(fighterwave.x1, fighterwave.y1, fighterwave.x2, fighterwave.y2, voziro1, fighterwave.type,
-                           fighterwave.interval, fighterwave.heading, 1, fighterwave.maxalive, 0);
-    spawner2 = makespawner(bomberwave.x1, bomberwave.y1, bomberwave.x2, bomberwave.y2, voziro2, bomberwave.type,
-                           bomberwave.interval, bomberwave.heading, 1, bomberwave.maxalive, 0);
+    spawner1 = makewave(fighterwave, voziro1);
+    spawner2 = makewave(bomberwave, voziro2);
 
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
     autopilottarget = ufship1;  // the autopilot brings its tows to the Haven
 
     cameramain.x = haven.x;

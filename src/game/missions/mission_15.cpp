@@ -91,8 +91,7 @@ void setup_mission15() {
     for (const castunit& c : wing) {
         actors[makecast(c, friend1)].parked = 1;
     }
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
     setenemies(voziro3, {friend2, friend1});  // the raiders go for the APCs first
     setenemies(voziro4, {friend2});
     spawner1 = makespawner(northx1, northy1, northx2, northy2, voziro3, 2, raidinterval, 180.0f, 1, raidalive, 0);

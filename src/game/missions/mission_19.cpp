@@ -134,8 +134,7 @@ void setup_mission19() {
     setenemies(voziro4, {friend1});
     spawner1 = makespawner(raidx1, raidy1, raidx2, raidy2, voziro5, vozirofighter, raidinterval, 90, 1, raidalive, 0);
 
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
 
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;

@@ -39,12 +39,6 @@ constexpr int shuttlesneeded = 10;  // at least 10 must survive
 // A towed shuttle within 450 of the carrier docks; the Sanctuary counts the rescued and the lost aloud.
 constexpr rescuehome sanctuarydock{sanctuary.x, sanctuary.y, 450, "UFS Sanctuary",
                                    "A shuttle is gone! Protect the others."};
-struct wave {
-    float x1, y1, x2, y2, heading;
-    int type;
-    float interval;
-    int maxalive, count;
-};
 constexpr wave fighterwave{500, 2000, 2300, 2300, 225, vozirofighter, 160, 3, 12};  // spawner1 from step 3
 constexpr wave bomberwave{2000, -1200, 2300, 1400, 270, vozirobomber, 220, 2, 6};   // spawner2 from step 4
 constexpr placement beamship{2100, 2000, 225};                                      // step 5
@@ -107,10 +101,8 @@ void setup_mission37() {
     setenemies(voziro1, {friend2, friend1});
     setenemies(voziro2, {friend2, friend1});
     setenemies(voziro3, {friend2, friend1});
-    spawner1 = makespawner(fighterwave.x1, fighterwave.y1, fighterwave.x2, fighterwave.y2, voziro1, fighterwave.type,
-                           fighterwave.interval, fighterwave.heading, 1, fighterwave.maxalive, 0);
-    spawner2 = makespawner(bomberwave.x1, bomberwave.y1, bomberwave.x2, bomberwave.y2, voziro2, bomberwave.type,
-                           bomberwave.interval, bomberwave.heading, 1, bomberwave.maxalive, 0);
+    spawner1 = makewave(fighterwave, voziro1);
+    spawner2 = makewave(bomberwave, voziro2);
 
     makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     autopilottarget = ufship1;  // the home ship where towed shuttles are taken

@@ -1,6 +1,6 @@
 // Shared mission-script rules: steps, unit lost or alive, lines of the field, parking, warp arrivals (a group
 // at once, a named unit announced), the player's parked ship for an intro, preferred enemies, the timed
-// defeat step, the rescue of towed ships and the APCs' boarding of a captured ship.
+// defeat step, spawner waves, the rescue of towed ships and the APCs' boarding of a captured ship.
 #include "game/missions/mission_tools.h"
 
 #include <string>
@@ -119,6 +119,10 @@ float hullshare(int i) {
         return 0.0f;
     }
     return ships[i].hull / ships[i].maxhull;
+}
+
+spawner* makewave(const wave& w, missiongroup* g) {
+    return makespawner(w.x1, w.y1, w.x2, w.y2, g, w.type, w.interval, w.heading, 1, w.maxalive, 0);
 }
 
 // [SECTION] Rescue

@@ -1,8 +1,8 @@
 // Small rules the mission scripts share: stepping the script, whether a named unit is lost or still flying,
 // a unit past a line of the field, parking and un-parking units for an intro, ships that arrive by warp,
-// the player's ship parked for the intro, a group's preferred enemies, the timed defeat step, drifting ships
-// towed home, and APCs boarding a captured ship. Every routine takes any index and treats one outside
-// 1 … maxactors as "none".
+// the player's ship parked for the intro, a group's preferred enemies, the timed defeat step, waves from
+// spawners, drifting ships towed home, and APCs boarding a captured ship. Every routine takes any index and treats one
+// outside 1 … maxactors as "none".
 #pragma once
 
 #include <initializer_list>
@@ -47,6 +47,20 @@ int makeparkedplayer(float x, float y, float heading, int kind = 0);
 void setenemies(missiongroup* g, std::initializer_list<missiongroup*> enemies);
 // The unit's hull as a share of its maximum (0 for no unit or a unit without hull).
 float hullshare(int i);
+
+// [SECTION] Waves from spawners
+
+// Ships of one type launched by a spawner from a box of the field.
+struct wave {
+    float x1, y1, x2, y2;  // launch box
+    float heading;         // of the ships as they arrive
+    int type;              // unit type
+    float interval;        // ticks between launches
+    int maxalive, count;   // at most maxalive in play at once; count in the whole wave
+};
+
+// A spawner of the wave's ships (arriving by warp) into the group; idle until the script sets its `left`.
+spawner* makewave(const wave& w, missiongroup* g);
 
 // [SECTION] Rescue: drifting ships towed home
 
