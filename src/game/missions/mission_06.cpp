@@ -160,8 +160,7 @@ void mission6_runtime() {
             break;
         case convoyrun:
             if (missiontime > fighterdelay) {
-                spawner1->left = fighterwave.count;
-                makeradarping((fighterwave.x1 + fighterwave.x2) / 2, (fighterwave.y1 + fighterwave.y2) / 2);
+                launchwave(spawner1, fighterwave);
                 speechmessage("UFS Hermes", "Contacts above us! Kutari raiders flying Voziro fighters!");
                 startmusic(3);
                 gotostep(bombers);
@@ -169,8 +168,7 @@ void mission6_runtime() {
             break;
         case bombers:
             if (missiontime > bomberdelay) {
-                spawner2->left = bomberwave.count;
-                makeradarping((bomberwave.x1 + bomberwave.x2) / 2, (bomberwave.y1 + bomberwave.y2) / 2);
+                launchwave(spawner2, bomberwave);
                 speechmessage("UFS Hermes", "Bombers coming up from below! They're after the transports!");
                 gotostep(corvette);
             }

@@ -126,8 +126,7 @@ void mission7_runtime() {
         case engage:
             if (missiontime > introline) {
                 unparkwarp(playernum);
-                spawner1->left = harassers.count;
-                makeradarping((harassers.x1 + harassers.x2) / 2, (harassers.y1 + harassers.y2) / 2);
+                launchwave(spawner1, harassers);
                 speechmessage("UFS Artemis", "Verozer, glad you're here. Keep them off the station!");
                 startmusic(3);
                 gotostep(bombers);
@@ -135,8 +134,7 @@ void mission7_runtime() {
             break;
         case bombers:
             if (missiontime > bomberdelay) {
-                spawner3->left = bomberwave.count;
-                makeradarping((bomberwave.x1 + bomberwave.x2) / 2, (bomberwave.y1 + bomberwave.y2) / 2);
+                launchwave(spawner3, bomberwave);
                 speechmessage("Copernicus Station", "Bombers inbound from the right! Our shields won't take it!");
                 gotostep(destroyers);
             }

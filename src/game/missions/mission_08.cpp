@@ -147,8 +147,7 @@ void mission8_runtime() {
             break;
         case fighters:
             if (missiontime > fighterdelay) {
-                spawner1->left = fighterwave.count;
-                makeradarping((fighterwave.x1 + fighterwave.x2) / 2, (fighterwave.y1 + fighterwave.y2) / 2);
+                launchwave(spawner1, fighterwave);
                 speechmessage("UFS Haven", "Voziro fighters closing on the shuttles! Hurry, Verozer!");
                 startmusic(3);
                 gotostep(bombers);
@@ -156,8 +155,7 @@ void mission8_runtime() {
             break;
         case bombers:
             if (missiontime > bomberdelay || rescued >= rescuesforbombers) {
-                spawner2->left = bomberwave.count;
-                makeradarping((bomberwave.x1 + bomberwave.x2) / 2, (bomberwave.y1 + bomberwave.y2) / 2);
+                launchwave(spawner2, bomberwave);
                 speechmessage("Shuttle 9", "Bombers! They're coming for us!");
                 gotostep(finish);
             }

@@ -143,8 +143,7 @@ void mission10_runtime() {
             break;
         case bombers:
             if (missiontime > bomberdelay) {
-                spawner2->left = bomberwave.count;
-                makeradarping((bomberwave.x1 + bomberwave.x2) / 2, (bomberwave.y1 + bomberwave.y2) / 2);
+                launchwave(spawner2, bomberwave);
                 speechmessage("UFS Odin", "Bombers on an attack run at the outpost! Intercept them!");
                 gotostep(capitals);
             }

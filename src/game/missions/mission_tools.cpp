@@ -125,6 +125,13 @@ spawner* makewave(const wave& w, missiongroup* g) {
     return makespawner(w.x1, w.y1, w.x2, w.y2, g, w.type, w.interval, w.heading, 1, w.maxalive, 0);
 }
 
+void launchwave(spawner* s, const wave& w) {
+    if (s != nullptr) {
+        s->left = w.count;
+    }
+    makeradarping((w.x1 + w.x2) / 2, (w.y1 + w.y2) / 2);
+}
+
 // [SECTION] Rescue
 
 namespace {

@@ -61,6 +61,8 @@ struct wave {
 
 // A spawner of the wave's ships (arriving by warp) into the group; idle until the script sets its `left`.
 spawner* makewave(const wave& w, missiongroup* g);
+// Starts the wave: the spawner launches all of it, and a radar ping marks the middle of its launch box.
+void launchwave(spawner* s, const wave& w);
 
 // [SECTION] Rescue: drifting ships towed home
 
