@@ -71,8 +71,7 @@ void setup_mission42() {
     // The carrier holds the muster point: left to roam its area it drifted up under the narration text while
     // the camera followed the arrivals. From its place the camera's stops and pans keep it below the text.
     ships[ufship1].stationary = 1;
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
 
     cameramain.x = musterx;
     cameramain.y = mustery;
