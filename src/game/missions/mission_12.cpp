@@ -39,7 +39,7 @@ constexpr std::array<castunit, 4> carriers{{
 constexpr float linex = 0.0f, liney = -1300.0f, linehalfw = 1400.0f, linehalfh = 700.0f;
 constexpr int firstpair = 2;
 constexpr float jumpshieldshare = 0.3f;  // the second pair drops out of hyperspace with its shields still down
-constexpr int carrierstowin = 3;  // "more than 2 carriers destroyed"
+constexpr int carrierstowin = 3;         // "more than 2 carriers destroyed"
 
 // The Voziro fighter attack on the outpost, and later a bomber strike on the capital ships.
 constexpr float fighterx1 = -1500.0f, fightery1 = 1000.0f, fighterx2 = 1500.0f, fightery2 = 1800.0f;

@@ -78,10 +78,10 @@ constexpr float destroyerdelay = 1200;  // bombers → destroyers
 constexpr float deltadelay = 300;       // destroyers → Delta flight; the final assault → its second flight
 constexpr float assaultdelay = 2100;    // Delta flight → the final assault, at the latest
 enum step {
-    intro1 = 0,    // briefing line 2, pan to HMS Battalion
-    arrival = 1,   // the player warps in, the first fighters come
-    fighters = 3,  // until the bombers come
-    bombers = 4,   // until the destroyers come
+    intro1 = 0,          // briefing line 2, pan to HMS Battalion
+    arrival = 1,         // the player warps in, the first fighters come
+    fighters = 3,        // until the bombers come
+    bombers = 4,         // until the destroyers come
     destroyerfight = 5,  // until Delta flight comes
     deltafight = 6,      // until the destroyers are down or the final assault comes
     assault = 7,         // until Delta flight's second wave comes
