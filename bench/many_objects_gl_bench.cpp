@@ -540,7 +540,7 @@ bool wanted(const char* kind) {
 }
 
 void report(const char* what, const SceneFigures& scene, const Timing& bare, double goal) {
-    std::printf("%-44s %8.3f ms wall %8.3f ms cpu | bare %8.3f ms wall %8.3f ms cpu | ratio %.2f (cpu %.2f), goal "
+    std::printf("%-52s %8.3f ms wall %8.3f ms cpu | bare %8.3f ms wall %8.3f ms cpu | ratio %.2f (cpu %.2f), goal "
                 "%.2f | %d tris, %lld draw calls\n",
                 what, scene.t.wall, scene.t.cpu, bare.wall, bare.cpu, bare.wall > 0 ? scene.t.wall / bare.wall : 0.0,
                 bare.cpu > 0 ? scene.t.cpu / bare.cpu : 0.0, goal, scene.tris, static_cast<long long>(scene.drawCalls));
@@ -597,11 +597,15 @@ int main() {
             report(what, cubeScene(cubeCounts[c]), bareCube[c], 0.7);
         }
     }
-    device->setSmallMeshBatching(true);
     for (int c = 0; c < 2 && wanted("spheres"); ++c) {
-        std::snprintf(what, sizeof what, "%d spheres + UpdateWorld, 9k-triangle level", sphereCounts[c]);
-        report(what, sphereScene(sphereCounts[c]), bareSphere[c], 0.75);
+        for (bool placed : {true, false}) {
+            device->setSmallMeshBatching(placed);
+            std::snprintf(what, sizeof what, "%d spheres + UpdateWorld, 9k-tri level%s", sphereCounts[c],
+                          placed ? "" : " (unbatched)");
+            report(what, sphereScene(sphereCounts[c]), bareSphere[c], 0.75);
+        }
     }
+    device->setSmallMeshBatching(true);
     if (!frames) {
         return 0;
     }
