@@ -1138,13 +1138,13 @@ void gxRenderDevice::glDrawPlaced() {
     }
     // Other buffers' vertex arrays are bound again when next used.
     g.pointerBuffer = nullptr;
-    const std::vector<uint16_t>& indices = batch_.placedIndices();
     GLC(glBindBuffer(GL_ARRAY_BUFFER, g.placedVbo));
     GLC(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.placedVertexCount() * sizeof(gxVertex)),
                      batch_.placedVertices(), GL_STREAM_DRAW));
     glPointVertexArrays(0, g.placedCoordSets);
-    GLC(glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
-                     indices.data(), GL_STREAM_DRAW));
+    const int indexCount = batch_.placedIndexCount();
+    GLC(glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(uint16_t)),
+                     batch_.placedIndices(), GL_STREAM_DRAW));
     glTransforms(true);
-    GLC(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr));
+    GLC(glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr));
 }
