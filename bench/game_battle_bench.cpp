@@ -8,6 +8,10 @@
 // and quads (wall-clock times on a shared machine are too noisy to pick it). Default: menu skirmish.
 // With ZK_BENCH_SHOTS=DIR (and ZK_CLOCK_STEP_MS set, so that the run repeats) a few frames of each benchmark
 // are saved there as pictures, to compare the drawing of two builds.
+// With ZK_BENCH_HIDE=WHAT[,WHAT...] parts of the picture are hidden just before each drawn frame, to see what
+// each costs to draw: sky (the three backdrop layers), layers (the sprite layers: shots, particles,
+// explosions), units (units' sprites with their turrets, halos, tow beams and health bars), flashes (muzzle
+// flashes and bonuses), objects (planets and debris), hud (the HUD and radar). The game's logic is untouched.
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +24,7 @@
 #include "game/camera.h"
 #include "game/effects.h"
 #include "game/flow.h"
+#include "game/gui.h"
 #include "game/menus.h"
 #include "game/mission_helpers.h"
 #include "game/savefiles.h"
@@ -92,6 +97,61 @@ int livequads() {
     return n;
 }
 
+// The parts of the picture that ZK_BENCH_HIDE names.
+bool hiding(const char* what) {
+    static const std::string list = [] {
+        const char* v = std::getenv("ZK_BENCH_HIDE");
+        return "," + std::string(v != nullptr ? v : "") + ",";
+    }();
+    return list.find("," + std::string(what) + ",") != std::string::npos;
+}
+
+void hide(int entity) {
+    if (entity != 0) {
+        zk::HideEntity(entity);
+    }
+}
+
+void hideparts() {
+    using namespace game;
+    if (hiding("sky")) {
+        hide(bkg);
+        hide(bkg2);
+        hide(bkg3);
+    }
+    if (hiding("layers")) {
+        for (const layer& l : layers) {
+            hide(l.mesh);
+        }
+    }
+    if (hiding("units")) {
+        for (int i = 1; i <= maxactors; ++i) {
+            hide(actors[i].sprite);
+            hide(ships[i].halo);
+            hide(ships[i].towbeam);
+            hide(ships[i].healthbar);
+            hide(ships[i].healthbarback);
+            for (int m = 1; m <= 10; ++m) {
+                hide(actormounts[i][m].turret);
+            }
+        }
+    }
+    if (hiding("flashes")) {
+        for (int n = 1; n <= 20; ++n) {
+            hide(shotflashes[n].sprite);
+            hide(bonuses[n].sprite);
+        }
+    }
+    if (hiding("objects")) {
+        for (int n = 1; n <= 20; ++n) {
+            hide(bkgobjects[n]);
+        }
+    }
+    if (hiding("hud")) {
+        gui_hidegroup(1);
+    }
+}
+
 // One drawn frame at speed factor 1: logic, then the world drawn and shown.
 void drawnframe(sample& into, bool menu) {
     const clock_type::time_point start = clock_type::now();
@@ -102,6 +162,7 @@ void drawnframe(sample& into, bool menu) {
         game::domenu();
     }
     into.logicms += msince(start);
+    hideparts();
     const clock_type::time_point drawn = clock_type::now();
     zk::RenderWorld(1);
     zk::Flip(0);
