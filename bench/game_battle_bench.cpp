@@ -12,6 +12,8 @@
 // each costs to draw: sky (the three backdrop layers), layers (the sprite layers: shots, particles,
 // explosions), units (units' sprites with their turrets, halos, tow beams and health bars), flashes (muzzle
 // flashes and bonuses), objects (planets and debris), hud (the HUD and radar). The game's logic is untouched.
+// With ZK_BENCH_AREA set, every 600 drawn frames print each particle type's mean count of drawn quads and the
+// area they cover (half width times half height, in world units), which shows where the layers' fill goes.
 
 #include <chrono>
 #include <cstdio>
@@ -171,6 +173,25 @@ void drawnframe(sample& into, bool menu) {
     into.units += liveunits();
     into.shots += liveshots();
     into.quads += livequads();
+    if (std::getenv("ZK_BENCH_AREA") != nullptr) {
+        static double area[101], count[101];
+        static int frames = 0;
+        for (const game::sprite& q : game::sprites) {
+            if (q.life > 0 && q.visible != 0 && q.alpha > 0 && q.particletype >= 0 && q.particletype <= 100) {
+                area[q.particletype] +=
+                    q.halfwidth * q.halfheight * (q.cropright - q.cropleft) * (q.cropbottom - q.croptop);
+                count[q.particletype] += 1;
+            }
+        }
+        if (++frames % 600 == 0) {
+            for (int k = 0; k <= 100; ++k) {
+                if (count[k] > 0) {
+                    std::printf("type %d: %.1f quads, area %.0f a frame\n", k, count[k] / 600, area[k] / 600);
+                }
+                area[k] = count[k] = 0;
+            }
+        }
+    }
     ++into.frames;
 }
 
@@ -261,7 +282,7 @@ void benchmission(int m) {
     constexpr int windowevery = 1200;  // ticks of logic-only play between two sampling windows
     constexpr int windowframes = 20;   // drawn frames per window
     constexpr float budget = 30000;    // ticks of game time at the most
-    changemenu(0, -1);  // closed at once: domenu, which would fade it out, never runs here
+    changemenu(0, -1);                 // closed at once: domenu, which would fade it out, never runs here
     equip();
     startmission(m);
     scriptautopilot = 1;
