@@ -44,14 +44,34 @@ std::vector<int> typequads[101];
 // Texture inset that keeps neighbouring cells of a sheet from bleeding into a quad.
 constexpr float inset = 0.01f;
 
+// Places the four corners of a quad's cut where its last placement puts them.
+void placecorners(const sprite& s) {
+    // Vertices 0 … 3: left top, right top, left bottom, right bottom of the quad's cut.
+    const float cornerx[4] = {s.cropleft, s.cropright, s.cropleft, s.cropright};
+    const float cornery[4] = {s.croptop, s.croptop, s.cropbottom, s.cropbottom};
+    const float* c = s.placedcentre;
+    const float* ax = s.placedx;
+    const float* ay = s.placedy;
+    for (int n = 0; n < 4; ++n) {
+        const float cx = cornerx[n] * s.placedhalfwidth, cy = cornery[n] * s.placedhalfheight;
+        zk::VertexCoords(s.surface, s.vertex[n], c[0] + cx * ax[0] + cy * ay[0], c[1] + cx * ax[1] + cy * ay[1],
+                         c[2] + cx * ax[2] + cy * ay[2]);
+    }
+}
+
 // Shows a cell on a quad. The quad is cut to the texels of the cell that show (most of a glow's or a
 // shot's cell is black): the same picture with fewer pixels to blend.
 void setcell(sprite& s, float uleft, float vtop, float uright, float vbottom) {
     const cellcrop c = cropcell(s.sheet, s.additive != 0, uleft + inset, vtop + inset, uright - inset, vbottom - inset);
+    const bool moved = s.cropleft != 2 * c.left - 1 || s.cropright != 2 * c.right - 1 || s.croptop != 2 * c.top - 1 ||
+                       s.cropbottom != 2 * c.bottom - 1;
     s.cropleft = 2 * c.left - 1;
     s.cropright = 2 * c.right - 1;
     s.croptop = 2 * c.top - 1;
     s.cropbottom = 2 * c.bottom - 1;
+    if (moved && s.placed != 0) {
+        placecorners(s);  // a new cell between two updates (an explosion's next frame) keeps its place
+    }
     zk::VertexTexCoords(s.surface, s.vertex[0], c.uleft, c.vtop);
     zk::VertexTexCoords(s.surface, s.vertex[1], c.uright, c.vtop);
     zk::VertexTexCoords(s.surface, s.vertex[2], c.uleft, c.vbottom);
@@ -171,6 +191,7 @@ void hidesprite(int h) {
     if (s == nullptr || s->visible == 0) {
         return;
     }
+    s->placed = 0;
     for (int n = 0; n < 4; ++n) {
         zk::VertexCoords(s->surface, s->vertex[n], ss_large, ss_large, ss_large);
         zk::VertexColor(s->surface, s->vertex[n], 0, 0, 0, 0);
@@ -229,13 +250,18 @@ void updatesprites() {
                     axesangle = s.angle;
                 }
                 const float a = std::fmax(0.0f, std::fmin(1.0f, s.alpha));
-                // Vertices 0 … 3: left top, right top, left bottom, right bottom of the quad's cut.
-                const float cornerx[4] = {s.cropleft, s.cropright, s.cropleft, s.cropright};
-                const float cornery[4] = {s.croptop, s.croptop, s.cropbottom, s.cropbottom};
+                s.placedcentre[0] = s.x;
+                s.placedcentre[1] = s.y;
+                s.placedcentre[2] = s.z;
+                for (int k = 0; k < 3; ++k) {
+                    s.placedx[k] = ax[k];
+                    s.placedy[k] = ay[k];
+                }
+                s.placedhalfwidth = s.halfwidth;
+                s.placedhalfheight = s.halfheight;
+                s.placed = 1;
+                placecorners(s);
                 for (int n = 0; n < 4; ++n) {
-                    const float cx = cornerx[n] * s.halfwidth, cy = cornery[n] * s.halfheight;
-                    zk::VertexCoords(s.surface, s.vertex[n], s.x + cx * ax[0] + cy * ay[0],
-                                     s.y + cx * ax[1] + cy * ay[1], s.z + cx * ax[2] + cy * ay[2]);
                     zk::VertexColor(s.surface, s.vertex[n], static_cast<float>(s.red), static_cast<float>(s.green),
                                     static_cast<float>(s.blue), a);
                 }

@@ -42,6 +42,11 @@ struct sprite {
     // Drawing only: the part of the quad its texture cell shows, in corner units (-1 … 1), and the sheet.
     float cropleft = -1, croptop = -1, cropright = 1, cropbottom = 1;
     int sheet = 0, additive = 0;
+    // Drawing only: where the quad was last placed (centre, its two axes, half sizes), so that a new cut
+    // can be placed the same way within the frame; placed is 0 while the quad is parked.
+    float placedcentre[3] = {0, 0, 0}, placedx[3] = {1, 0, 0}, placedy[3] = {0, 1, 0};
+    float placedhalfwidth = 0, placedhalfheight = 0;
+    int placed = 0;
 };
 
 // A drifting backdrop object thrown out by a planet's destruction.

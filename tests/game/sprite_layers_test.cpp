@@ -164,7 +164,8 @@ TEST_F(SpriteLayersTest, ACellIsCutToTheTexelsThatShowWithAMarginForFiltering) {
 
 TEST_F(SpriteLayersTest, ACutQuadKeepsTheFullQuadsTextureMapping) {
     // The glow's cell (texels 32 … 47 across, 0 … 15 down) shows only in its middle.
-    texturelayer(particletypes[glow].mesh, painted({{38, 6, 0xffffffffu}, {41, 9, 0xff808080u}}), 3);
+    texturelayer(particletypes[glow].mesh, painted({{38, 6, 0xffffffffu}, {41, 9, 0xff808080u}, {50, 2, 0xffffffffu}}),
+                 3);
     const int h = makeparticle(30, -20, 0, 0, 1, 40, 25, glow, 0, 0, 0, 0, 500, 0, 0);
     const int turned = makeparticle(-60, 40, 0, 37, 1, 30, 45, glow, 0, 0, 0, 0, 500, 0, 0);
     ASSERT_NE(h, 0);
@@ -187,6 +188,15 @@ TEST_F(SpriteLayersTest, ACutQuadKeepsTheFullQuadsTextureMapping) {
           zk::VertexU(s.surface, s.vertex[0]), zk::VertexU(s.surface, s.vertex[1]), u0, u1, s.halfwidth, s.x);
     check(0, 2, zk::VertexY(s.surface, s.vertex[0]), zk::VertexY(s.surface, s.vertex[2]),
           zk::VertexV(s.surface, s.vertex[0]), zk::VertexV(s.surface, s.vertex[2]), v0, v1, s.halfheight, s.y);
+    // A new cell between two updates (as an explosion's next frame) is cut differently and keeps the
+    // mapping at once: the quad does not wait for the next update to move its corners.
+    const float width = s.cropright - s.cropleft;
+    spritetex(s.mesh, h, 0.75f, 0, 1, 0.25f);  // texels 48 … 63: one lit texel near the top left
+    EXPECT_NE(s.cropright - s.cropleft, width);
+    check(0, 1, zk::VertexX(s.surface, s.vertex[0]), zk::VertexX(s.surface, s.vertex[1]),
+          zk::VertexU(s.surface, s.vertex[0]), zk::VertexU(s.surface, s.vertex[1]), 0.75f + inset, 1 - inset,
+          s.halfwidth, s.x);
+    spritetex(s.mesh, h, type.uleft, type.vtop, type.uright, type.vbottom);
 
     // Drawn, the cut quads (one of them turned) leave the same picture as the full ones.
     const auto picture = [] {
