@@ -2,7 +2,7 @@
 // menu's own frame over the backdrop) and drawing (`RenderWorld` + `Flip`), in wall-clock ms per frame, and
 // the process's CPU time per frame (all threads, the rasteriser's included), which a busy machine disturbs less.
 // Usage: game_battle_bench [WHAT ...], WHAT = `menu` (the backdrop battle behind the main menu), `skirmish`
-// (the backdrop kept full: 40 units, hundreds of shots and particles) or a mission number. A mission is
+// (the backdrop kept full: 40 units around the camera, with about 60 shots and 250 to 300 live quads) or a mission number. A mission is
 // flown by the autopilot with the player invulnerable; it runs logic-only at speed factor 3 between
 // sampling windows of drawn frames at speed factor 1; its peak is the window with the most live units, shots
 // and quads (wall-clock times on a shared machine are too noisy to pick it). Default: menu skirmish.
@@ -229,11 +229,12 @@ void benchmenu() {
     report("menu backdrop battle (mission 100 under the main menu)", s);
 }
 
-// Fills every free actor slot with a fighter, bomber or capital ship of either side near the middle.
+// Fills every free actor slot with a fighter, bomber, corvette, frigate, destroyer or missile boat of either
+// side in the camera's view: the capital ships' turrets and damage smoke keep the field full of particles.
 void fillfield() {
     using namespace game;
-    static const int vtypes[] = {2, 2, 10, 2, 12};
-    static const int utypes[] = {3, 3, 13, 3, 23};
+    static const int vtypes[] = {2, 12, 10, 22, 2};
+    static const int utypes[] = {3, 23, 13, 30, 3};
     int n = 0;
     for (int free = 0; free < maxactors; ++free) {
         bool any = false;
@@ -245,8 +246,9 @@ void fillfield() {
         }
         const bool voziro = n % 2 == 0;
         const int type = voziro ? vtypes[(n / 2) % 5] : utypes[(n / 2) % 5];
-        const float x = static_cast<float>(zk::Rand(-700, 700));
-        const float y = static_cast<float>(zk::Rand(-700, 700));
+        // Around the camera, so that the fight with its shots and particles is on screen and drawn.
+        const float x = cameramain.x + static_cast<float>(zk::Rand(-450, 450));
+        const float y = cameramain.y + static_cast<float>(zk::Rand(-350, 350));
         if (makeship2(x, y, static_cast<float>(zk::Rand(0, 359)), type, voziro ? voziro1 : friend1, 0, 0, 0) == 0) {
             break;
         }
