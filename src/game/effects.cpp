@@ -226,6 +226,7 @@ void loadparticles() {
     if (particlesloaded != 0) {
         deleteparticles();
     }
+    forgettexturebounds();  // a new display frees every texture, and its handles come back for other pictures
     struct sheet {
         const char* file;
         int first, last;  // particle types on the sheet

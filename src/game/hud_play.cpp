@@ -150,6 +150,7 @@ void doplayerreadouts() {
 }  // namespace
 
 void loadhud() {
+    forgettexturebounds();  // what was read of textures of an earlier display no longer holds
     const int group = gui_current_group;
     const int brush = gui_current_brush;
     gui_setgroup(hudgroup);
