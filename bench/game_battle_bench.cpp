@@ -2,9 +2,9 @@
 // menu's own frame over the backdrop) and drawing (`RenderWorld` + `Flip`), in wall-clock ms per frame, and
 // the process's CPU time per frame (all threads, the rasteriser's included), which a busy machine disturbs less.
 // Usage: game_battle_bench [WHAT ...], WHAT = `menu` (the backdrop battle behind the main menu), `skirmish`
-// (the backdrop kept full: 40 units around the camera, with about 60 shots and 250 to 300 live quads) or a mission number. A mission is
-// flown by the autopilot with the player invulnerable; it runs logic-only at speed factor 3 between
-// sampling windows of drawn frames at speed factor 1; its peak is the window with the most live units, shots
+// (the backdrop kept full: 40 units around the camera, with about 60 shots and 250 to 300 live quads) or a mission
+// number. A mission is flown by the autopilot with the player invulnerable; it runs logic-only at speed factor 3
+// between sampling windows of drawn frames at speed factor 1; its peak is the window with the most live units, shots
 // and quads (wall-clock times on a shared machine are too noisy to pick it). Default: menu skirmish.
 // With ZK_BENCH_SHOTS=DIR (and ZK_CLOCK_STEP_MS set, so that the run repeats) a few frames of each benchmark
 // are saved there as pictures, to compare the drawing of two builds.
