@@ -39,6 +39,9 @@ constexpr placement shuttles[shuttlecount] = {
 };
 constexpr int shuttlesneeded = 10;  // at least 10 must survive
 constexpr float safezone = 450;     // a towed shuttle this close to the carrier docks
+// The lifeboats run their emergency shields on full: with the bare shuttle's 70 shield and 90 hull, the beam
+// ship and the bombers took four or five of the fifteen before a careful pilot could tow them clear.
+constexpr float lifeboatshield = 250;
 struct wave {
     float x1, y1, x2, y2, heading;
     int type;
@@ -143,6 +146,7 @@ void setup_mission37() {
         if (validunit(rescueship[k])) {
             ships[rescueship[k]].rescuable = 1;
             ships[rescueship[k]].stationary = 1;  // engines dead: they move only when towed
+            ships[rescueship[k]].maxshield = ships[rescueship[k]].shield = lifeboatshield;
         }
         shuttledone[k] = 0;
     }
