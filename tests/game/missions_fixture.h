@@ -28,6 +28,7 @@
 #include "game/menus.h"
 #include "game/mission_helpers.h"
 #include "game/missions.h"
+#include "game/missions/mission_tools.h"
 #include "game/ngui.h"
 #include "game/savefiles.h"
 #include "game/weapons.h"
@@ -270,6 +271,9 @@ inline bool autopilotwin(int mission, int budgetframes) {
                 weakest * 100);
     if (mission == 34) {
         std::printf("autopilot: mission 34 margin: the leading carrier got to y %.0f of the 2500 line\n", carriernorth);
+    } else if (mission == 35) {
+        std::printf("autopilot: mission 35 margin: the tech ships at %.0f %% and %.0f %% hull\n",
+                    game::hullshare(game::ufship2) * 100, game::hullshare(game::ufship3) * 100);
     } else if (mission == 37) {
         std::printf("autopilot: mission 37 margin: %d shuttles rescued, %d alive, 10 needed\n", game::rescued,
                     game::aliverescues);
