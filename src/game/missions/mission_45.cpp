@@ -27,7 +27,7 @@ constexpr int vozirocruiser = 17, vozirodestroyer = 22, vozirofrigate = 34;
 constexpr placement playerstart{0, -1400, 0, 0};
 // Narration sits in the top third of the screen: both fleets are placed so that they show below it.
 constexpr placement victors[] = {
-    {-280, -1000, 0, ufdreadnaught}, {280, -1050, 0, ufbattlecruiser}, {0, -930, 0, uffrigate}};
+    {-280, -1000, 0, ufdreadnaught}, {280, -1050, 0, ufbattlecruiser}, {0, -1080, 0, uffrigate}};
 // The fleeing Voziro, damaged, in the order they jump away, all in the opening view.
 constexpr placement fleeing[] = {{-270, 700, 0, vozirocruiser},
                                  {200, 640, 0, vozirobattleship},
@@ -79,6 +79,7 @@ void setup_mission45() {
         fleeingunits[k] = makeship2(v.x, v.y, v.heading, v.type, voziro1, 0, 0, 0);
         if (validunit(fleeingunits[k])) {
             ships[fleeingunits[k]].passive = 1;
+            ships[fleeingunits[k]].stationary = 1;  // engines wrecked: they hold below the text until they jump
             ships[fleeingunits[k]].hull = battered * ships[fleeingunits[k]].maxhull;
         }
     }
