@@ -28,6 +28,7 @@
 #include "game/menus.h"
 #include "game/mission_helpers.h"
 #include "game/missions.h"
+#include "game/missions/mission_tools.h"
 #include "game/ngui.h"
 #include "game/savefiles.h"
 #include "game/weapons.h"
@@ -229,19 +230,27 @@ inline bool autopilotwin(int mission, int budgetframes) {
     const char* trace = std::getenv("ZK_AUTOPILOT_TRACE");
     const int every = trace != nullptr ? std::max(1, std::atoi(trace)) : 0;
     int used = 0;
+    // Mission 34's margin: how far north the leading carrier got (it loses past y 2500).
+    float carriernorth = -1e9f;
     playuntil(
-        [&used, every, p] {
+        [&used, every, p, mission, &carriernorth] {
             ++used;
+            for (int i = 1; mission == 34 && i <= game::maxactors; ++i) {
+                if (game::actors[i].inuse && ships[i].hull > 0 && game::actors[i].type == 38) {
+                    carriernorth = std::max(carriernorth, game::actors[i].y);
+                }
+            }
             if (every > 0 && used % every == 0) {
                 const int t = game::autopilottarget;
                 const auto& a = game::actors[p];
                 std::printf(
-                    "  frame %d step %d kills %d transports %d ship (%.0f, %.0f) hull %.0f, objective %d (%.0f, %.0f) "
+                    "  frame %d step %d kills %d transports %d shuttles %d safe of %d ship (%.0f, %.0f) hull %.0f, "
+                    "objective %d (%.0f, %.0f) "
                     "shield %.0f "
                     "hull %.0f\n",
-                    used, game::missionpart, game::kills, game::transportsleft, a.x, a.y, game::scriptshadowhull, t,
-                    t > 0 ? game::actors[t].x : 0.0f, t > 0 ? game::actors[t].y : 0.0f, t > 0 ? ships[t].shield : 0.0f,
-                    t > 0 ? ships[t].hull : 0.0f);
+                    used, game::missionpart, game::kills, game::transportsleft, game::rescued, game::aliverescues, a.x,
+                    a.y, game::scriptshadowhull, t, t > 0 ? game::actors[t].x : 0.0f, t > 0 ? game::actors[t].y : 0.0f,
+                    t > 0 ? ships[t].shield : 0.0f, t > 0 ? ships[t].hull : 0.0f);
             }
             return decided();
         },
@@ -272,6 +281,15 @@ inline bool autopilotwin(int mission, int budgetframes) {
         }
     }
     std::printf("\n");
+    if (mission == 34) {
+        std::printf("autopilot: mission 34 margin: the leading carrier got to y %.0f of the 2500 line\n", carriernorth);
+    } else if (mission == 35) {
+        std::printf("autopilot: mission 35 margin: the tech ships at %.0f %% and %.0f %% hull\n",
+                    game::hullshare(game::ufship2) * 100, game::hullshare(game::ufship3) * 100);
+    } else if (mission == 37) {
+        std::printf("autopilot: mission 37 margin: %d shuttles rescued, %d alive, 10 needed\n", game::rescued,
+                    game::aliverescues);
+    }
     std::printf(
         "autopilot: mission %d %s after %d frames (%d ticks, %.1f minutes of game time), step %d, kills %d, "
         "hull left %.0f of %.0f\n",

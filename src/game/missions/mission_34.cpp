@@ -25,8 +25,9 @@ struct placement {
     float x, y, heading;
 };
 constexpr placement playerstart{700, -1700, 0};
-constexpr placement destroyer{1100, -2000, 0};  // ufship1: UFS Resolute, the group's heavy ship
-constexpr placement wingmen[] = {{500, -1900, 0}, {900, -1500, 0}};
+// The group around the player's start, all inside the first view (clear of the radar in its corner).
+constexpr placement destroyer{1000, -1620, 0};  // ufship1: UFS Resolute, the group's heavy ship
+constexpr placement wingmen[] = {{500, -1900, 0}, {400, -1650, 0}};
 // The carriers, strung out in the south-west, all making for the rendezvous beyond the north edge.
 constexpr placement carriers[] = {{-1300, -1900, 0}, {-1800, -2200, 0}, {-800, -2300, 0}};
 constexpr float rendezvousx = -1300, rendezvousy = 3100;  // the carriers' goal, past the edge
@@ -69,6 +70,17 @@ bool carrierescaped() {
         }
     }
     return false;
+}
+
+// The live carrier nearest the edge, or 0: the one to hit next.
+int leadingcarrier() {
+    int lead = 0;
+    for (int c : carrierunits) {
+        if (unitalive(c) && (lead == 0 || actors[c].y > actors[lead].y)) {
+            lead = c;
+        }
+    }
+    return lead;
 }
 
 }  // namespace
@@ -162,11 +174,7 @@ void mission34_runtime() {
                 speechmessage("UFS Resolute",
                               left == 1 ? "One carrier left. Finish it!" : "Carrier down! Two more to go.");
                 if (!unitalive(autopilottarget)) {
-                    for (int c : carrierunits) {
-                        if (unitalive(c)) {
-                            autopilottarget = c;
-                        }
-                    }
+                    autopilottarget = leadingcarrier();
                 }
             }
             carriersleft = left;

@@ -28,7 +28,7 @@ struct placement {
 };
 constexpr placement flagship{0, 1400, 180};  // voziroship1
 constexpr placement playerstart{0, -1600, 0};
-constexpr placement corvette{-400, -1900, 0};  // ufship1: UFS Tenacity, escorts the tech ships in
+constexpr placement corvette{-200, -1830, 0};  // ufship1: UFS Tenacity, escorts the tech ships in (in the first view)
 constexpr placement wingmen[] = {{-250, -1700, 0}, {250, -1700, 0}};
 constexpr placement screenfighters[] = {{-300, 1000, 180}, {300, 1000, 180},  {-600, 1200, 180}, {600, 1200, 180},
                                         {0, 900, 180},     {-150, 1100, 180}, {150, 1100, 180},  {0, 1800, 180}};

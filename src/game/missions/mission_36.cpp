@@ -35,7 +35,10 @@ constexpr float quarter = 0.25f;                                         // the 
 // this share, the Vengeance with its shields at this share (at full strength the duel dragged on for a
 // quarter of an hour).
 constexpr float winghullshare = 0.35f, flagshieldshare = 0.5f;
-constexpr float debrisfield[][3] = {{-500, 400, 900}, {700, -300, 1200}, {200, 900, 700}, {-900, -700, 1500}};
+// Debris (x, y, depth): a few pieces near the player's start, where the camera looks at the intro's end, and
+// more out to the sides.
+constexpr float debrisfield[][3] = {{-500, 400, 900},  {700, -300, 1200}, {200, 900, 700}, {-900, -700, 1500},
+                                    {-260, -140, 600}, {280, 180, 750},   {-60, 520, 650}};
 
 // Backdrop: the dark blue sky, wreckage of a lost fleet drifting in the dead sector.
 constexpr int skybox = 5;
@@ -107,7 +110,7 @@ void mission36_runtime() {
             break;
         case lookaround:
             if (missiontime > waitline) {
-                speechmessage("UFS Verozer", "Wreckage everywhere... United Fleet markings. Somebody died here.");
+                speechmessage("UFS Verozer", "Debris everywhere, scorched metal among the rocks. Somebody died here.");
                 movecameratoplayer(backticks);
                 gotostep(start);
             }

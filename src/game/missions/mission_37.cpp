@@ -31,14 +31,20 @@ constexpr placement playerstart{-1200, -1150, 45};
 // The shuttles, scattered over the ambush site north-east of the carrier.
 constexpr int shuttlecount = 15;
 constexpr placement shuttles[shuttlecount] = {
-    {-300, 200, 20},   {100, -400, 200}, {500, 300, 300},   {900, 900, 45},    {-700, 900, 120},
+    {-200, 300, 20},   {100, -400, 200}, {400, 200, 300},   {900, 900, 45},    {-700, 900, 120},
     {300, 1300, 250},  {1300, 300, 30},  {1700, 1100, 160}, {1000, 1800, 270}, {-200, 1800, 60},
     {1500, -500, 330}, {2000, 500, 100}, {600, 2100, 220},  {-1000, 1600, 15}, {1900, 1900, 290},
 };
+// The intro opens over the carrier and pans to the two shuttles nearest to it.
+constexpr placement openingview{sanctuary.x + 250, sanctuary.y + 200, 0};
+constexpr placement shuttlesview{100, 250, 0};
 constexpr int shuttlesneeded = 10;  // at least 10 must survive
 // A towed shuttle within 450 of the carrier docks; the Sanctuary counts the rescued and the lost aloud.
 constexpr rescuehome sanctuarydock{sanctuary.x, sanctuary.y, 450, "UFS Sanctuary",
                                    "A shuttle is gone! Protect the others."};
+// The lifeboats run their emergency shields on full: with the bare shuttle's 70 shield and 90 hull, the beam
+// ship and the bombers took four or five of the fifteen before a careful pilot could tow them clear.
+constexpr float lifeboatshield = 350;
 constexpr wave fighterwave{500, 2000, 2300, 2300, 225, vozirofighter, 160, 3, 12};  // spawner1 from step 3
 constexpr wave bomberwave{2000, -1200, 2300, 1400, 270, vozirobomber, 220, 2, 6};   // spawner2 from step 4
 constexpr placement beamship{2100, 2000, 225};                                      // step 5
@@ -94,6 +100,7 @@ void setup_mission37() {
         if (validunit(rescueship[k])) {
             ships[rescueship[k]].rescuable = 1;
             ships[rescueship[k]].stationary = 1;  // engines dead: they move only when towed
+            ships[rescueship[k]].maxshield = ships[rescueship[k]].shield = lifeboatshield;
         }
     }
     startrescue(shuttlecount);
@@ -106,8 +113,8 @@ void setup_mission37() {
 
     makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     autopilottarget = ufship1;  // the home ship where towed shuttles are taken
-    cameramain.x = playerstart.x;
-    cameramain.y = playerstart.y;
+    cameramain.x = openingview.x;
+    cameramain.y = openingview.y;
     narrationmessage(*briefing.begin());
     changebkg(skybox);
     for (const auto& w : wrecks) {
@@ -128,8 +135,8 @@ void mission37_runtime() {
     switch (missionpart) {
         case intro1:
             if (missiontime > introline) {
-                movecamera(shuttles[0].x + 400, shuttles[0].y + 500, panticks);
-                makeradarping(shuttles[0].x + 400, shuttles[0].y + 500);
+                movecamera(shuttlesview.x, shuttlesview.y, panticks);
+                makeradarping(shuttlesview.x, shuttlesview.y);
                 narrationmessage(lineat(briefing, 1));
                 gotostep(intro2);
             }

@@ -27,11 +27,13 @@ struct placement {
     int type;
 };
 constexpr placement playerstart{0, -1500, 0, 0};
+// The capital ships and fighters flank the player's start inside the first view; the destroyers hold the
+// wings beyond it.
 constexpr placement fleet[] = {
-    {-700, -1900, 0, ufdreadnaught},   // ufship1: UFS Avenger
-    {700, -1900, 0, ufbattlecruiser},  // ufship2
+    {-260, -1680, 0, ufdreadnaught},   // ufship1: UFS Avenger
+    {260, -1700, 0, ufbattlecruiser},  // ufship2
     {-1300, -1500, 0, ufdestroyer},   {1300, -1500, 0, ufdestroyer},
-    {-300, -1300, 0, uffighter},      {300, -1300, 0, uffighter},
+    {-150, -1380, 0, uffighter},      {150, -1380, 0, uffighter},
 };
 constexpr placement vanguard[] = {
     // already on the field, far north

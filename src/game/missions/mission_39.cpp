@@ -26,7 +26,8 @@ struct placement {
     int type;
 };
 constexpr placement valiant{0, 0, 90, ufflagship};  // ufship1
-constexpr placement valiantwing[] = {{-300, -300, 90, uffighter}, {300, -300, 90, uffighter}};
+// The Valiant's fighters fly beside the player's start, in the first view (not under the HUD's corners).
+constexpr placement valiantwing[] = {{-200, -380, 90, uffighter}, {200, -380, 90, uffighter}};
 constexpr placement playerstart{0, -500, 90, 0};
 constexpr placement marker1{1800, 400, 0, 0};    // the first patrol point, east
 constexpr placement marker2{-1600, 1500, 0, 0};  // the second, north-west, among old wrecks

@@ -91,6 +91,9 @@ void mission40_runtime() {
         case contact:
             if (missiontime > speechgap) {
                 voziroship1 = warpship(flagarrival.x, flagarrival.y, flagarrival.heading, vengeance, voziro1);
+                if (unitalive(voziroship1)) {
+                    ships[voziroship1].stationary = 1;  // it waits where the camera shows it while it speaks
+                }
                 autopilottarget = voziroship1;
                 movecamera(flagarrival.x, flagarrival.y, panticks);
                 speechmessage("KFS Vengeance", "Did you think I would let you fly home, Verozer?");
@@ -107,6 +110,9 @@ void mission40_runtime() {
         case start:
             if (missiontime > speechgap) {
                 arriveplayer();
+                if (unitalive(voziroship1)) {
+                    ships[voziroship1].stationary = 0;
+                }
                 speechmessage("Fleet Command", "Our nearest ships are hours away. You are on your own. Good luck.");
                 startmusic(battlemusic);
                 gotostep(scoutsarrive);

@@ -1,6 +1,7 @@
-// Cut-scene 45 "Cutscene: 5": after the final battle. Behind the narration the broken Voziro fleet jumps
-// away one ship after another while the United Fleet holds the field; the player's ship stays parked, so
-// Space or Escape skips the scene. It ends with endmission(0) after its last line.
+// Cut-scene 45 "Cutscene: 5": after the final battle. Behind the first two narration lines the broken
+// Voziro fleet jumps away one ship after another; the last two play over the United Fleet holding the field.
+// The player's ship stays parked, so Space or Escape skips the scene. It ends with endmission(0) after its
+// last line.
 #include "game/actors.h"
 #include "game/camera.h"
 #include "game/flow.h"
@@ -24,15 +25,17 @@ struct placement {
 constexpr int ufdreadnaught = 25, ufbattlecruiser = 24, uffrigate = 23, vozirobattleship = 37;
 constexpr int vozirocruiser = 17, vozirodestroyer = 22, vozirofrigate = 34;
 constexpr placement playerstart{0, -1400, 0, 0};
+// Narration sits in the top third of the screen: both fleets are placed so that they show below it.
 constexpr placement victors[] = {
-    {-600, -900, 0, ufdreadnaught}, {600, -1000, 0, ufbattlecruiser}, {0, -700, 0, uffrigate}};
-// The fleeing Voziro, damaged, in the order they jump away.
-constexpr placement fleeing[] = {{-500, 700, 0, vozirocruiser},
-                                 {500, 900, 0, vozirobattleship},
-                                 {-1100, 1100, 0, vozirodestroyer},
-                                 {1000, 500, 0, vozirofrigate},
-                                 {0, 1300, 0, vozirodestroyer}};
+    {-280, -1000, 0, ufdreadnaught}, {280, -1050, 0, ufbattlecruiser}, {0, -1080, 0, uffrigate}};
+// The fleeing Voziro, damaged, in the order they jump away, all in the opening view.
+constexpr placement fleeing[] = {{-270, 700, 0, vozirocruiser},
+                                 {200, 640, 0, vozirobattleship},
+                                 {-20, 560, 0, vozirodestroyer},
+                                 {-60, 800, 0, vozirofrigate},
+                                 {330, 860, 0, vozirodestroyer}};
 constexpr int fleeingcount = 5;
+constexpr placement fleeingview{0, 800, 0, 0};   // the camera's opening view of the fleeing fleet
 constexpr placement victorsview{0, -850, 0, 0};  // the camera's view of the victors once the Voziro are gone
 constexpr float battered = 0.3f;                 // the fleeing ships' hull share
 
@@ -40,7 +43,10 @@ constexpr float battered = 0.3f;                 // the fleeing ships' hull shar
 constexpr int skybox = 1;
 
 // [SECTION] Steps and timings (ticks)
-constexpr float lineticks = 300, panticks = 200, jumpgap = 110;
+// One ship jumps every jumpgap ticks, the last during the second line; the camera turns to the victors
+// with the third.
+constexpr float lineticks = 300, panticks = 200, jumpgap = 130;
+constexpr int victorsline = 2;
 enum step { narrating = 0, ended = 1 };
 
 const std::initializer_list<const char*> lines = {
@@ -73,13 +79,14 @@ void setup_mission45() {
         fleeingunits[k] = makeship2(v.x, v.y, v.heading, v.type, voziro1, 0, 0, 0);
         if (validunit(fleeingunits[k])) {
             ships[fleeingunits[k]].passive = 1;
+            ships[fleeingunits[k]].stationary = 1;  // engines wrecked: they hold below the text until they jump
             ships[fleeingunits[k]].hull = battered * ships[fleeingunits[k]].maxhull;
         }
     }
     makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    cameramain.x = playerstart.x;
-    cameramain.y = playerstart.y;
-    movecamera(0, 400, panticks);  // drift towards the fleeing fleet
+    cameramain.x = fleeingview.x;
+    cameramain.y = fleeingview.y;
+    movecamera(fleeingview.x, fleeingview.y, panticks);  // a scripted camera holds the view (no player to follow)
     lineshown = 1;
     jumped = 0;
     jumptimer = 0;
@@ -105,8 +112,8 @@ void mission45_runtime() {
                 missiontime = 0;
                 if (const char* next = lineat(lines, lineshown)) {
                     narrationmessage(next);
-                    if (lineshown == 1) {
-                        // The Voziro are jumping out of sight: the rest plays over the victorious fleet.
+                    if (lineshown == victorsline) {
+                        // The Voziro have jumped out of sight: the rest plays over the victorious fleet.
                         movecamera(victorsview.x, victorsview.y, panticks);
                     }
                     ++lineshown;

@@ -26,7 +26,8 @@ constexpr float parkedx = 0, parkedy = -2200;                  // the player's p
 
 // Backdrop: the dark sky, the Earth's wreckage ahead, a distant moon.
 constexpr int skybox = 5;
-constexpr float earthx = 1200, earthy = 1100;
+// The wreckage lies just ahead of the ship's course, where it is when it speaks of the old home.
+constexpr float earthx = -900, earthy = -800;
 
 // [SECTION] Steps and timings (ticks)
 constexpr float speechgap = 320, creditticks = 240, camerastep = 60;
