@@ -444,6 +444,27 @@ TEST_F(Pack, MenuFrameKeepsItsInnerBandClear) {
     }
 }
 
+// Titles sit just above a menu's panel, whose frame is centred on the panel's edge: the frame pieces
+// keep their outer quarter clear so that they end short of the titles' letters. The ornaments are
+// placed a sixth of their width further out, so theirs ends that much sooner.
+TEST_F(Pack, MenuFrameKeepsItsOuterQuarterClear) {
+    const struct {
+        const char* file;
+        int firstclear;  // columns from here to the right (the outer side) are clear
+    } pieces[] = {
+        {"gfx/menu/menuborder.png", 25}, {"gfx/menu/menucorner.png", 25}, {"gfx/menu/menuborderspecial.png", 20}};
+    for (const auto& piece : pieces) {
+        const Picture p = loadRaw(path(piece.file));
+        ASSERT_EQ(p.w, 32) << piece.file;
+        for (int y = 0; y < p.h; ++y) {
+            for (int x = piece.firstclear; x < p.w; ++x) {
+                EXPECT_EQ(p.at(x, y, 3), 0) << piece.file << " at " << x << ", " << y;
+            }
+        }
+        EXPECT_GT(p.at(piece.firstclear - 6, p.h / 2, 3), 200) << piece.file << ": the band itself";
+    }
+}
+
 TEST_F(Pack, FlamesHaveTheNozzleAtTheBottom) {
     for (int n = 0; n <= 10; ++n) {
         const std::string rel = n == 0 ? "gfx/ships/thrust1.bmp" : "gfx/ships/thruster" + std::to_string(n) + ".jpg";
