@@ -120,6 +120,35 @@ struct SkySpec {
     int stars;
 };
 
+// Softens a tileable picture by a small separable kernel (1 : 3 : 1, a gaussian of about 0.63 texels).
+void soften(Image& img) {
+    std::vector<Color> line;
+    auto pass = [&](int count, int length, auto at) {
+        line.resize(static_cast<size_t>(length));
+        for (int k = 0; k < count; ++k) {
+            for (int i = 0; i < length; ++i) {
+                line[static_cast<size_t>(i)] = at(k, i);
+            }
+            for (int i = 0; i < length; ++i) {
+                const Color& a = line[static_cast<size_t>((i + length - 1) % length)];
+                const Color& b = line[static_cast<size_t>(i)];
+                const Color& c = line[static_cast<size_t>((i + 1) % length)];
+                Color& out = at(k, i);
+                out.r = 0.2f * a.r + 0.6f * b.r + 0.2f * c.r;
+                out.g = 0.2f * a.g + 0.6f * b.g + 0.2f * c.g;
+                out.b = 0.2f * a.b + 0.6f * b.b + 0.2f * c.b;
+            }
+        }
+    };
+    pass(img.h, img.w, [&](int y, int x) -> Color& { return img.at(x, y); });
+    pass(img.w, img.h, [&](int x, int y) -> Color& { return img.at(x, y); });
+}
+
+// The sky is shown with about 1.1 to 1.8 texels to a screen pixel (1024 x 768 down to 640 x 480) and the
+// game samples it without mip levels, which would cost a full-screen pass of blended two-level sampling:
+// so no detail may be finer than the screen can show. Every star is softened to a gaussian of about 0.6
+// texels, which is what the mip blend used to give on screen, and bilinear sampling then neither
+// sparkles nor loses stars as the camera drifts.
 void writeSky(const std::string& root, const SkySpec& sky) {
     const uint64_t seed = seedOf(sky.file);
     Image img = nebula(1024, 1024, sky.style, static_cast<uint32_t>(seed), true);
@@ -129,6 +158,7 @@ void writeSky(const std::string& root, const SkySpec& sky) {
     for (int i = 0; i < 3; ++i) {
         addGlow(img, {r.range(0, 1024), r.range(0, 1024)}, r.range(6, 14), ramp(sky.style.colours, 0.8f), 0.25f, true);
     }
+    soften(img);
     savePicture(root, sky.file, img, PicKind::OnBlack);
 }
 

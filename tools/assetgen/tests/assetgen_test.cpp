@@ -444,6 +444,30 @@ TEST_F(Pack, MenuFrameKeepsItsInnerBandClear) {
     }
 }
 
+// The skies are sampled without mip levels at 1.1 to 1.8 texels a screen pixel, so no star may be a
+// lone bright texel (it would sparkle as the camera drifts): every bright texel has neighbours of at
+// least a quarter of its brightness on average.
+TEST_F(Pack, SkiesHaveNoLoneBrightTexels) {
+    for (int n = 1; n <= 5; ++n) {
+        const std::string rel = "gfx/bkg/bkg" + std::to_string(n) + ".jpg";
+        const Picture p = loadRaw(path(rel));
+        ASSERT_EQ(p.w, 1024) << rel;
+        int lone = 0;
+        for (int y = 0; y < p.h; ++y) {
+            for (int x = 0; x < p.w; ++x) {
+                const int l = p.lum(x, y);
+                if (l < 150) {
+                    continue;
+                }
+                const int around = p.lum((x + 1) % p.w, y) + p.lum((x + p.w - 1) % p.w, y) + p.lum(x, (y + 1) % p.h) +
+                                   p.lum(x, (y + p.h - 1) % p.h);
+                lone += around < l ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(lone, 0) << rel;
+    }
+}
+
 // Titles sit just above a menu's panel, whose frame is centred on the panel's edge: the frame pieces
 // keep their outer quarter clear so that they end short of the titles' letters. The ornaments are
 // placed a sixth of their width further out, so theirs ends that much sooner.
