@@ -537,8 +537,9 @@ void writeMapPicture(const std::string& root) {
         fillPath(grid, rectPath(0, static_cast<float>(y), FW, static_cast<float>(y) + 1.2f));
     }
     paint(img, grid, withAlpha(hex(0x2A6CC0), 0.18f));
-    // Sector labels, faint.
-    paintText(img, FontId::Condensed, 16.0f, "OUTER MARCHES", 240, 800, Align::Left, withAlpha(hex(0x6A9ACC), 0.6f), {},
+    // Sector labels, faint. The outer marches' label sits in the bottom-left corner, clear of the map
+    // menu's "Click on a marker..." line and its panel.
+    paintText(img, FontId::Condensed, 16.0f, "OUTER MARCHES", 40, 936, Align::Left, withAlpha(hex(0x6A9ACC), 0.6f), {},
               0, 0.25f);
     paintText(img, FontId::Condensed, 16.0f, "KESSAR REACH", 700, 420, Align::Left, withAlpha(hex(0x6A9ACC), 0.6f), {},
               0, 0.25f);
