@@ -103,9 +103,11 @@ void writeFrame(const std::string& root) {
     // Ornament in the middle of each edge: a glowing chevron on the metal band. The menus place it a
     // sixth of its width further out than the strip, so its profile is shifted back by as much to line
     // up with the strip, and the chevron stays on the band, inside the frame's outer end.
+    // Its inner part, up to the glow line, is left clear: the strip under it shows its own glow there,
+    // and the texture wraps, so anything in its first column would bleed onto its outer edge.
     Image orn = shadeImage(N, N, [](float u, float v) {
         const float a = u + 1.0f / 6.0f;
-        Color c = borderProfile(a);
+        Color c = a < 0.27f ? withAlpha(PANEL, 0.0f) : borderProfile(a);
         const float dv = std::fabs(v - 0.5f);
         const float chevron = std::fabs((a - 0.36f) - dv * 0.55f);
         if (a > 0.31f && a < 0.64f && dv < 0.42f && chevron < 0.045f) {
