@@ -314,8 +314,10 @@ void definemenus() {
               "it for the listed cost.",
               -135, -42, 13, 266);
 
-    definemenu(30, "resolutionchange", 320, 240, 250, 100);
-    item(30, 2, "CONTINUE", "reschangecontinue", 0, 20);
+    // 130 high rather than 100, with CONTINUE at 40 rather than 20: the notice wraps to three lines,
+    // which reached down over the CONTINUE text at 20, and the taller panel keeps it inside the frame.
+    definemenu(30, "resolutionchange", 320, 240, 250, 130);
+    item(30, 2, "CONTINUE", "reschangecontinue", 0, 40);
     box(30, 2, 100, 60, 100, 30);
     leftlabel(30, 3, "You will need to restart the game before the changes to the screen detail will take effect.",
               -110, -40, 15, 220);
