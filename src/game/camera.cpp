@@ -241,8 +241,14 @@ namespace {
 bool bkgscovered = false;  // the full-screen picture is up and hides the layers anyway
 
 // Shows the three layers, or hides them while the full-screen picture covers them; nothing before
-// loadbkgs has made them.
+// loadbkgs has made them. While it covers the screen the game camera draws nothing at all: the battle
+// behind the map and the shop goes on, but its units, shots and particles would be drawn only to be
+// covered. The GUI camera keeps drawing the picture and the menus, and picking through the game camera
+// works in either mode.
 void showbkglayers() {
+    if (cameramain.entity != 0) {
+        zk::CameraProjMode(cameramain.entity, bkgscovered ? 0 : 1);
+    }
     for (const int layer : {bkg, bkg2, bkg3}) {
         if (layer == 0) {
             continue;
@@ -258,6 +264,14 @@ void showbkglayers() {
 }  // namespace
 
 void loadbkgs() {
+    // Every backdrop texture loads without mip levels, which spares the rasteriser the per-pixel
+    // level-of-detail work and the blend of two levels on three full-screen layers. The mist and gas are
+    // always magnified on screen (at the resting zoom and 640 x 480 a texel of the densest of them, the
+    // gas on bkg2, still spans more than a pixel, and the camera only zooms in). The skies are shown at
+    // 1.1 to 1.8 texels a pixel and are made without detail finer than that, so that bilinear sampling
+    // shows them as the mip blend did. The filter list is put back to the default (colour, mipmapped)
+    // afterwards.
+    zk::ClearTextureFilters();
     for (int i = 1; i <= 5; ++i) {
         bkgtex[i] = zk::LoadTexture("gfx/bkg/bkg" + std::to_string(i) + ".jpg", 1);
         const float scale = i == 1 ? 0.25f : -0.25f;  // the other skies are mirrored
@@ -269,13 +283,11 @@ void loadbkgs() {
     zk::ScaleSprite(bkg, 6300.0f, 6300.0f);
     zk::PositionEntity(bkg, 0.0f, 0.0f, 6000.0f);
     zk::EntityOrder(bkg, 1002);
+    // The sky is the first thing drawn, over the camera's black: added to black it is simply itself, so
+    // it is drawn opaque (a sprite of an opaque texture with blend 1), which spares reading back and
+    // blending a full screen of pixels.
+    zk::EntityBlend(bkg, 1);
 
-    // The mist and gas textures are always magnified on screen (at the resting zoom and 640 x 480 a
-    // texel of the densest of them, the gas on bkg2, still spans more than a pixel, and the camera only
-    // zooms in), so their mip levels would never be sampled: they are loaded without them, which spares
-    // the rasteriser its per-pixel level-of-detail work on two full-screen layers. The filter list is
-    // put back to the default (colour, mipmapped) afterwards.
-    zk::ClearTextureFilters();
     bkg2 = zk::LoadSprite("gfx/bkg/mist.jpg", 1, 0);
     zk::ScaleSprite(bkg2, 4114.8f, 4114.8f);
     zk::PositionEntity(bkg2, 0.0f, 0.0f, 2800.0f);

@@ -778,8 +778,13 @@ void loadfullscreen() {
 }
 
 void showfullscreen(std::string_view file) {
-    // A 1024 x 1024 picture cut into 16 frames of 256 x 256 that map onto the 640 x 480 screen.
+    // A 1024 x 1024 picture cut into 16 frames of 256 x 256 that map onto the 640 x 480 screen. It is
+    // loaded without mip levels: shown still and at one size, 1 to 2.1 texels a pixel, it is sampled
+    // bilinearly from its full picture instead of blending two blurred levels across the whole screen on
+    // every frame of the map, the shop and the instructions.
+    zk::ClearTextureFilters();
     const int texture = zk::LoadAnimTexture(file, 48, 256, 256, 0, 16);
+    zk::TextureFilter("", 9);
     for (int row = 1; row <= 4; ++row) {
         for (int column = 1; column <= 4; ++column) {
             const int entity = gui_getobjectentity(fullscreentiles[4 * (row - 1) + column]);

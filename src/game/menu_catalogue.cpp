@@ -306,14 +306,18 @@ void definemenus() {
     item(24, 1, "CONTINUE", "shophelpcontinue", 0, 30);
     box(24, 1, 0, 70, 290, 30);
     // Wrapped at 266 rather than 280: at 280 the lines ran from the frame's inner line on the left into
-    // the frame on the right; 266 keeps the same margin to the frame on both sides.
+    // the frame on the right; 266 keeps the same margin to the frame on both sides. It starts at -42
+    // rather than -35: from -35 its third line ran into the CONTINUE text below it, and from -42 it
+    // still stays below the frame's inner line at the top.
     leftlabel(24, 3,
               "In this screen you can upgrade your ship's equipment. Simply click on the equipment name to buy "
               "it for the listed cost.",
-              -135, -35, 13, 266);
+              -135, -42, 13, 266);
 
-    definemenu(30, "resolutionchange", 320, 240, 250, 100);
-    item(30, 2, "CONTINUE", "reschangecontinue", 0, 20);
+    // 130 high rather than 100, with CONTINUE at 40 rather than 20: the notice wraps to three lines,
+    // which reached down over the CONTINUE text at 20, and the taller panel keeps it inside the frame.
+    definemenu(30, "resolutionchange", 320, 240, 250, 130);
+    item(30, 2, "CONTINUE", "reschangecontinue", 0, 40);
     box(30, 2, 100, 60, 100, 30);
     leftlabel(30, 3, "You will need to restart the game before the changes to the screen detail will take effect.",
               -110, -40, 15, 220);

@@ -120,6 +120,35 @@ struct SkySpec {
     int stars;
 };
 
+// Softens a tileable picture by a small separable kernel (1 : 3 : 1, a gaussian of about 0.63 texels).
+void soften(Image& img) {
+    std::vector<Color> line;
+    auto pass = [&](int count, int length, auto at) {
+        line.resize(static_cast<size_t>(length));
+        for (int k = 0; k < count; ++k) {
+            for (int i = 0; i < length; ++i) {
+                line[static_cast<size_t>(i)] = at(k, i);
+            }
+            for (int i = 0; i < length; ++i) {
+                const Color& a = line[static_cast<size_t>((i + length - 1) % length)];
+                const Color& b = line[static_cast<size_t>(i)];
+                const Color& c = line[static_cast<size_t>((i + 1) % length)];
+                Color& out = at(k, i);
+                out.r = 0.2f * a.r + 0.6f * b.r + 0.2f * c.r;
+                out.g = 0.2f * a.g + 0.6f * b.g + 0.2f * c.g;
+                out.b = 0.2f * a.b + 0.6f * b.b + 0.2f * c.b;
+            }
+        }
+    };
+    pass(img.h, img.w, [&](int y, int x) -> Color& { return img.at(x, y); });
+    pass(img.w, img.h, [&](int x, int y) -> Color& { return img.at(x, y); });
+}
+
+// The sky is shown with about 1.1 to 1.8 texels to a screen pixel (1024 x 768 down to 640 x 480) and the
+// game samples it without mip levels, which would cost a full-screen pass of blended two-level sampling:
+// so no detail may be finer than the screen can show. Every star is softened to a gaussian of about 0.6
+// texels, which is what the mip blend used to give on screen, and bilinear sampling then neither
+// sparkles nor loses stars as the camera drifts.
 void writeSky(const std::string& root, const SkySpec& sky) {
     const uint64_t seed = seedOf(sky.file);
     Image img = nebula(1024, 1024, sky.style, static_cast<uint32_t>(seed), true);
@@ -129,6 +158,7 @@ void writeSky(const std::string& root, const SkySpec& sky) {
     for (int i = 0; i < 3; ++i) {
         addGlow(img, {r.range(0, 1024), r.range(0, 1024)}, r.range(6, 14), ramp(sky.style.colours, 0.8f), 0.25f, true);
     }
+    soften(img);
     savePicture(root, sky.file, img, PicKind::OnBlack);
 }
 
@@ -507,8 +537,9 @@ void writeMapPicture(const std::string& root) {
         fillPath(grid, rectPath(0, static_cast<float>(y), FW, static_cast<float>(y) + 1.2f));
     }
     paint(img, grid, withAlpha(hex(0x2A6CC0), 0.18f));
-    // Sector labels, faint.
-    paintText(img, FontId::Condensed, 16.0f, "OUTER MARCHES", 240, 800, Align::Left, withAlpha(hex(0x6A9ACC), 0.6f), {},
+    // Sector labels, faint. The outer marches' label sits in the bottom-left corner, clear of the map
+    // menu's "Click on a marker..." line and its panel.
+    paintText(img, FontId::Condensed, 16.0f, "OUTER MARCHES", 40, 936, Align::Left, withAlpha(hex(0x6A9ACC), 0.6f), {},
               0, 0.25f);
     paintText(img, FontId::Condensed, 16.0f, "KESSAR REACH", 700, 420, Align::Left, withAlpha(hex(0x6A9ACC), 0.6f), {},
               0, 0.25f);
@@ -579,17 +610,18 @@ void writeInstructions(const std::string& root) {
             img.at(x, y) = mix(img.at(x, y), rgb(0.01f, 0.015f, 0.035f), t * 0.85f);
         }
     }
-    // Art on the right (virtual x 460–630, y 160–420): a framed panel with the ship heading for the aim
-    // circle, the mouse buttons and the charge bar.
+    // Art on the right (virtual x 452–634, y 205–440): a framed panel with the ship heading for the aim
+    // circle, the mouse buttons and the charge bar. It starts below the third text line, which runs to
+    // about virtual x 465.
     Mask frame(FW, FH);
-    fillPaths(frame, {roundRectPath(905, 300, 1268, 870, 18), roundRectPath(908, 303, 1265, 867, 16)},
+    fillPaths(frame, {roundRectPath(905, 410, 1268, 880, 18), roundRectPath(908, 413, 1265, 877, 16)},
               FillRule::EvenOdd);
     Mask inside(FW, FH);
-    fillPath(inside, roundRectPath(908, 303, 1265, 867, 16));
+    fillPath(inside, roundRectPath(908, 413, 1265, 877, 16));
     paint(img, inside, withAlpha(hex(0x081428), 0.55f));
     paint(img, frame, withAlpha(hex(0x39C8FF), 0.6f));
-    const Vec2 ship = {1020, 545};
-    const Vec2 aim = {1160, 385};
+    const Vec2 ship = {1020, 605};
+    const Vec2 aim = {1160, 487};
     Mask dash(FW, FH);
     for (int k = 1; k < 12; k += 2) {
         strokeSegment(dash, ship + (aim - ship) * (k / 12.0f), ship + (aim - ship) * ((k + 1) / 12.0f), 3.0f);
@@ -613,7 +645,7 @@ void writeInstructions(const std::string& root) {
     drawUnit("player", 256, unit);
     drawImageRotated(img, unit, ship, 0.5f, heading);
     // Mouse with the left button lit blue (primary) and the right yellow (secondary).
-    const Vec2 m0 = {940, 650};
+    const Vec2 m0 = {940, 692};
     Mask body(FW, FH);
     fillPath(body, roundRectPath(m0.x, m0.y, m0.x + 80, m0.y + 124, 36));
     paint(img, body, hex(0x2A3444));
@@ -623,16 +655,16 @@ void writeInstructions(const std::string& root) {
     Mask rb(FW, FH);
     fillPath(rb, roundRectPath(m0.x + 43, m0.y + 5, m0.x + 75, m0.y + 50, 14));
     paint(img, rb, hex(0xFFD23A));
-    paintText(img, FontId::CondensedBold, 16.0f, "LEFT: PRIMARY", 1040, 672, Align::Left, hex(0x7FC8FF));
-    paintText(img, FontId::CondensedBold, 16.0f, "RIGHT: SECONDARY", 1040, 702, Align::Left, hex(0xFFE07A));
+    paintText(img, FontId::CondensedBold, 16.0f, "LEFT: PRIMARY", 1040, 714, Align::Left, hex(0x7FC8FF));
+    paintText(img, FontId::CondensedBold, 16.0f, "RIGHT: SECONDARY", 1040, 744, Align::Left, hex(0xFFE07A));
     // Charge bar, full: secondary fire ready.
     Mask barBack(FW, FH);
-    fillPath(barBack, roundRectPath(940, 790, 1235, 812, 6));
+    fillPath(barBack, roundRectPath(940, 826, 1235, 848, 6));
     paint(img, barBack, hex(0x1A2230));
     Mask bar(FW, FH);
-    fillPath(bar, roundRectPath(943, 793, 1232, 809, 5));
+    fillPath(bar, roundRectPath(943, 829, 1232, 845, 5));
     paintFn(img, bar, [](int x, int) { return mix(hex(0xC87A1A), hex(0xFFE83A), clamp01((x - 943) / 289.0f)); });
-    paintText(img, FontId::CondensedBold, 14.0f, "CHARGE FULL", 1087, 840, Align::Centre, hex(0xFFE07A));
+    paintText(img, FontId::CondensedBold, 14.0f, "CHARGE FULL", 1087, 862, Align::Centre, hex(0xFFE07A));
     saveFullscreen(root, "gfx/instructions.jpg", img);
 }
 

@@ -45,6 +45,10 @@ void writeMenuTexture(const std::string& root) {
 // menus centre the frame on the panel's edge, so the inner half lies over the panel, where texts sit
 // close to the edge (the shop's cash line, the map's buttons, pop-up texts): the innermost 18 % stays
 // clear and the glow line runs about a quarter of the way in, so that it never crosses such a text.
+// Titles sit just above the panel, so the frame ends about a quarter of its width outside the edge
+// (the outer quarter is clear) and never runs under their letters.
+constexpr float frameOuterEnd = 0.76f;
+
 Color borderProfile(float a) {
     if (a < 0.18f) {
         return withAlpha(PANEL, 0.0f);
@@ -53,19 +57,22 @@ Color borderProfile(float a) {
         const float g = std::exp(-sq((a - 0.225f) / 0.03f));
         return withAlpha(mix(CYAN, CYAN_LIGHT, g), 0.35f + 0.65f * g);
     }
-    if (a < 0.32f) {
+    if (a < 0.31f) {
         return withAlpha(hex(0x0A1220), 0.9f);
     }
-    if (a < 0.8f) {  // bevelled metal band, lit from the top left
-        const float t = (a - 0.32f) / 0.48f;
+    if (a < 0.64f) {  // bevelled metal band, lit from the top left
+        const float t = (a - 0.31f) / 0.33f;
         const Color metal =
             ramp({{0.0f, hex(0x5A6A80)}, {0.35f, hex(0x2A3648)}, {0.85f, hex(0x1A2230)}, {1.0f, hex(0x3A4A60)}}, t);
         return withAlpha(metal, 0.97f);
     }
-    if (a < 0.88f) {  // outer accent
+    if (a < 0.70f) {  // outer accent
         return withAlpha(CYAN, 0.9f);
     }
-    return withAlpha(hex(0x0A1220), clamp01((1.0f - a) / 0.12f) * 0.8f);
+    if (a < frameOuterEnd) {
+        return withAlpha(hex(0x0A1220), clamp01((frameOuterEnd - a) / 0.06f) * 0.8f);
+    }
+    return withAlpha(PANEL, 0.0f);
 }
 
 void writeFrame(const std::string& root) {
@@ -85,22 +92,27 @@ void writeFrame(const std::string& root) {
         const float a = std::max(u, 1.0f - v);
         Color c = borderProfile(a);
         // Cut the outermost corner diagonally for a machined look.
-        if (u + (1.0f - v) > 1.72f) {
+        if (u + (1.0f - v) > 1.36f) {
             c.a = 0.0f;
-        } else if (u + (1.0f - v) > 1.62f) {
+        } else if (u + (1.0f - v) > 1.3f && a < frameOuterEnd) {
             c = withAlpha(CYAN, 0.9f);
         }
         return c;
     });
     savePicture(root, "gfx/menu/menucorner.png", corner, PicKind::Alpha);
-    // Ornament in the middle of each edge: a glowing chevron pointing outwards over the strip.
+    // Ornament in the middle of each edge: a glowing chevron on the metal band. The menus place it a
+    // sixth of its width further out than the strip, so its profile is shifted back by as much to line
+    // up with the strip, and the chevron stays on the band, inside the frame's outer end.
+    // Its inner part, up to the glow line, is left clear: the strip under it shows its own glow there,
+    // and the texture wraps, so anything in its first column would bleed onto its outer edge.
     Image orn = shadeImage(N, N, [](float u, float v) {
-        Color c = borderProfile(u);
+        const float a = u + 1.0f / 6.0f;
+        Color c = a < 0.27f ? withAlpha(PANEL, 0.0f) : borderProfile(a);
         const float dv = std::fabs(v - 0.5f);
-        const float chevron = std::fabs((u - 0.3f) - dv * 1.2f);
-        if (u > 0.2f && u < 0.95f && dv < 0.42f && chevron < 0.09f) {
+        const float chevron = std::fabs((a - 0.36f) - dv * 0.55f);
+        if (a > 0.31f && a < 0.64f && dv < 0.42f && chevron < 0.045f) {
             c = withAlpha(mix(CYAN_LIGHT, rgb(1, 1, 1), 0.3f), 1.0f);
-        } else if (u > 0.2f && u < 0.95f && dv < 0.46f && chevron < 0.16f) {
+        } else if (a > 0.31f && a < 0.66f && dv < 0.46f && chevron < 0.08f) {
             c = withAlpha(CYAN, 0.95f);
         }
         return c;

@@ -444,6 +444,51 @@ TEST_F(Pack, MenuFrameKeepsItsInnerBandClear) {
     }
 }
 
+// The skies are sampled without mip levels at 1.1 to 1.8 texels a screen pixel, so no star may be a
+// lone bright texel (it would sparkle as the camera drifts): every bright texel has neighbours of at
+// least a quarter of its brightness on average.
+TEST_F(Pack, SkiesHaveNoLoneBrightTexels) {
+    for (int n = 1; n <= 5; ++n) {
+        const std::string rel = "gfx/bkg/bkg" + std::to_string(n) + ".jpg";
+        const Picture p = loadRaw(path(rel));
+        ASSERT_EQ(p.w, 1024) << rel;
+        int lone = 0;
+        for (int y = 0; y < p.h; ++y) {
+            for (int x = 0; x < p.w; ++x) {
+                const int l = p.lum(x, y);
+                if (l < 150) {
+                    continue;
+                }
+                const int around = p.lum((x + 1) % p.w, y) + p.lum((x + p.w - 1) % p.w, y) + p.lum(x, (y + 1) % p.h) +
+                                   p.lum(x, (y + p.h - 1) % p.h);
+                lone += around < l ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(lone, 0) << rel;
+    }
+}
+
+// Titles sit just above a menu's panel, whose frame is centred on the panel's edge: the frame pieces
+// keep their outer quarter clear so that they end short of the titles' letters. The ornaments are
+// placed a sixth of their width further out, so theirs ends that much sooner.
+TEST_F(Pack, MenuFrameKeepsItsOuterQuarterClear) {
+    const struct {
+        const char* file;
+        int firstclear;  // columns from here to the right (the outer side) are clear
+    } pieces[] = {
+        {"gfx/menu/menuborder.png", 25}, {"gfx/menu/menucorner.png", 25}, {"gfx/menu/menuborderspecial.png", 20}};
+    for (const auto& piece : pieces) {
+        const Picture p = loadRaw(path(piece.file));
+        ASSERT_EQ(p.w, 32) << piece.file;
+        for (int y = 0; y < p.h; ++y) {
+            for (int x = piece.firstclear; x < p.w; ++x) {
+                EXPECT_EQ(p.at(x, y, 3), 0) << piece.file << " at " << x << ", " << y;
+            }
+        }
+        EXPECT_GT(p.at(piece.firstclear - 6, p.h / 2, 3), 200) << piece.file << ": the band itself";
+    }
+}
+
 TEST_F(Pack, FlamesHaveTheNozzleAtTheBottom) {
     for (int n = 0; n <= 10; ++n) {
         const std::string rel = n == 0 ? "gfx/ships/thrust1.bmp" : "gfx/ships/thruster" + std::to_string(n) + ".jpg";
