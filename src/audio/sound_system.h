@@ -56,7 +56,7 @@ public:
     static void destroy(gxSoundSystem* system);
     // The live system or null (used by the 3D scene's listener and emitters).
     static gxSoundSystem* current();
-    // The output the host's openAudio() uses; DEVICE unless a test asked for LOOPBACK.
+    // The output gxOpenAudio uses; DEVICE unless a test asked for LOOPBACK.
     static void setHostOutput(gxAudioOutput output);
     static gxAudioOutput hostOutput();
 

@@ -1,18 +1,18 @@
 // gxHost: the one object between the program and the platform for everything but drawing itself:
 // the application window and its event pump, suspend and resume, the end request, title and close
 // prompt, shell execution, system properties, periodic timers, and the opening and closing of the
-// subsystems that need the window (display, audio, input, file system). Also the services of
-// scripted play: the focus state, the frame hook and events pushed into the pump.
+// parts the subsystems keep on it (display, audio, input, file system), which it owns and closes
+// when it goes. Also the services of scripted play: the focus state, the frame hook and events
+// pushed into the pump.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Debugger;
 class gxDisplay;
-class gxSoundSystem;
 class gxInputSystem;
-class gxFileAccess;
 class gxTickTimer;
 struct SDL_Window;
 
@@ -28,6 +28,16 @@ public:
     virtual void mouseWheel(int delta) = 0;                 // 120 per notch
     virtual void reset() = 0;                               // all keys and buttons up
 };
+
+// A subsystem's share of one host: what the subsystem opened for it. The host owns its parts and
+// destroys them, in slot order, before its window; the destructor closes what the part opened.
+class gxHostPart {
+public:
+    virtual ~gxHostPart() = default;
+};
+
+// The host's part slots, one per subsystem, in the order the host destroys them.
+enum class gxHostSlot : int { AUDIO, DISPLAY, INPUT, FILES, COUNT };
 
 // Display kinds.
 enum : int { DISPLAY_NONE = 0, DISPLAY_SCALED = 1, DISPLAY_WINDOW = 2, DISPLAY_FULLSCREEN = 3 };
@@ -105,14 +115,27 @@ public:
     void setDirectInput(bool enable);
     bool directInput() const { return useDirectInput_; }
 
+    // [SECTION] Subsystem parts
+    // The part in the subsystem's slot, made as Part(*this) on first use. Each slot belongs to one
+    // subsystem, which always asks for it with the same type.
+    template <class Part>
+    Part& part(gxHostSlot slot) {
+        std::unique_ptr<gxHostPart>& held = parts_[static_cast<int>(slot)];
+        if (!held) {
+            held = std::make_unique<Part>(*this);
+        }
+        return static_cast<Part&>(*held);
+    }
+    // The part in the slot, or null before the subsystem made one.
+    template <class Part>
+    Part* findPart(gxHostSlot slot) const {
+        return static_cast<Part*>(parts_[static_cast<int>(slot)].get());
+    }
+
     // [SECTION] Subsystems that need the window
-    gxSoundSystem* openAudio();
-    void closeAudio(gxSoundSystem* system);
     gxInputSystem* openInput();
     gxInputSystem* input() const { return input_; }   // the open input system, or null
     void closeInput(gxInputSystem* system);
-    gxFileAccess* openFileSystem(int flags);
-    void closeFileSystem(gxFileAccess* fs);
     // Detaches the virtual joystick of scripted play when one was made (input/virtual_joystick_sdl.cpp);
     // host destruction calls it.
     static void releaseVirtualJoystick();
@@ -146,11 +169,10 @@ private:
 
     SDL_Window* window_ = nullptr;
     Debugger* debugger_ = nullptr;
-    gxSoundSystem* audio_ = nullptr;
     gxInputSystem* input_ = nullptr;
     gxDisplay* display_ = nullptr;
-    gxFileAccess* fileAccess_ = nullptr;
     gxInputEvents* inputEvents_ = nullptr;
+    std::unique_ptr<gxHostPart> parts_[static_cast<int>(gxHostSlot::COUNT)];
     std::string commandLine_;
     std::string title_;
     std::string closePrompt_;

@@ -136,10 +136,12 @@ void gxHost::destroy(gxHost* host) {
 
 gxHost::~gxHost() {
     hostDestroyTimers(this);
-    closeAudio(audio_);
+    parts_[static_cast<int>(gxHostSlot::AUDIO)].reset();
     closeGraphics(display_);
     closeInput(input_);
-    closeFileSystem(fileAccess_);
+    for (std::unique_ptr<gxHostPart>& part : parts_) {
+        part.reset();
+    }
     releaseVirtualJoystick();
     if (window_) {
         SDL_DestroyWindow(window_);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "audio/audio_host.h"
 #include "audio_test_support.h"
 #include "commands/command_group.h"
 #include "langrt/string.h"
@@ -228,7 +229,7 @@ TEST_F(AudioCommandsTest, WithoutASoundSystemEveryCommandReturnsZero) {
     ASSERT_NE(other, nullptr);
     open();
     EXPECT_EQ(system, other);   // the group got none of its own
-    EXPECT_EQ(host->openAudio(), nullptr);
+    EXPECT_EQ(gxOpenAudio(*host), nullptr);
     writeTone(dir.file("t.wav"), 441.0, 0.2);
     EXPECT_EQ(loadSound(dir.file("t.wav")), 0);
     EXPECT_EQ(call<int>("%Load3DSound$filename", zkStrMake(dir.file("t.wav"))), 0);

@@ -7,6 +7,7 @@
 
 #include "host/host.h"
 #include "libs/file_stream.h"
+#include "libs/filesystem_host.h"
 #include "libs_fixture.h"
 
 using namespace libs_test;
@@ -209,21 +210,21 @@ TEST_F(FileTest, GroupDestroyFlushesOpenFilesAndClosesListings) {
     ASSERT_NE(readDir(S(".")), 0);
     filesystemDestroy();
     EXPECT_EQ(fileCount(), 0);
-    gxFileAccess* fs = host->openFileSystem(0);   // the old one was released
+    gxFileAccess* fs = gxOpenFileSystem(*host, 0);   // the old one was released
     EXPECT_NE(fs, nullptr);
-    host->closeFileSystem(fs);
+    gxCloseFileSystem(*host, fs);
     EXPECT_EQ(readAll("unclosed.bin"), "1234");
     ASSERT_TRUE(filesystemCreate());
 }
 
 TEST_F(FileTest, HostGivesOneFileSystemAtATime) {
-    EXPECT_EQ(host->openFileSystem(0), nullptr);   // the group holds it
+    EXPECT_EQ(gxOpenFileSystem(*host, 0), nullptr);   // the group holds it
     filesystemDestroy();
-    gxFileAccess* fs = host->openFileSystem(0);
+    gxFileAccess* fs = gxOpenFileSystem(*host, 0);
     ASSERT_NE(fs, nullptr);
-    host->closeFileSystem(nullptr);
-    EXPECT_EQ(host->openFileSystem(0), nullptr);
-    host->closeFileSystem(fs);
+    gxCloseFileSystem(*host, nullptr);
+    EXPECT_EQ(gxOpenFileSystem(*host, 0), nullptr);
+    gxCloseFileSystem(*host, fs);
     ASSERT_TRUE(filesystemCreate());
 }
 
