@@ -12,7 +12,6 @@
 
 class Debugger;
 class gxDisplay;
-class gxInputSystem;
 class gxTickTimer;
 struct SDL_Window;
 
@@ -132,13 +131,9 @@ public:
         return static_cast<Part*>(parts_[static_cast<int>(slot)].get());
     }
 
-    // [SECTION] Subsystems that need the window
-    gxInputSystem* openInput();
-    gxInputSystem* input() const { return input_; }   // the open input system, or null
-    void closeInput(gxInputSystem* system);
-    // Detaches the virtual joystick of scripted play when one was made (input/virtual_joystick_sdl.cpp);
-    // host destruction calls it.
-    static void releaseVirtualJoystick();
+    // [SECTION] Input events
+    // The sink of the pump's keyboard and mouse events (null: none); the open input system, or a
+    // dialog that takes the events while it shows.
     void setInputEvents(gxInputEvents* sink) { inputEvents_ = sink; }
     gxInputEvents* inputEvents() const { return inputEvents_; }
 
@@ -169,7 +164,6 @@ private:
 
     SDL_Window* window_ = nullptr;
     Debugger* debugger_ = nullptr;
-    gxInputSystem* input_ = nullptr;
     gxDisplay* display_ = nullptr;
     gxInputEvents* inputEvents_ = nullptr;
     std::unique_ptr<gxHostPart> parts_[static_cast<int>(gxHostSlot::COUNT)];

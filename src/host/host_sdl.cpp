@@ -138,11 +138,9 @@ gxHost::~gxHost() {
     hostDestroyTimers(this);
     parts_[static_cast<int>(gxHostSlot::AUDIO)].reset();
     closeGraphics(display_);
-    closeInput(input_);
     for (std::unique_ptr<gxHostPart>& part : parts_) {
         part.reset();
     }
-    releaseVirtualJoystick();
     if (window_) {
         SDL_DestroyWindow(window_);
     }

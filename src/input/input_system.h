@@ -99,7 +99,7 @@ using InputClock = uint32_t (*)();
 class gxInputSystem final : public gxInputEvents {
 public:
     // Makes the system for a host: keyboard, mouse and the joysticks attached now (later plugging is
-    // not seen, but for addJoystick). Registering it as the host's event sink is the caller's business (gxHost::openInput).
+    // not seen, but for addJoystick). Registering it as the host's event sink is the caller's business (gxOpenInput).
     explicit gxInputSystem(gxHost* host);
     ~gxInputSystem() override;
     gxInputSystem(const gxInputSystem&) = delete;

@@ -25,7 +25,7 @@ protected:
         ASSERT_GE(padIndex, 0) << SDL_GetError();
         ASSERT_GE(stickIndex, 0) << SDL_GetError();
         ASSERT_TRUE(inputCreate());
-        input = host->input();
+        input = gxInputOf(*host);
         input->setClock(testClock);
         pad = SDL_JoystickOpen(padIndex);
         stick = SDL_JoystickOpen(stickIndex);

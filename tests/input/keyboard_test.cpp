@@ -106,12 +106,12 @@ TEST_F(KeyboardTest, WaitKeySkipsKeysWithoutCharacter) {
 
 TEST_F(KeyboardTest, OpenInputRegistersTheSinkOnceAndCloseRemovesIt) {
     EXPECT_EQ(host->inputEvents(), input);
-    EXPECT_EQ(host->openInput(), nullptr);
+    EXPECT_EQ(gxOpenInput(*host), nullptr);
     inputDestroy();
     EXPECT_EQ(host->inputEvents(), nullptr);
-    EXPECT_EQ(host->input(), nullptr);
+    EXPECT_EQ(gxInputOf(*host), nullptr);
     ASSERT_TRUE(inputCreate());
-    input = host->input();
+    input = gxInputOf(*host);
     EXPECT_EQ(host->inputEvents(), input);
 }
 

@@ -49,14 +49,14 @@ TEST_F(ScriptedInput, VirtualJoystickIsTheNextPortAndReadsAsSet) {
     // A new input group finds the device, still held where it was.
     inputDestroy();
     ASSERT_TRUE(inputCreate());
-    input = host->input();
+    input = gxInputOf(*host);
     EXPECT_EQ(call<float>("#JoyX%port=0", port), -1.0f);
     // The host's end detaches it.
     const int before = SDL_NumJoysticks();
     inputDestroy();
-    gxHost::releaseVirtualJoystick();
+    releaseVirtualJoystick();
     ASSERT_TRUE(inputCreate());
-    input = host->input();
+    input = gxInputOf(*host);
     EXPECT_EQ(SDL_NumJoysticks(), before - 1);
 }
 
