@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "support/bench_host.h"
 #include "support/command_lookup.h"
 
@@ -61,7 +62,7 @@ int main() {
         return 0;
     }
     callCommand<void>("Graphics3D%width%height%depth=0%mode=0", 800, 600, 0, 2);
-    gxDisplay* d = host->display();
+    gxDisplay* d = gxDisplayOf(*host);
     const gxSyncStats before = gxDisplay::syncStats();
     Clock flipClock;
     for (int i = 0; i < FRAMES; ++i) {

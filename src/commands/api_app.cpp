@@ -4,6 +4,7 @@
 
 #include "graphics/canvas_io.h"
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "host/host.h"
 #include "input/virtual_joystick.h"
 #include "zk/app.h"
@@ -58,7 +59,7 @@ void PushJoyButton(int button, bool down) { setVirtualJoystickButton(button, dow
 
 bool SaveFrame(std::string_view bmpPath) {
     const gxHost* host = gxHost::current();
-    const gxDisplay* display = host ? host->display() : nullptr;
+    const gxDisplay* display = host ? gxDisplayOf(*host) : nullptr;
     return display && saveCanvasBmp(display->frontBuffer(), std::string(bmpPath));
 }
 

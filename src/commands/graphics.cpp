@@ -9,6 +9,7 @@
 #include "graphics/canvas_transform.h"
 #include "graphics/dialog_painter.h"
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "graphics/graphics_group.h"
 #include "graphics/image.h"
 #include "graphics/movie.h"
@@ -43,7 +44,8 @@ const gxTypeface* currentFont() {
 // [SECTION] Drivers and modes
 
 static int cmdCountGfxDrivers() {
-    return gxHost::current() ? gxHost::current()->countDrivers() : 0;
+    gxHost* host = gxHost::current();
+    return host ? gxCountDrivers(*host) : 0;
 }
 
 static zkString* cmdGfxDriverName(int driver) {

@@ -55,7 +55,7 @@ public:
     // The observer of every display (null: none); the graphics commands install theirs.
     static void setObserver(gxDisplayObserver* observer);
 
-    // Made only by gxHost::openGraphics. windowed: front and back are one surface.
+    // Made only by gxOpenGraphics. windowed: front and back are one surface.
     gxDisplay(gxHost* host, int width, int height, const gxPixelLayout& layout, bool windowed, bool is3D);
     ~gxDisplay();
     gxDisplay(const gxDisplay&) = delete;
@@ -155,12 +155,12 @@ public:
 
 private:
     friend struct gxDisplayGL;
-    friend class gxHost;
+    friend gxDisplay* gxOpenGraphics(gxHost& host, int width, int height, int depth, int driver, int flags);
     void freeAllFonts();   // with the default font, and the font files added
     void notifyCanvasFreeing(gxCanvas* canvas);
     void notifyFontFreeing(gxTypeface* font);
     // Fixed windows: the one buffer renders straight into the window's framebuffer when that keeps
-    // its pixels across swaps, so a Flip is a swap alone (gxHost::openGraphics calls it).
+    // its pixels across swaps, so a Flip is a swap alone (gxOpenGraphics calls it).
     void renderIntoWindow();
     gxHost* host_;
     bool windowed_;

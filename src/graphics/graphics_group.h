@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 
 class gxCanvas;
 class gxTypeface;
@@ -65,7 +66,7 @@ inline gxCanvas* lookupBuffer(int handle) {
 // group's colour, clear colour and font applied to it.
 void selectBuffer(gxCanvas* canvas);
 
-// Mode flag bits of openGraphics.
+// Mode flag bits of gxOpenGraphics.
 enum : int { GFX_WINDOWED = 1, GFX_SCALED = 2, GFX_3D = 4 };
 
 void openGraphicsMode(int width, int height, int depth, int mode, bool is3D);   // Graphics, Graphics3D

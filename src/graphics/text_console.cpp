@@ -9,6 +9,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "graphics/graphics_group.h"
 #include "graphics/typeface.h"
 #include "host/host.h"
@@ -227,8 +228,8 @@ void freeTextInput() {
     if (!backing) {
         return;
     }
-    if (gxHost* host = gxHost::current(); host && host->display()) {
-        host->display()->freeCanvas(backing);
+    if (gxHost* host = gxHost::current(); host && gxDisplayOf(*host)) {
+        gxDisplayOf(*host)->freeCanvas(backing);
     }
     backing = nullptr;
 }

@@ -1,9 +1,9 @@
 // gxHost: the one object between the program and the platform for everything but drawing itself:
 // the application window and its event pump, suspend and resume, the end request, title and close
-// prompt, shell execution, system properties, periodic timers, and the opening and closing of the
-// parts the subsystems keep on it (display, audio, input, file system), which it owns and closes
-// when it goes. Also the services of scripted play: the focus state, the frame hook and events
-// pushed into the pump.
+// prompt, shell execution, system properties, periodic timers, and mouse positions between window
+// and display pixels. It owns the parts the subsystems keep on it (display, audio, input, file
+// system) and closes them when it goes. Also the services of scripted play: the focus state, the
+// frame hook and events pushed into the pump.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 #include <string>
 
 class Debugger;
-class gxDisplay;
 class gxTickTimer;
 struct SDL_Window;
 
@@ -40,6 +39,17 @@ enum class gxHostSlot : int { AUDIO, DISPLAY, INPUT, FILES, COUNT };
 
 // Display kinds.
 enum : int { DISPLAY_NONE = 0, DISPLAY_SCALED = 1, DISPLAY_WINDOW = 2, DISPLAY_FULLSCREEN = 3 };
+
+// What the window shows, as the pump needs it: the display's kind and size, and a repaint when the
+// window was uncovered. The graphics subsystem's display part is the view while a display is open.
+class gxWindowView {
+public:
+    virtual ~gxWindowView() = default;
+    virtual int kind() const = 0;     // a display kind
+    virtual int width() const = 0;    // in display pixels; 0 when nothing is shown
+    virtual int height() const = 0;
+    virtual void present() = 0;       // shows the front buffer again
+};
 
 class gxHost {
 public:
@@ -137,14 +147,15 @@ public:
     void setInputEvents(gxInputEvents* sink) { inputEvents_ = sink; }
     gxInputEvents* inputEvents() const { return inputEvents_; }
 
-    // [SECTION] Display operations (implemented with the display, graphics/display_host.cpp)
-    int countDrivers();
-    gxDisplay* openGraphics(int width, int height, int depth, int driver, int flags);
-    void closeGraphics(gxDisplay* display);
-    void presentWindow();
-    gxDisplay* display() const { return display_; }
-    int displayKind() const { return displayKind_; }
+    // [SECTION] The window and its view
     SDL_Window* window() const { return window_; }
+    // What the window shows (null: nothing); the display part sets it while a display is open.
+    void setWindowView(gxWindowView* view) { view_ = view; }
+    int displayKind() const { return view_ ? view_->kind() : DISPLAY_NONE; }
+    // Repaints the window from the view (the pump does on exposure).
+    void presentWindow();
+    // While set, the pump drops the window's events: a display is being opened or closed.
+    void setSwitching(bool switching) { switching_ = switching; }
 
     // Converts a position in window pixels to display pixels (scaled window, letterboxed full
     // screen), clamped to the display; used by the pump for mouse events.
@@ -161,16 +172,17 @@ private:
     void pushWindowEvent(int windowEvent);
     void resumeHost(bool fromActivation);
     void suspendSequence();
+    bool showsDisplay() const;   // a view with a size, and a window
+    void displayRectInWindow(int* ox, int* oy, int* ow, int* oh) const;
 
     SDL_Window* window_ = nullptr;
     Debugger* debugger_ = nullptr;
-    gxDisplay* display_ = nullptr;
+    gxWindowView* view_ = nullptr;
     gxInputEvents* inputEvents_ = nullptr;
     std::unique_ptr<gxHostPart> parts_[static_cast<int>(gxHostSlot::COUNT)];
     std::string commandLine_;
     std::string title_;
     std::string closePrompt_;
-    int displayKind_ = DISPLAY_NONE;
     bool suspended_ = false;
     bool switching_ = false;
     bool running_ = true;
@@ -178,11 +190,4 @@ private:
     bool useDirectInput_ = false;
     bool focused_ = true;
     uint32_t frames_ = 0;
-
-    friend struct gxHostTestAccess;
-};
-
-// Tests only: stands the host in a display kind without opening a display.
-struct gxHostTestAccess {
-    static void setDisplayKind(gxHost* h, int kind) { h->displayKind_ = kind; }
 };

@@ -7,6 +7,7 @@
 
 #include "host/scancodes.h"
 #include "support/host_fixture.h"
+#include "support/stand_in_view.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST_F(Pump, RequestsWithoutHostAreIgnored) {
 }
 
 TEST_F(Pump, FullScreenSuspendsOnFocusLossAndAltTab) {
-    gxHostTestAccess::setDisplayKind(host, DISPLAY_FULLSCREEN);
+    const StandInView fullScreen(host, DISPLAY_FULLSCREEN);
     host->suspendHost();   // in full screen only steps aside; the focus loss suspends
     EXPECT_FALSE(host->suspended());
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, host->window());
@@ -174,7 +175,6 @@ TEST_F(Pump, FullScreenSuspendsOnFocusLossAndAltTab) {
     EXPECT_TRUE(host->pumpMessages());
     EXPECT_EQ(debugger.stops, 2);
     EXPECT_EQ(debugger.runs, 2);
-    gxHostTestAccess::setDisplayKind(host, DISPLAY_NONE);
 }
 
 TEST_F(Pump, TerminationSignalEndsWithoutPrompt) {

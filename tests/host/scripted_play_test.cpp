@@ -10,6 +10,7 @@
 #include "host/clock.h"
 #include "host/tick_timer.h"
 #include "support/host_fixture.h"
+#include "support/stand_in_view.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ TEST_F(ScriptedPlay, RealDelayRunsTheHookAtItsWaitStepsAndTheHookCanEndIt) {
 TEST_F(ScriptedPlay, HookRunsWhileSuspendedAndCanEndTheSuspension) {
     static gxHost* self = nullptr;
     self = host;
-    gxHostTestAccess::setDisplayKind(host, DISPLAY_FULLSCREEN);
+    const StandInView fullScreen(host, DISPLAY_FULLSCREEN);
     gxHost::setFrameHook([] {
         hookTimes.push_back(0);
         self->pushFocus(true);
@@ -180,7 +181,6 @@ TEST_F(ScriptedPlay, HookRunsWhileSuspendedAndCanEndTheSuspension) {
     EXPECT_EQ(hookTimes.size(), 1u);
     EXPECT_EQ(debugger.stops, 1);
     EXPECT_EQ(debugger.runs, 1);
-    gxHostTestAccess::setDisplayKind(host, DISPLAY_NONE);
 }
 
 }  // namespace
