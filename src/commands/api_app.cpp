@@ -16,7 +16,9 @@ bool HasFocus() {
     return host && host->hasFocus();
 }
 
-void SetFrameHook(void (*hook)()) { gxHost::setFrameHook(hook); }
+void SetFrameHook(void (*hook)()) {
+    gxHost::setFrameHook(hook);
+}
 
 int FrameCount() {
     const gxHost* host = gxHost::current();
@@ -53,9 +55,13 @@ void PushClose() {
     }
 }
 
-void SetVirtualJoystick(float x, float y) { setVirtualJoystickAxes(x, y); }
+void SetVirtualJoystick(float x, float y) {
+    setVirtualJoystickAxes(x, y);
+}
 
-void PushJoyButton(int button, bool down) { setVirtualJoystickButton(button, down); }
+void PushJoyButton(int button, bool down) {
+    setVirtualJoystickButton(button, down);
+}
 
 bool SaveFrame(std::string_view bmpPath) {
     const gxHost* host = gxHost::current();

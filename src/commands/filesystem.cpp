@@ -8,7 +8,7 @@
 #include "libs/file_stream.h"
 #include "libs/filesystem_host.h"
 
-static gxFileAccess* fileAccess = nullptr;   // from the host, between create and destroy
+static gxFileAccess* fileAccess = nullptr;  // from the host, between create and destroy
 
 static gxFileAccess& files() {
     ZK_ASSERT(fileAccess != nullptr && "filesystem commands need filesystemCreate() first");

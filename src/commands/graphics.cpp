@@ -323,7 +323,7 @@ static void cmdOval(int x, int y, int width, int height, int solid) {
 }
 
 static void cmdCopyRect(int sourceX, int sourceY, int width, int height, int destX, int destY, int srcBuffer,
-                 int destBuffer) {
+                        int destBuffer) {
     gxCanvas* src = lookupBuffer(srcBuffer);
     lookupBuffer(destBuffer)->blit(destX, destY, src, sourceX, sourceY, width, height, true);
 }
@@ -514,7 +514,8 @@ static int cmdImageRectOverlap(int image, int x, int y, int rectX, int rectY, in
     return imageFirstFrame(lookupImage(image))->rectCollide(x, y, rectX, rectY, rectWidth, rectHeight, true) ? 1 : 0;
 }
 
-static int cmdImageRectCollide(int image, int x, int y, int frame, int rectX, int rectY, int rectWidth, int rectHeight) {
+static int cmdImageRectCollide(int image, int x, int y, int frame, int rectX, int rectY, int rectWidth,
+                               int rectHeight) {
     gxCanvas* f = imageFrame(lookupImage(image), frame);
     return f->rectCollide(x, y, rectX, rectY, rectWidth, rectHeight, false) ? 1 : 0;
 }
@@ -617,7 +618,7 @@ static void cmdHidePointer() {
 bool graphicsCreate() {
     graphicsHooks().freeImages = freeAllImages;
     graphicsHooks().freeTextInput = freeTextInput;
-    setNetDialogPainter(dialogPainter());   // StartNetGame's dialog draws on the display
+    setNetDialogPainter(dialogPainter());  // StartNetGame's dialog draws on the display
     return graphicsGroupCreate();
 }
 

@@ -23,7 +23,7 @@ namespace {
 struct DriverRecord {
     std::string name;
     int sdlDisplay = 0;
-    int depthMask = 0;   // 3D depths: 0x400 16-bit, 0x200 24-bit, 0x100 32-bit
+    int depthMask = 0;  // 3D depths: 0x400 16-bit, 0x200 24-bit, 0x100 32-bit
     std::vector<gxModeInfo> modes;
 };
 
@@ -31,7 +31,7 @@ constexpr int DEPTH_MASK_16 = 0x400;
 constexpr int DEPTH_MASK_32 = 0x100;
 
 struct DriverList {
-    const gxHost* host = nullptr;   // the host the list was made for
+    const gxHost* host = nullptr;  // the host the list was made for
     bool allEnumerated = false;
     int desktopDepth = 0;
     std::vector<DriverRecord> drivers;
@@ -75,7 +75,7 @@ DriverRecord makeDriver(int sdlDisplay) {
         desktopH = desktop.h;
     }
     sizes.emplace_back(desktopW, desktopH);
-    static const int COMMON[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 720},
+    static const int COMMON[][2] = {{640, 480},  {800, 600},   {1024, 768},  {1152, 864}, {1280, 720},
                                     {1280, 960}, {1280, 1024}, {1600, 1200}, {1920, 1080}};
     for (const auto& c : COMMON) {
         if (c[0] <= desktopW && c[1] <= desktopH) {
@@ -156,7 +156,7 @@ public:
     }
 
     gxHost& host;
-    gxDisplay* display = nullptr;   // owned; null when none is open
+    gxDisplay* display = nullptr;  // owned; null when none is open
     int displayKind = DISPLAY_NONE;
     WindowState ws;
 };

@@ -129,37 +129,37 @@ void openGraphicsMode(int width, int height, int depth, int mode, bool is3D) {
     int flags;
     if (!is3D) {
         switch (mode) {
-        case 0:
-            flags = debugMode ? GFX_WINDOWED : 0;
-            break;
-        case 1:
-            flags = 0;
-            break;
-        case 2:
-            flags = GFX_WINDOWED;
-            break;
-        case 3:
-            flags = GFX_WINDOWED | GFX_SCALED;
-            break;
-        default:
-            runtimeError("Illegal Graphics mode");
+            case 0:
+                flags = debugMode ? GFX_WINDOWED : 0;
+                break;
+            case 1:
+                flags = 0;
+                break;
+            case 2:
+                flags = GFX_WINDOWED;
+                break;
+            case 3:
+                flags = GFX_WINDOWED | GFX_SCALED;
+                break;
+            default:
+                runtimeError("Illegal Graphics mode");
         }
     } else {
         switch (mode) {
-        case 0:
-            flags = (debugMode && gxWindowed3D()) ? (GFX_3D | GFX_WINDOWED) : GFX_3D;
-            break;
-        case 1:
-            flags = GFX_3D;
-            break;
-        case 2:
-            flags = GFX_3D | GFX_WINDOWED;
-            break;
-        case 3:
-            flags = GFX_3D | GFX_WINDOWED | GFX_SCALED;
-            break;
-        default:
-            runtimeError("Illegal Graphics3D mode");
+            case 0:
+                flags = (debugMode && gxWindowed3D()) ? (GFX_3D | GFX_WINDOWED) : GFX_3D;
+                break;
+            case 1:
+                flags = GFX_3D;
+                break;
+            case 2:
+                flags = GFX_3D | GFX_WINDOWED;
+                break;
+            case 3:
+                flags = GFX_3D | GFX_WINDOWED | GFX_SCALED;
+                break;
+            default:
+                runtimeError("Illegal Graphics3D mode");
         }
     }
     gxHost* h = host();

@@ -22,9 +22,9 @@ public:
     virtual void keyDown(int key) = 0;
     virtual void keyUp(int key) = 0;
     virtual void mouseMove(int x, int y) = 0;
-    virtual void mouseButton(int button, bool down) = 0;   // 1 left, 2 right, 3 middle
-    virtual void mouseWheel(int delta) = 0;                 // 120 per notch
-    virtual void reset() = 0;                               // all keys and buttons up
+    virtual void mouseButton(int button, bool down) = 0;  // 1 left, 2 right, 3 middle
+    virtual void mouseWheel(int delta) = 0;               // 120 per notch
+    virtual void reset() = 0;                             // all keys and buttons up
 };
 
 // A subsystem's share of one host: what the subsystem opened for it. The host owns its parts and
@@ -45,10 +45,10 @@ enum : int { DISPLAY_NONE = 0, DISPLAY_SCALED = 1, DISPLAY_WINDOW = 2, DISPLAY_F
 class gxWindowView {
 public:
     virtual ~gxWindowView() = default;
-    virtual int kind() const = 0;     // a display kind
-    virtual int width() const = 0;    // in display pixels; 0 when nothing is shown
+    virtual int kind() const = 0;   // a display kind
+    virtual int width() const = 0;  // in display pixels; 0 when nothing is shown
     virtual int height() const = 0;
-    virtual void present() = 0;       // shows the front buffer again
+    virtual void present() = 0;  // shows the front buffer again
 };
 
 class gxHost {
@@ -69,17 +69,17 @@ public:
     static void postEndRequest();
 
     // [SECTION] Pump and run state
-    bool pumpMessages();                 // false once the program must end
-    bool delayMillis(int ms);            // waits while pumping; false if the program must end
+    bool pumpMessages();       // false once the program must end
+    bool delayMillis(int ms);  // waits while pumping; false if the program must end
     // Delay: waits like delayMillis, running the frame hook after each wait step; with the virtual
     // clock the clock advances by ms at once and the hook runs once. ms <= 0 only pumps.
     bool programDelay(int ms);
     void suspendHost();
     bool suspended() const { return suspended_; }
     bool running() const { return running_; }
-    void reportError(const char* text);  // end request, suspend, onMessage(text, true)
-    void reportInfo(const char* text);   // end request, suspend, onMessage(text, false)
-    Debugger* debugger() const { return debugger_; }   // null after the end request was processed
+    void reportError(const char* text);               // end request, suspend, onMessage(text, true)
+    void reportInfo(const char* text);                // end request, suspend, onMessage(text, false)
+    Debugger* debugger() const { return debugger_; }  // null after the end request was processed
 
     // [SECTION] Debugger forwarding (nothing without a debugger)
     void debugStatement(int a, int b);
@@ -96,7 +96,7 @@ public:
     // Flip's step after the present: the virtual clock advances by its step, the frame count by one,
     // then the frame hook runs.
     void frameStep();
-    uint32_t frameCount() const { return frames_; }   // frames presented since creation
+    uint32_t frameCount() const { return frames_; }  // frames presented since creation
     // Real SDL events for the pump, as the platform would deliver them. Key codes are runtime codes
     // (codes without a key are ignored); positions are display pixels, mapped to window pixels;
     // buttons 1 left, 2 right, 3 middle.
@@ -112,7 +112,7 @@ public:
     bool shellExecute(const char* command);
     const std::string& commandLine() const { return commandLine_; }
     std::string systemProperty(const char* key);
-    gxTickTimer* createTimer(int hertz);   // a period of 1000 / hertz ms; null for 0 hertz
+    gxTickTimer* createTimer(int hertz);  // a period of 1000 / hertz ms; null for 0 hertz
     // Ticks since the last wait; timer must be live. Runs the frame hook after each wait step; a
     // virtual timer advances the virtual clock to its next tick when none is pending.
     int waitTimer(gxTickTimer* timer);
@@ -172,7 +172,7 @@ private:
     void pushWindowEvent(int windowEvent);
     void resumeHost(bool fromActivation);
     void suspendSequence();
-    bool showsDisplay() const;   // a view with a size, and a window
+    bool showsDisplay() const;  // a view with a size, and a window
     void displayRectInWindow(int* ox, int* oy, int* ow, int* oh) const;
 
     SDL_Window* window_ = nullptr;

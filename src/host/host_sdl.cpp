@@ -19,7 +19,7 @@
 namespace {
 
 std::atomic<gxHost*> currentHost{nullptr};
-std::atomic<Uint32> privateEventBase{0};   // SUSPEND, RESUME, END follow one another
+std::atomic<Uint32> privateEventBase{0};  // SUSPEND, RESUME, END follow one another
 void (*frameHook)() = nullptr;
 bool frameHookRunning = false;
 
@@ -74,14 +74,14 @@ bool startVideo() {
 
 int mouseButtonNumber(Uint8 button) {
     switch (button) {
-    case SDL_BUTTON_LEFT:
-        return 1;
-    case SDL_BUTTON_RIGHT:
-        return 2;
-    case SDL_BUTTON_MIDDLE:
-        return 3;
-    default:
-        return 0;
+        case SDL_BUTTON_LEFT:
+            return 1;
+        case SDL_BUTTON_RIGHT:
+            return 2;
+        case SDL_BUTTON_MIDDLE:
+            return 3;
+        default:
+            return 0;
     }
 }
 
@@ -318,16 +318,16 @@ void gxHost::handleEvent(const void* event) {
     const Uint32 base = privateEventBase.load();
     if (base != 0 && ev.type >= base && ev.type < base + 3) {
         switch (ev.type - base) {
-        case REQUEST_SUSPEND:
-            suspendHost();
-            break;
-        case REQUEST_RESUME:
-            resumeHost(false);
-            break;
-        default:
-            debugger_ = nullptr;
-            running_ = false;
-            break;
+            case REQUEST_SUSPEND:
+                suspendHost();
+                break;
+            case REQUEST_RESUME:
+                resumeHost(false);
+                break;
+            default:
+                debugger_ = nullptr;
+                running_ = false;
+                break;
         }
         return;
     }
@@ -343,89 +343,89 @@ void gxHost::handleEvent(const void* event) {
     const bool fullScreen = displayKind() == DISPLAY_FULLSCREEN;
     const bool routeInput = inputEvents_ != nullptr && !suspended_;
     switch (ev.type) {
-    case SDL_QUIT:   // a termination signal: end without asking
-        postEndRequest();
-        break;
-    case SDL_WINDOWEVENT:
-        switch (ev.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            if (closePrompt_.empty() || askOkCancel(title_.c_str(), closePrompt_.c_str())) {
-                postEndRequest();
+        case SDL_QUIT:  // a termination signal: end without asking
+            postEndRequest();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    if (closePrompt_.empty() || askOkCancel(title_.c_str(), closePrompt_.c_str())) {
+                        postEndRequest();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (fullScreen) {
+                        if (!suspended_) {
+                            suspendSequence();
+                        }
+                    } else if (inputEvents_) {
+                        inputEvents_->reset();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (fullScreen) {
+                        if (suspended_) {
+                            resumeHost(true);
+                        }
+                    } else if (inputEvents_) {
+                        inputEvents_->reset();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    presentWindow();
+                    break;
+                default:
+                    break;
             }
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (fullScreen) {
-                if (!suspended_) {
-                    suspendSequence();
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = ev.type == SDL_KEYDOWN;
+            if (!down && (ev.key.keysym.mod & KMOD_ALT) != 0) {
+                if (ev.key.keysym.scancode == SDL_SCANCODE_TAB) {  // Alt+Tab
+                    if (fullScreen && !suspended_) {
+                        suspendSequence();
+                    }
+                    break;
                 }
-            } else if (inputEvents_) {
-                inputEvents_->reset();
-            }
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (fullScreen) {
-                if (suspended_) {
-                    resumeHost(true);
+                if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+                    break;
                 }
-            } else if (inputEvents_) {
-                inputEvents_->reset();
+            }
+            if (!routeInput || (down && ev.key.repeat != 0)) {
+                break;
+            }
+            const int code = pcScanCode(ev.key.keysym.scancode);
+            if (code != 0) {
+                down ? inputEvents_->keyDown(code) : inputEvents_->keyUp(code);
             }
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
-            presentWindow();
+        }
+        case SDL_MOUSEMOTION:
+            if (routeInput && showsDisplay()) {
+                int x = 0;
+                int y = 0;
+                windowToDisplay(ev.motion.x, ev.motion.y, &x, &y);
+                inputEvents_->mouseMove(x, y);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (routeInput) {
+                const int button = mouseButtonNumber(ev.button.button);
+                if (button != 0) {
+                    inputEvents_->mouseButton(button, ev.type == SDL_MOUSEBUTTONDOWN);
+                }
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (routeInput && ev.wheel.y != 0) {
+                const int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+                inputEvents_->mouseWheel(notches * 120);
+            }
             break;
         default:
             break;
-        }
-        break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const bool down = ev.type == SDL_KEYDOWN;
-        if (!down && (ev.key.keysym.mod & KMOD_ALT) != 0) {
-            if (ev.key.keysym.scancode == SDL_SCANCODE_TAB) {   // Alt+Tab
-                if (fullScreen && !suspended_) {
-                    suspendSequence();
-                }
-                break;
-            }
-            if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-                break;
-            }
-        }
-        if (!routeInput || (down && ev.key.repeat != 0)) {
-            break;
-        }
-        const int code = pcScanCode(ev.key.keysym.scancode);
-        if (code != 0) {
-            down ? inputEvents_->keyDown(code) : inputEvents_->keyUp(code);
-        }
-        break;
-    }
-    case SDL_MOUSEMOTION:
-        if (routeInput && showsDisplay()) {
-            int x = 0;
-            int y = 0;
-            windowToDisplay(ev.motion.x, ev.motion.y, &x, &y);
-            inputEvents_->mouseMove(x, y);
-        }
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (routeInput) {
-            const int button = mouseButtonNumber(ev.button.button);
-            if (button != 0) {
-                inputEvents_->mouseButton(button, ev.type == SDL_MOUSEBUTTONDOWN);
-            }
-        }
-        break;
-    case SDL_MOUSEWHEEL:
-        if (routeInput && ev.wheel.y != 0) {
-            const int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
-            inputEvents_->mouseWheel(notches * 120);
-        }
-        break;
-    default:
-        break;
     }
 }
 
@@ -550,8 +550,8 @@ bool gxHost::askOkCancel(const char* caption, const char* text) {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
     };
     gxHost* host = currentHost.load();
-    const SDL_MessageBoxData data{SDL_MESSAGEBOX_WARNING, host ? host->window_ : nullptr, caption, text, 2, buttons,
-                                  nullptr};
+    const SDL_MessageBoxData data{
+        SDL_MESSAGEBOX_WARNING, host ? host->window_ : nullptr, caption, text, 2, buttons, nullptr};
     int pressed = 0;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
         return true;
@@ -608,24 +608,24 @@ void gxHost::displayRectInWindow(int* ox, int* oy, int* ow, int* oh) const {
     *ox = 0;
     *oy = 0;
     switch (view_->kind()) {
-    case DISPLAY_SCALED:
-        *ow = winW;
-        *oh = winH;
-        break;
-    case DISPLAY_FULLSCREEN:
-        *ow = winW;
-        *oh = static_cast<int>(int64_t(winW) * h / w);
-        if (*oh > winH) {
+        case DISPLAY_SCALED:
+            *ow = winW;
             *oh = winH;
-            *ow = static_cast<int>(int64_t(winH) * w / h);
-        }
-        *ox = (winW - *ow) / 2;
-        *oy = (winH - *oh) / 2;
-        break;
-    default:
-        *ow = w;
-        *oh = h;
-        break;
+            break;
+        case DISPLAY_FULLSCREEN:
+            *ow = winW;
+            *oh = static_cast<int>(int64_t(winW) * h / w);
+            if (*oh > winH) {
+                *oh = winH;
+                *ow = static_cast<int>(int64_t(winH) * w / h);
+            }
+            *ox = (winW - *ow) / 2;
+            *oy = (winH - *oh) / 2;
+            break;
+        default:
+            *ow = w;
+            *oh = h;
+            break;
     }
 }
 

@@ -28,7 +28,9 @@ struct RecordingInput : gxInputEvents {
 
 // Records the virtual clock at each call.
 std::vector<uint32_t> hookTimes;
-void recordingHook() { hookTimes.push_back(hostMillis()); }
+void recordingHook() {
+    hookTimes.push_back(hostMillis());
+}
 
 class ScriptedPlay : public HostFixture {
 protected:
@@ -174,7 +176,7 @@ TEST_F(ScriptedPlay, HookRunsWhileSuspendedAndCanEndTheSuspension) {
         hookTimes.push_back(0);
         self->pushFocus(true);
     });
-    host->pushFocus(false);   // suspends in full screen; the hook's focus gain resumes
+    host->pushFocus(false);  // suspends in full screen; the hook's focus gain resumes
     EXPECT_TRUE(host->pumpMessages());
     EXPECT_FALSE(host->suspended());
     EXPECT_TRUE(host->hasFocus());

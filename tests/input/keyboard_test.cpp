@@ -101,7 +101,7 @@ TEST_F(KeyboardTest, WaitKeySkipsKeysWithoutCharacter) {
     pressKey(KEY_LSHIFT);
     pressKey(KEY_A);
     EXPECT_EQ(call("%WaitKey"), 'A');
-    EXPECT_EQ(call("%GetKey"), 0);   // the Shift press was consumed
+    EXPECT_EQ(call("%GetKey"), 0);  // the Shift press was consumed
 }
 
 TEST_F(KeyboardTest, OpenInputRegistersTheSinkOnceAndCloseRemovesIt) {
