@@ -11,6 +11,7 @@
 #include "scene/entity.h"
 #include "scene/object.h"
 #include "scene/scene.h"
+#include "scene_bench.h"
 #include "support/bench_host.h"
 #include "support/command_lookup.h"
 
@@ -20,30 +21,6 @@ constexpr float CELL = 2.0f;
 
 float height(float x, float z) {
     return 0.6f * std::sin(x * 0.35f) * std::cos(z * 0.3f);
-}
-
-int vertex(int s, float x, float y, float z) {
-    return callCommand<int>("%AddVertex%surface#x#y#z#u=0#v=0#w=1", s, x, y, z, 0.0f, 0.0f, 1.0f);
-}
-
-void triangle(int s, int a, int b, int c) {
-    callCommand<int>("%AddTriangle%surface%v0%v1%v2", s, a, b, c);
-}
-
-// One wall of quads from (x0, z0) to (x1, z1), 19 segments (38 triangles), facing to its left.
-void addWall(int s, float x0, float z0, float x1, float z1) {
-    const int segments = 19;
-    for (int i = 0; i < segments; ++i) {
-        const float a = static_cast<float>(i) / segments, b = static_cast<float>(i + 1) / segments;
-        const float xa = x0 + (x1 - x0) * a, za = z0 + (z1 - z0) * a;
-        const float xb = x0 + (x1 - x0) * b, zb = z0 + (z1 - z0) * b;
-        const int v = vertex(s, xa, 5, za);
-        vertex(s, xb, 5, zb);
-        vertex(s, xb, -5, zb);
-        vertex(s, xa, -5, za);
-        triangle(s, v, v + 1, v + 2);
-        triangle(s, v, v + 2, v + 3);
-    }
 }
 
 struct Level {
@@ -58,25 +35,7 @@ struct Level {
 
     Level(int count, int cellCount) : cells(cellCount), size(static_cast<float>(cellCount) * CELL) {
         mesh = callCommand<int>("%CreateMesh%parent=0", 0);
-        const int s = callCommand<int>("%CreateSurface%mesh%brush=0", mesh, 0);
-        for (int z = 0; z <= cells; ++z) {
-            for (int x = 0; x <= cells; ++x) {
-                vertex(s, x * CELL, height(x * CELL, z * CELL), z * CELL);
-            }
-        }
-        for (int z = 0; z < cells; ++z) {
-            for (int x = 0; x < cells; ++x) {
-                const int a = z * (cells + 1) + x;   // faces up: (a, a + row, a + row + 1) runs clockwise
-                const int row = cells + 1;
-                triangle(s, a, a + row, a + row + 1);
-                triangle(s, a, a + row + 1, a + 1);
-            }
-        }
-        // Wall order chosen so every wall faces into the level.
-        addWall(s, 0, 0, 0, size);
-        addWall(s, 0, size, size, size);
-        addWall(s, size, size, size, 0);
-        addWall(s, size, 0, 0, 0);
+        buildLevel(callCommand<int>("%CreateSurface%mesh%brush=0", mesh, 0), cells, CELL, height, 5.0f);
         callCommand<void>("EntityType%entity%collision_type%recursive=0", mesh, 2, 0);
         callCommand<void>("Collisions%source_type%destination_type%method%response", 1, 2, 2, 2);
         for (int i = 0; i < count; ++i) {

@@ -5,34 +5,17 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 
 #include "graphics/display.h"
 #include "graphics/display_host.h"
+#include "scene_bench.h"
 #include "support/bench_host.h"
 #include "support/command_lookup.h"
 
 namespace {
 
 constexpr int FRAMES = 300;
-
-// Wall time and the processor time of the whole process (the software renderer's threads
-// included), per frame; the second is steadier on a machine shared with others.
-struct Clock {
-    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-    double cpu = processMs();
-    static double processMs() {
-        timespec ts{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-    }
-    void perFrame(double* wallMs, double* cpuMs) const {
-        *wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count() / FRAMES;
-        *cpuMs = (processMs() - cpu) / FRAMES;
-    }
-};
 
 }  // namespace
 
@@ -46,7 +29,7 @@ int main() {
     SDL_ShowWindow(host->window());
     SDL_GLContext ctx = SDL_GL_CreateContext(host->window());
     SDL_GL_SetSwapInterval(0);
-    Clock bareClock;
+    const FrameClock bareClock;
     for (int i = 0; i < FRAMES; ++i) {
         glClearColor(static_cast<float>(i & 1), 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -54,8 +37,8 @@ int main() {
         host->pumpMessages();
     }
     glFinish();
-    double bare, bareCpu;
-    bareClock.perFrame(&bare, &bareCpu);
+    const Timing bareTime = bareClock.perFrame(FRAMES);
+    const double bare = bareTime.wall, bareCpu = bareTime.cpu;
     SDL_GL_DeleteContext(ctx);
 
     if (!host.startGraphics()) {
@@ -64,7 +47,7 @@ int main() {
     callCommand<void>("Graphics3D%width%height%depth=0%mode=0", 800, 600, 0, 2);
     gxDisplay* d = gxDisplayOf(*host);
     const gxSyncStats before = gxDisplay::syncStats();
-    Clock flipClock;
+    const FrameClock flipClock;
     for (int i = 0; i < FRAMES; ++i) {
         d->bindRenderTarget(d->backBuffer());
         glClearColor(static_cast<float>(i & 1), 0, 0, 1);
@@ -72,8 +55,8 @@ int main() {
         callCommand<void>("Flip%vwait=1", 0);
     }
     glFinish();
-    double flip, flipCpu;
-    flipClock.perFrame(&flip, &flipCpu);
+    const Timing flipTime = flipClock.perFrame(FRAMES);
+    const double flip = flipTime.wall, flipCpu = flipTime.cpu;
     const gxSyncStats after = gxDisplay::syncStats();
 
     std::printf("bare SDL+GL clear and swap 800x600: %.3f ms/frame wall, %.3f ms/frame processor\n", bare, bareCpu);

@@ -12,10 +12,8 @@
 #include <GL/glext.h>
 #include <SDL.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -28,6 +26,7 @@
 #include "scene/entity.h"
 #include "scene/object.h"
 #include "scene/scene.h"
+#include "scene_bench.h"
 #include "support/bench_host.h"
 #include "support/command_lookup.h"
 
@@ -36,30 +35,6 @@ namespace {
 constexpr int WIDTH = 800, HEIGHT = 600;
 constexpr int FRAMES = 30;
 constexpr float PI = 3.14159265f;
-
-double processMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-struct Timing {
-    double wall = 0, cpu = 0;   // ms per frame; cpu: the whole process, renderer threads included
-};
-
-// Runs frame(1 .. FRAMES) after one warm-up frame(0).
-Timing timeFrames(const std::function<void(int)>& frame) {
-    frame(0);
-    const auto wall = std::chrono::steady_clock::now();
-    const double cpu = processMs();
-    for (int n = 1; n <= FRAMES; ++n) {
-        frame(n);
-    }
-    Timing t;
-    t.wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count() / FRAMES;
-    t.cpu = (processMs() - cpu) / FRAMES;
-    return t;
-}
 
 // [SECTION] Where things are (shared by the scenes and the bare loops)
 void cubePlace(int i, int count, float* x, float* y, float* z) {
@@ -82,6 +57,13 @@ void sphereStart(int i, float* x, float* z, float* vx, float* vz) {
     *z = 40.0f + std::fmod(static_cast<float>(i) * 31.7f + static_cast<float>(i) / 9.0f * 10.0f, LEVEL - 80.0f);
     *vx = std::cos(static_cast<float>(i) * 0.7f) * 1.5f;
     *vz = std::sin(static_cast<float>(i) * 0.7f) * 1.5f;
+}
+
+// Where sprite i is in frame n: spread over the view, swaying sideways.
+void spritePlace(int i, int n, float* x, float* y) {
+    const float a = static_cast<float>(i) * 0.618034f;
+    *x = std::fmod(a * 977.0f, 2400.0f) - 1200.0f + 40.0f * std::sin(0.05f * n + a);
+    *y = std::fmod(a * 661.0f, 1800.0f) - 900.0f;
 }
 
 // The camera over the level: above its near edge, looking down 40 degrees at its middle.
@@ -218,13 +200,8 @@ private:
     GLsizei indexCount_ = 0;
 };
 
-Timing bareCubes(SDL_Window* window, int count) {
-    Bare bare(window);
-    if (!bare.ok()) {
-        return {};
-    }
-    const Mesh cube = cubeMesh();
-    bare.useMesh(cube);
+// The checker as a mipmapped texture, bound and enabled.
+GLuint bareChecker() {
     GLuint tex;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -233,8 +210,19 @@ Timing bareCubes(SDL_Window* window, int count) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glEnable(GL_TEXTURE_2D);
+    return tex;
+}
+
+Timing bareCubes(SDL_Window* window, int count) {
+    Bare bare(window);
+    if (!bare.ok()) {
+        return {};
+    }
+    const Mesh cube = cubeMesh();
+    bare.useMesh(cube);
+    const GLuint tex = bareChecker();
     bare.light(true);
-    const Timing t = timeFrames([&](int n) {
+    const Timing t = timeFrames(FRAMES, [&](int n) {
         bare.begin([] {});
         for (int i = 0; i < count; ++i) {
             float x, y, z;
@@ -261,7 +249,7 @@ Timing bareSpheres(SDL_Window* window, int count) {
     const Mesh sphere = sphereMesh(10.0f);
     bare.useMesh(sphere);
     bare.light(true);
-    return timeFrames([&](int n) {
+    return timeFrames(FRAMES, [&](int n) {
         bare.begin([] {
             glRotatef(-CAM_PITCH, 1, 0, 0);
             glTranslatef(-CAM_X, -CAM_Y, -CAM_Z);
@@ -288,30 +276,18 @@ Timing bareSprites(SDL_Window* window, int count) {
         return {};
     }
     glDisable(GL_CULL_FACE);
-    GLuint tex;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    const std::vector<uint32_t> px = checker();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, px.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glEnable(GL_TEXTURE_2D);
+    const GLuint tex = bareChecker();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     Mesh quads;
-    for (int i = 0; i < count; ++i) {
-        for (int k : {0, 1, 2, 0, 2, 3}) {
-            quads.indices.push_back(static_cast<uint16_t>(4 * i + k));
-        }
-    }
+    quads.indices = quadIndices(count);
     quads.vertices.resize(static_cast<size_t>(count) * 4);
     bare.useMesh(quads);
     const float corner[4][4] = {{-16, 16, 0, 0}, {16, 16, 1, 0}, {16, -16, 1, 1}, {-16, -16, 0, 1}};
-    const Timing t = timeFrames([&](int n) {
+    const Timing t = timeFrames(FRAMES, [&](int n) {
         for (int i = 0; i < count; ++i) {
-            const float a = static_cast<float>(i) * 0.618034f;
-            const float x = std::fmod(a * 977.0f, 2400.0f) - 1200.0f + 40.0f * std::sin(0.05f * n + a);
-            const float y = std::fmod(a * 661.0f, 1800.0f) - 900.0f;
+            float x, y;
+            spritePlace(i, n, &x, &y);
             for (int k = 0; k < 4; ++k) {
                 quads.vertices[4 * i + k] = {x + corner[k][0], y + corner[k][1], 1280, 0, 0, -1, 0xFFFFFFFFu,
                                              corner[k][2], corner[k][3], 0, 0};
@@ -376,7 +352,7 @@ SceneFigures measure(const std::function<void(int)>& frame) {
     SceneFigures f;
     frame(0);
     const int64_t calls0 = device->stats().drawCalls;
-    f.t = timeFrames(frame);
+    f.t = timeFrames(FRAMES, frame);
     f.drawCalls = (device->stats().drawCalls - calls0) / (FRAMES + 1);
     f.tris = callCommand<int>("%TrisRendered");
     return f;
@@ -408,26 +384,6 @@ SceneFigures cubeScene(int count) {
     return f;
 }
 
-int vertex(int s, float x, float y, float z) {
-    return callCommand<int>("%AddVertex%surface#x#y#z#u=0#v=0#w=1", s, x, y, z, 0.0f, 0.0f, 1.0f);
-}
-
-void triangle(int s, int a, int b, int c) { callCommand<int>("%AddTriangle%surface%v0%v1%v2", s, a, b, c); }
-
-void wall(int s, float x0, float z0, float x1, float z1) {
-    for (int i = 0; i < 19; ++i) {
-        const float a = static_cast<float>(i) / 19, b = static_cast<float>(i + 1) / 19;
-        const float xa = x0 + (x1 - x0) * a, za = z0 + (z1 - z0) * a;
-        const float xb = x0 + (x1 - x0) * b, zb = z0 + (z1 - z0) * b;
-        const int v = vertex(s, xa, 50, za);
-        vertex(s, xb, 50, zb);
-        vertex(s, xb, -50, zb);
-        vertex(s, xa, -50, za);
-        triangle(s, v, v + 1, v + 2);
-        triangle(s, v, v + 2, v + 3);
-    }
-}
-
 SceneFigures sphereScene(int count) {
     const int camera = makeCamera();
     callCommand<void>("PositionEntity%entity#x#y#z%global=0", camera, CAM_X, CAM_Y, CAM_Z, 0);
@@ -435,24 +391,7 @@ SceneFigures sphereScene(int count) {
     makeLight();
     const int level = callCommand<int>("%CreateMesh%parent=0", 0);
     const int s = callCommand<int>("%CreateSurface%mesh%brush=0", level, 0);
-    const int row = SPHERE_CELLS + 1;
-    for (int z = 0; z <= SPHERE_CELLS; ++z) {
-        for (int x = 0; x <= SPHERE_CELLS; ++x) {
-            const float px = static_cast<float>(x) * SPHERE_CELL, pz = static_cast<float>(z) * SPHERE_CELL;
-            vertex(s, px, floorHeight(px, pz), pz);
-        }
-    }
-    for (int z = 0; z < SPHERE_CELLS; ++z) {
-        for (int x = 0; x < SPHERE_CELLS; ++x) {
-            const int a = z * row + x;
-            triangle(s, a, a + row, a + row + 1);
-            triangle(s, a, a + row + 1, a + 1);
-        }
-    }
-    wall(s, 0, 0, 0, LEVEL);
-    wall(s, 0, LEVEL, LEVEL, LEVEL);
-    wall(s, LEVEL, LEVEL, LEVEL, 0);
-    wall(s, LEVEL, 0, 0, 0);
+    buildLevel(s, SPHERE_CELLS, SPHERE_CELL, floorHeight, 50.0f);
     callCommand<void>("EntityAlpha%entity#alpha", level, 0.0f);
     callCommand<void>("EntityType%entity%collision_type%recursive=0", level, 2, 0);
     callCommand<void>("Collisions%source_type%destination_type%method%response", 1, 2, 2, 2);
@@ -513,9 +452,8 @@ SceneFigures spriteScene(int count) {
     }
     const SceneFigures f = measure([&](int n) {
         for (int i = 0; i < count; ++i) {
-            const float a = static_cast<float>(i) * 0.618034f;
-            const float x = std::fmod(a * 977.0f, 2400.0f) - 1200.0f + 40.0f * std::sin(0.05f * n + a);
-            const float y = std::fmod(a * 661.0f, 1800.0f) - 900.0f;
+            float x, y;
+            spritePlace(i, n, &x, &y);
             callCommand<void>("PositionEntity%entity#x#y#z%global=0", sprites[i], x, y, 1280.0f, 0);
         }
         callCommand<void>("RenderWorld#tween=1", 1.0f);
@@ -539,13 +477,8 @@ int main() {
     if (!host) {
         return 0;
     }
-    double load[3] = {};
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) {
-            load[0] = -1;
-        }
-        std::fclose(f);
-    }
+    double load[3];
+    readLoadAverage(load);
     std::printf("many_objects: load average %.2f %.2f %.2f, %d frames each, %s\n", load[0], load[1], load[2], FRAMES,
                 SDL_GetCurrentVideoDriver());
     // The bare loops first, on contexts of their own, before the runtime's display takes the window.

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "host/host.h"
 #include "langrt/string.h"
 #include "scene/scene.h"
+#include "scene_bench.h"
 #include "support/bench_host.h"
 #include "support/command_lookup.h"
 
@@ -31,22 +31,6 @@ constexpr int WIDTH = 800, HEIGHT = 600;
 constexpr int FRAMES = 60;
 constexpr int TEX = 32;
 constexpr float DEPTH = 1280.0f;   // 32 units are 10 pixels here with zoom 1 at 800 pixels
-
-double processMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-// Wall and whole-process processor time per frame (the renderer's threads included).
-struct Clock {
-    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-    double cpu = processMs();
-    void perFrame(double* wallMs, double* cpuMs) const {
-        *wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count() / FRAMES;
-        *cpuMs = (processMs() - cpu) / FRAMES;
-    }
-};
 
 // A soft white disc: alpha falls from 255 at the centre to 0 at the rim.
 std::vector<uint32_t> discPixels() {
@@ -126,12 +110,7 @@ double bareLoop(SDL_Window* window, int count, double* cpuMs) {
     glScalef(1, 1, -1);   // +z forward, as the scene's camera looks
 
     std::vector<gxVertex> vertices(static_cast<size_t>(count) * 4);
-    std::vector<uint16_t> indices;
-    for (int i = 0; i < count; ++i) {
-        for (int k : {0, 1, 2, 0, 2, 3}) {
-            indices.push_back(static_cast<uint16_t>(4 * i + k));
-        }
-    }
+    const std::vector<uint16_t> indices = quadIndices(count);
     GLuint buffers[2];
     glGenBuffers(2, buffers);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
@@ -164,20 +143,15 @@ double bareLoop(SDL_Window* window, int count, double* cpuMs) {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
         glFinish();
     };
-    frame(0);
-    Clock clock;
-    for (int n = 1; n <= FRAMES; ++n) {
-        frame(n);
-    }
-    double ms;
-    clock.perFrame(&ms, cpuMs);
+    const Timing t = timeFrames(FRAMES, frame);
+    *cpuMs = t.cpu;
     glDeleteBuffers(2, buffers);
     glDeleteTextures(1, &tex);
     glDeleteTextures(1, &colour);
     glDeleteRenderbuffers(1, &depth);
     glDeleteFramebuffers(1, &fbo);
     SDL_GL_DeleteContext(ctx);
-    return ms;
+    return t.wall;
 }
 
 // [SECTION] The sprite scene
@@ -213,17 +187,17 @@ double spriteScene(int count, const std::string& texture, double* cpuMs, double*
     submit = 0;
     gxRenderDevice* device = Scene::current()->device();
     const int64_t calls0 = device->stats().drawCalls;
-    Clock clock;
+    const FrameClock clock;
     for (int n = 1; n <= FRAMES; ++n) {
         frame(n);
     }
-    double ms;
-    clock.perFrame(&ms, cpuMs);
+    const Timing t = clock.perFrame(FRAMES);
+    *cpuMs = t.cpu;
     *submitMs = submit / FRAMES;
     *tris = callCommand<int>("%TrisRendered");
     *drawCalls = (device->stats().drawCalls - calls0) / FRAMES;
     callCommand<void>("ClearWorld%entities=1%brushes=1%textures=1", 1, 1, 1);
-    return ms;
+    return t.wall;
 }
 
 }  // namespace
@@ -233,13 +207,8 @@ int main() {
     if (!host) {
         return 0;
     }
-    double load[3] = {};
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) {
-            load[0] = -1;
-        }
-        std::fclose(f);
-    }
+    double load[3];
+    readLoadAverage(load);
     std::printf("sprite_scene: load average %.2f %.2f %.2f, %d frames each\n", load[0], load[1], load[2], FRAMES);
     const int counts[2] = {2000, 10000};
     // The bare loops first, on a context of their own, before the runtime's display takes the window.

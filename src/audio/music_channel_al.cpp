@@ -59,17 +59,7 @@ void gxMusicChannel::startLocked() {
         applySourcePan(source_, decoder_->channels() == 2, 0.0f);
     }
     alSourcef(source_, AL_GAIN, gainFromUnits(volume_));
-    int queued = 0;
-    while (!idle_.empty() && !decoderDone_) {
-        const ALuint b = idle_.back();
-        if (!fillLocked(b)) {
-            break;
-        }
-        idle_.pop_back();
-        alSourceQueueBuffers(source_, 1, &b);
-        ++queued;
-    }
-    if (queued > 0) {
+    if (queueIdleLocked() > 0) {
         alSourcePlay(source_);
         active_ = true;
     }
@@ -100,6 +90,20 @@ bool gxMusicChannel::fillLocked(unsigned buffer) {
     return true;
 }
 
+int gxMusicChannel::queueIdleLocked() {
+    int queued = 0;
+    while (!idle_.empty() && !decoderDone_) {
+        const ALuint b = idle_.back();
+        if (!fillLocked(b)) {
+            break;
+        }
+        idle_.pop_back();
+        alSourceQueueBuffers(source_, 1, &b);
+        ++queued;
+    }
+    return queued;
+}
+
 int gxMusicChannel::bufferIndex(unsigned buffer) const {
     for (int i = 0; i < BUFFER_COUNT; ++i) {
         if (buffers_[i] == buffer) {
@@ -122,14 +126,7 @@ void gxMusicChannel::service() {
         idle_.push_back(b);
         framesPlayed_ += bufferFrames_[bufferIndex(b)];
     }
-    while (!idle_.empty() && !decoderDone_) {
-        const ALuint b = idle_.back();
-        if (!fillLocked(b)) {
-            break;
-        }
-        idle_.pop_back();
-        alSourceQueueBuffers(source_, 1, &b);
-    }
+    queueIdleLocked();
     ALint queued = 0;
     ALint state = AL_STOPPED;
     alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);

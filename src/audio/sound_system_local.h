@@ -206,6 +206,7 @@ private:
     void startLocked();
     void stopLocked();
     bool fillLocked(unsigned buffer);
+    int queueIdleLocked();  // fills and queues idle buffers while the decoder has data; how many it queued
     int bufferIndex(unsigned buffer) const;  // the place of one of buffers_ in the array
 
     std::mutex mutex_;

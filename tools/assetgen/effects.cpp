@@ -56,6 +56,16 @@ Color light(Color c, float k) { return {c.r * k, c.g * k, c.b * k, 1.0f}; }
 
 Color addc(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, 1.0f}; }
 
+// Brightness at (u, v) of a spark streak flying out along angle a, now r from the centre: a soft
+// ellipse `width` across and `length` along its flight.
+float streakAt(float u, float v, float a, float r, float width, float length) {
+    const float sx = std::cos(a) * r;
+    const float sy = std::sin(a) * r;
+    const float along = (u - sx) * std::cos(a) + (v - sy) * std::sin(a);
+    const float across = -(u - sx) * std::sin(a) + (v - sy) * std::cos(a);
+    return std::exp(-sq(across / width) - sq(along / length));
+}
+
 // A shot bolt: bright elongated core, nose up, left-right symmetric.
 Color bolt(float u, float v, Color col, float len, float width) {
     const float du = u / width;
@@ -325,12 +335,7 @@ Color fireball(const FireStyle& st, float t, float u, float v, float reach) {
         for (int i = 0; i < 8; ++i) {
             const float a = static_cast<float>(i) * 2.39996f + static_cast<float>(st.seed % 7u);
             const float sp = 0.6f + 0.4f * std::fmod(static_cast<float>(i) * 0.618f, 1.0f);
-            const float r = sp * (0.25f + 1.0f * t) * reach;
-            const float ex = std::cos(a) * r;
-            const float ey = std::sin(a) * r;
-            const float along = (u - ex) * std::cos(a) + (v - ey) * std::sin(a);
-            const float across = -(u - ex) * std::sin(a) + (v - ey) * std::cos(a);
-            const float e = std::exp(-sq(across / 0.012f) - sq(along / 0.05f));
+            const float e = streakAt(u, v, a, sp * (0.25f + 1.0f * t) * reach, 0.012f, 0.05f);
             c = addc(c, light(ramp(st.heat, 0.9f), e * (1.0f - t / 0.65f) * 1.5f));
         }
     }
@@ -390,12 +395,7 @@ void writeExplosions(const std::string& root) {
                                     const float a = static_cast<float>(i) * 2.39996f;
                                     const float r =
                                         (0.3f + 0.5f * std::fmod(i * 0.618f, 1.0f)) * (0.1f + 0.9f * t) * 0.8f;
-                                    const float sx = std::cos(a) * r;
-                                    const float sy = std::sin(a) * r;
-                                    // Streak along the direction of flight.
-                                    const float along = (u - sx) * std::cos(a) + (v - sy) * std::sin(a);
-                                    const float across = -(u - sx) * std::sin(a) + (v - sy) * std::cos(a);
-                                    const float e = std::exp(-sq(across / 0.02f) - sq(along / 0.07f));
+                                    const float e = streakAt(u, v, a, r, 0.02f, 0.07f);
                                     c = addc(c, light(hex(0xFFB040), e * (1.0f - 0.75f * t) * 1.6f));
                                 }
                                 return c;
@@ -553,13 +553,15 @@ void writeAimAndBeams(const std::string& root) {
 
 void drawEmblem(Image& img, int kind, Vec2 c, float size, float squash) {
     auto sq2 = [&](const Path& p) { return scaledPath(p, c, squash, 1.0f); };
+    // Paints the mask from `top` at the emblem's top edge (half-height h above the centre) to `bottom`.
+    auto shade = [&](const Mask& mask, Color top, Color bottom, float h) {
+        paintFn(img, mask, [&](int, int y) { return mix(top, bottom, clamp01((y - (c.y - h)) / (2 * h))); });
+    };
     Mask m(img.w, img.h);
     switch (kind) {
         case 1: {  // gold coin with a dollar sign
             fillPath(m, sq2(ellipsePath(c, size * 0.8f, size * 0.8f)));
-            paintFn(img, m, [&](int, int y) {
-                return mix(hex(0xFFE27A), hex(0xC88A1A), clamp01((y - (c.y - size)) / (2 * size)));
-            });
+            shade(m, hex(0xFFE27A), hex(0xC88A1A), size);
             Mask inner(img.w, img.h);
             fillPaths(inner,
                       {sq2(ellipsePath(c, size * 0.68f, size * 0.68f)), sq2(ellipsePath(c, size * 0.6f, size * 0.6f))},
@@ -588,10 +590,7 @@ void drawEmblem(Image& img, int kind, Vec2 c, float size, float squash) {
             const float t = s * 0.36f;
             fillPath(m, sq2(rectPath(c.x - t, c.y - s, c.x + t, c.y + s)));
             fillPath(m, sq2(rectPath(c.x - s, c.y - t, c.x + s, c.y + t)));
-            paintFn(img, m, [&](int, int y) {
-                return mix(kind == 2 ? hex(0x8AFFA8) : hex(0xC8FFD8), hex(0x1AB84A),
-                           clamp01((y - (c.y - s)) / (2 * s)));
-            });
+            shade(m, kind == 2 ? hex(0x8AFFA8) : hex(0xC8FFD8), hex(0x1AB84A), s);
             break;
         }
         case 4: {  // twin orange bolts
@@ -604,9 +603,7 @@ void drawEmblem(Image& img, int kind, Vec2 c, float size, float squash) {
                                             {-size * 0.2f, -size * 0.45f}},
                                            {x, c.y})));
             }
-            paintFn(img, m, [&](int, int y) {
-                return mix(hex(0xFFF0B0), hex(0xFF6A1A), clamp01((y - (c.y - size)) / (2 * size)));
-            });
+            shade(m, hex(0xFFF0B0), hex(0xFF6A1A), size);
             break;
         }
         case 5: {  // blue speed chevrons
@@ -619,9 +616,7 @@ void drawEmblem(Image& img, int kind, Vec2 c, float size, float squash) {
                                  {c.x - size * 0.7f, y + size * 0.5f},
                                  {c.x - size * 0.7f, y + size * 0.25f}}));
             }
-            paintFn(img, m, [&](int, int y) {
-                return mix(hex(0xD0F4FF), hex(0x2A7AFF), clamp01((y - (c.y - size)) / (2 * size)));
-            });
+            shade(m, hex(0xD0F4FF), hex(0x2A7AFF), size);
             break;
         }
         default: {  // golden shield with a star
@@ -631,9 +626,7 @@ void drawEmblem(Image& img, int kind, Vec2 c, float size, float squash) {
                              {c.x, c.y + size * 0.85f},
                              {c.x - size * 0.6f, c.y + size * 0.2f},
                              {c.x - size * 0.7f, c.y - size * 0.55f}}));
-            paintFn(img, m, [&](int, int y) {
-                return mix(hex(0xFFF0A0), hex(0xD89A1A), clamp01((y - (c.y - size)) / (2 * size)));
-            });
+            shade(m, hex(0xFFF0A0), hex(0xD89A1A), size);
             Mask star(img.w, img.h);
             fillPath(star, sq2(starPath({c.x, c.y - size * 0.05f}, size * 0.42f, size * 0.18f, 5)));
             paint(img, star, rgb(1, 1, 0.92f));

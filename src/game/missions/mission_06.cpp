@@ -40,13 +40,6 @@ constexpr float escortradius = 700.0f;  // half size of the area the escorts kee
 
 // Raider waves: fighters drop out of hyperspace above the convoy's route, bombers below, the corvette
 // ahead of it.
-struct wave {
-    float x1, y1, x2, y2;  // launch box
-    float heading;
-    int type;
-    float interval;  // ticks between launches
-    int maxalive, count;
-};
 constexpr wave fighterwave{-800, 1500, 1200, 1900, 180, vozirofighter, 70, 6, 16};
 constexpr wave bomberwave{-1800, -1900, 200, -1500, 0, vozirobomber, 110, 4, 8};
 constexpr placement raidercorvette{-1900, 700};  // voziroship1 warps in ahead of the convoy
@@ -124,14 +117,11 @@ void setup_mission6() {
     setenemies(voziro1, {friend1, friend2});
     setenemies(voziro2, {friend2});
     setenemies(voziro3, {friend2, friend1});
-    spawner1 = makespawner(fighterwave.x1, fighterwave.y1, fighterwave.x2, fighterwave.y2, voziro1, fighterwave.type,
-                           fighterwave.interval, fighterwave.heading, 1, fighterwave.maxalive, 0);
-    spawner2 = makespawner(bomberwave.x1, bomberwave.y1, bomberwave.x2, bomberwave.y2, voziro2, bomberwave.type,
-                           bomberwave.interval, bomberwave.heading, 1, bomberwave.maxalive, 0);
+    spawner1 = makewave(fighterwave, voziro1);
+    spawner2 = makewave(bomberwave, voziro2);
     voziroship1 = 0;
 
-    playernum = makeplayer(playerstart.x, playerstart.y, west, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, west);
 
     cameramain.x = transports[0].x;
     cameramain.y = 0;
@@ -143,9 +133,7 @@ void setup_mission6() {
 }
 
 void mission6_runtime() {
-    transportlost(doconvoy(supply));
-    transportsleft = supply.count - convoylost(supply);
-    transportsescaped = convoyescaped(supply);
+    transportlost(runconvoy(supply));
 
     switch (missionpart) {
         case intro1:
@@ -172,8 +160,7 @@ void mission6_runtime() {
             break;
         case convoyrun:
             if (missiontime > fighterdelay) {
-                spawner1->left = fighterwave.count;
-                makeradarping((fighterwave.x1 + fighterwave.x2) / 2, (fighterwave.y1 + fighterwave.y2) / 2);
+                launchwave(spawner1, fighterwave);
                 speechmessage("UFS Hermes", "Contacts above us! Kutari raiders flying Voziro fighters!");
                 startmusic(3);
                 gotostep(bombers);
@@ -181,8 +168,7 @@ void mission6_runtime() {
             break;
         case bombers:
             if (missiontime > bomberdelay) {
-                spawner2->left = bomberwave.count;
-                makeradarping((bomberwave.x1 + bomberwave.x2) / 2, (bomberwave.y1 + bomberwave.y2) / 2);
+                launchwave(spawner2, bomberwave);
                 speechmessage("UFS Hermes", "Bombers coming up from below! They're after the transports!");
                 gotostep(corvette);
             }

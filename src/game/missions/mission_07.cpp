@@ -35,13 +35,6 @@ constexpr placement destroyer{2000, 2000, -135};  // voziroship1 arrives at step
 
 constexpr float guardradius = 900.0f;  // the Moon forces keep to this area around the station
 
-struct wave {
-    float x1, y1, x2, y2;  // launch box
-    float heading;
-    int type;
-    float interval;
-    int maxalive, count;
-};
 constexpr wave harassers{1200, 1600, 2300, 2300, -135, vozirofighter, 80, 6, 18};  // spawner1 from step 2
 constexpr wave lastwave{-2300, 1200, -1300, 2300, 135, vozirofighter, 60, 7, 16};  // spawner2 from step 5
 constexpr wave bomberwave{1800, -300, 2300, 800, -90, vozirobomber, 100, 4, 8};    // spawner3 from step 3
@@ -98,16 +91,12 @@ void setup_mission7() {
     setenemies(voziro2, {friend1});
     setenemies(voziro3, {friend1, friend2});
     setenemies(voziro4, {friend1, friend2});
-    spawner1 = makespawner(harassers.x1, harassers.y1, harassers.x2, harassers.y2, voziro1, harassers.type,
-                           harassers.interval, harassers.heading, 1, harassers.maxalive, 0);
-    spawner2 = makespawner(lastwave.x1, lastwave.y1, lastwave.x2, lastwave.y2, voziro4, lastwave.type,
-                           lastwave.interval, lastwave.heading, 1, lastwave.maxalive, 0);
-    spawner3 = makespawner(bomberwave.x1, bomberwave.y1, bomberwave.x2, bomberwave.y2, voziro2, bomberwave.type,
-                           bomberwave.interval, bomberwave.heading, 1, bomberwave.maxalive, 0);
+    spawner1 = makewave(harassers, voziro1);
+    spawner2 = makewave(lastwave, voziro4);
+    spawner3 = makewave(bomberwave, voziro2);
     voziroship1 = 0;
 
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
 
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
@@ -137,8 +126,7 @@ void mission7_runtime() {
         case engage:
             if (missiontime > introline) {
                 unparkwarp(playernum);
-                spawner1->left = harassers.count;
-                makeradarping((harassers.x1 + harassers.x2) / 2, (harassers.y1 + harassers.y2) / 2);
+                launchwave(spawner1, harassers);
                 speechmessage("UFS Artemis", "Verozer, glad you're here. Keep them off the station!");
                 startmusic(3);
                 gotostep(bombers);
@@ -146,8 +134,7 @@ void mission7_runtime() {
             break;
         case bombers:
             if (missiontime > bomberdelay) {
-                spawner3->left = bomberwave.count;
-                makeradarping((bomberwave.x1 + bomberwave.x2) / 2, (bomberwave.y1 + bomberwave.y2) / 2);
+                launchwave(spawner3, bomberwave);
                 speechmessage("Copernicus Station", "Bombers inbound from the right! Our shields won't take it!");
                 gotostep(destroyers);
             }

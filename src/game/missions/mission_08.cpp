@@ -2,7 +2,6 @@
 // them, at most three at a time, to the carrier UFS Haven; a shuttle brought within its safe zone docks
 // and jumps clear. Voziro fighters and then bombers hunt the shuttles. Won at step 5 once every
 // surviving shuttle is rescued; lost as soon as fewer than 10 of the 15 shuttles are alive.
-#include <string>
 
 #include "game/actors.h"
 #include "game/camera.h"
@@ -10,10 +9,8 @@
 #include "game/hud.h"
 #include "game/mission_helpers.h"
 #include "game/missions.h"
-#include "game/missions/mission_script.h"
 #include "game/missions/mission_tools.h"
 #include "game/sprite_layers.h"
-#include "zk/zarnik3d.h"
 
 namespace game {
 
@@ -42,15 +39,9 @@ constexpr placement shuttles[shuttlecount] = {
     {-900, 1400, 60}, {1100, -700, 330}, {1900, 200, 100}, {400, 1800, 220}, {-100, 2000, 15},
 };
 constexpr int shuttlesneeded = 10;  // at least 10 must survive
-constexpr float safezone = 450.0f;  // a towed shuttle this close to the Haven docks
+// A towed shuttle within 450 of the Haven docks; the Haven counts the rescued and the lost aloud.
+constexpr rescuehome havendock{haven.x, haven.y, 450.0f, "UFS Haven", "We lost a shuttle!"};
 
-struct wave {
-    float x1, y1, x2, y2;  // launch box
-    float heading;
-    int type;
-    float interval;
-    int maxalive, count;
-};
 constexpr wave fighterwave{800, 1800, 2300, 2300, -135, vozirofighter, 150, 3, 10};  // spawner1 from step 3
 constexpr wave bomberwave{1900, -800, 2300, 1200, -90, vozirobomber, 200, 2, 4};     // spawner2 from step 4
 
@@ -82,49 +73,6 @@ enum step {
     lost = 7
 };
 
-int shuttledone[shuttlecount + 1];  // 1 rescued, 2 lost
-
-int aliveshuttles() {
-    int n = 0;
-    for (int k = 1; k <= shuttlecount; ++k) {
-        n += shuttledone[k] != 2 ? 1 : 0;
-    }
-    return n;
-}
-
-// Docks towed shuttles inside the safe zone, counts the lost ones; speaks for both.
-void doshuttles() {
-    const float hx = unitalive(ufship1) ? actors[ufship1].x : haven.x;
-    const float hy = unitalive(ufship1) ? actors[ufship1].y : haven.y;
-    for (int k = 1; k <= shuttlecount; ++k) {
-        const int i = rescueship[k];
-        if (shuttledone[k] != 0) {
-            continue;
-        }
-        if (unitlost(i)) {
-            shuttledone[k] = 2;
-            if (missionpart < won) {
-                speechmessage("UFS Haven", "We lost a shuttle!");
-            }
-            continue;
-        }
-        ship& s = ships[i];
-        const float dx = actors[i].x - hx, dy = actors[i].y - hy;
-        if (s.towslot > 0 && dx * dx + dy * dy < safezone * safezone) {
-            shuttledone[k] = 1;
-            ++rescued;
-            s.rescuable = 0;
-            s.towslot = 0;
-            if (s.towbeam) {
-                zk::HideEntity(s.towbeam);
-            }
-            warpout(i);
-            speechmessage("UFS Haven", "Shuttle aboard. " + std::to_string(rescued) + " safe so far.");
-        }
-    }
-    aliverescues = aliveshuttles();
-}
-
 }  // namespace
 
 void setup_mission8() {
@@ -148,20 +96,15 @@ void setup_mission8() {
         rescueship[k] = makeship2(p.x, p.y, p.heading, ufshuttle, friend2, 0, 1, 0);
         ships[rescueship[k]].rescuable = 1;
         ships[rescueship[k]].stationary = 1;  // engines dead: they drift only when towed
-        shuttledone[k] = 0;
     }
-    aliverescues = shuttlecount;
-    rescued = 0;
+    startrescue(shuttlecount);
 
     setenemies(voziro1, {friend3, friend2, friend1});
     setenemies(voziro2, {friend2});
-    spawner1 = makespawner(fighterwave.x1, fighterwave.y1, fighterwave.x2, fighterwave.y2, voziro1, fighterwave.type,
-                           fighterwave.interval, fighterwave.heading, 1, fighterwave.maxalive, 0);
-    spawner2 = makespawner(bomberwave.x1, bomberwave.y1, bomberwave.x2, bomberwave.y2, voziro2, bomberwave.type,
-                           bomberwave.interval, bomberwave.heading, 1, bomberwave.maxalive, 0);
+    spawner1 = makewave(fighterwave, voziro1);
+    spawner2 = makewave(bomberwave, voziro2);
 
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
     autopilottarget = ufship1;  // the autopilot brings its tows to the Haven
 
     cameramain.x = haven.x;
@@ -177,7 +120,7 @@ void setup_mission8() {
 }
 
 void mission8_runtime() {
-    doshuttles();
+    dorescue(ufship1, havendock, missionpart < won);
     switch (missionpart) {
         case intro1:
             if (missiontime > introline) {
@@ -204,8 +147,7 @@ void mission8_runtime() {
             break;
         case fighters:
             if (missiontime > fighterdelay) {
-                spawner1->left = fighterwave.count;
-                makeradarping((fighterwave.x1 + fighterwave.x2) / 2, (fighterwave.y1 + fighterwave.y2) / 2);
+                launchwave(spawner1, fighterwave);
                 speechmessage("UFS Haven", "Voziro fighters closing on the shuttles! Hurry, Verozer!");
                 startmusic(3);
                 gotostep(bombers);
@@ -213,8 +155,7 @@ void mission8_runtime() {
             break;
         case bombers:
             if (missiontime > bomberdelay || rescued >= rescuesforbombers) {
-                spawner2->left = bomberwave.count;
-                makeradarping((bomberwave.x1 + bomberwave.x2) / 2, (bomberwave.y1 + bomberwave.y2) / 2);
+                launchwave(spawner2, bomberwave);
                 speechmessage("Shuttle 9", "Bombers! They're coming for us!");
                 gotostep(finish);
             }

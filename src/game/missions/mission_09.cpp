@@ -45,13 +45,6 @@ constexpr float convoyshield = 400;  // dead in space, the transports put all th
 constexpr float escortradius = 700.0f;
 constexpr float escortstation = 500.0f;  // the autopilot waits this far ahead of the lead ship
 
-struct wave {
-    float x1, y1, x2, y2;  // launch box
-    float heading;
-    int type;
-    float interval;
-    int maxalive, count;
-};
 constexpr wave bomberwave{1400, -1200, 2200, 1200, -90, vozirobomber, 120, 2, 6};     // ahead of the convoy
 constexpr wave fighterwave{-2300, -1800, -1500, 1800, 90, vozirofighter, 80, 5, 10};  // behind it
 constexpr placement destroyer{-2200, -1400};                                          // voziroship2 closes from behind
@@ -130,14 +123,11 @@ void setup_mission9() {
 
     setenemies(voziro2, {friend2});
     setenemies(voziro3, {friend1, friend2});
-    spawner1 = makespawner(bomberwave.x1, bomberwave.y1, bomberwave.x2, bomberwave.y2, voziro2, bomberwave.type,
-                           bomberwave.interval, bomberwave.heading, 1, bomberwave.maxalive, 0);
-    spawner2 = makespawner(fighterwave.x1, fighterwave.y1, fighterwave.x2, fighterwave.y2, voziro3, fighterwave.type,
-                           fighterwave.interval, fighterwave.heading, 1, fighterwave.maxalive, 0);
+    spawner1 = makewave(bomberwave, voziro2);
+    spawner2 = makewave(fighterwave, voziro3);
     voziroship2 = 0;
 
-    playernum = makeplayer(playerstart.x, playerstart.y, east, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, east);
 
     cameramain.x = playerstart.x;
     cameramain.y = 0;
@@ -150,9 +140,7 @@ void setup_mission9() {
 }
 
 void mission9_runtime() {
-    convoyshiplost(doconvoy(outpostconvoy));
-    transportsleft = outpostconvoy.count - convoylost(outpostconvoy);
-    transportsescaped = convoyescaped(outpostconvoy);
+    convoyshiplost(runconvoy(outpostconvoy));
 
     switch (missionpart) {
         case intro1:

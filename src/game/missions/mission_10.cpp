@@ -37,13 +37,6 @@ constexpr placement latecorvette{-2000, 1900, 135};  // joins the capital group 
 
 constexpr float guardradius = 800.0f;  // the outpost's defenders keep to this area
 
-struct wave {
-    float x1, y1, x2, y2;  // launch box
-    float heading;
-    int type;
-    float interval;
-    int maxalive, count;
-};
 constexpr wave fighterwave{-2200, 1800, 2200, 2300, 180, vozirofighter, 70, 7, 16};  // spawner1 from step 3
 constexpr wave bomberwave{1800, -400, 2300, 1800, -90, vozirobomber, 110, 4, 8};     // spawner2 from step 4
 
@@ -100,14 +93,11 @@ void setup_mission10() {
     setenemies(voziro1, {friend1, friend2});
     setenemies(voziro2, {friend2, friend1});
     setenemies(voziro3, {friend1});
-    spawner1 = makespawner(fighterwave.x1, fighterwave.y1, fighterwave.x2, fighterwave.y2, voziro2, fighterwave.type,
-                           fighterwave.interval, fighterwave.heading, 1, fighterwave.maxalive, 0);
-    spawner2 = makespawner(bomberwave.x1, bomberwave.y1, bomberwave.x2, bomberwave.y2, voziro3, bomberwave.type,
-                           bomberwave.interval, bomberwave.heading, 1, bomberwave.maxalive, 0);
+    spawner1 = makewave(fighterwave, voziro2);
+    spawner2 = makewave(bomberwave, voziro3);
     voziroship1 = voziroship2 = voziroship3 = voziroship4 = 0;
 
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
 
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
@@ -153,8 +143,7 @@ void mission10_runtime() {
             break;
         case bombers:
             if (missiontime > bomberdelay) {
-                spawner2->left = bomberwave.count;
-                makeradarping((bomberwave.x1 + bomberwave.x2) / 2, (bomberwave.y1 + bomberwave.y2) / 2);
+                launchwave(spawner2, bomberwave);
                 speechmessage("UFS Odin", "Bombers on an attack run at the outpost! Intercept them!");
                 gotostep(capitals);
             }

@@ -67,11 +67,6 @@ int capitalslost() {
     return n;
 }
 
-void nextstep(int step) {
-    missionpart = step;
-    missiontime = 0;
-}
-
 }  // namespace
 
 void setup_mission11() {
@@ -97,8 +92,7 @@ void setup_mission11() {
     for (const castunit& c : outpostwing) {
         actors[makeship2(c.x, c.y, c.heading, c.type, friend1, 0, 1, 0)].parked = 1;
     }
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
     setenemies(voziro2, {friend1});
     spawner1 =
         makespawner(screenx1, screeny1, screenx2, screeny2, voziro2, 2, screeninterval, 180.0f, 1, screenalive, 0);
@@ -121,7 +115,7 @@ void mission11_runtime() {
             if (missiontime > introstep) {
                 speechmessage("Apocalypse Outpost",
                               "Three capital ships sit right on our doorstep. We can't get a thing through.");
-                nextstep(1);
+                gotostep(1);
             }
             break;
         case 1:  // the first line of the blockade
@@ -129,7 +123,7 @@ void mission11_runtime() {
                 movecamera(blockade[0].x, blockade[0].y, panticks);
                 makeradarping(blockade[0].x, blockade[0].y);
                 narrationmessage(briefing[1]);
-                nextstep(2);
+                gotostep(2);
             }
             break;
         case 2:  // the player and the outpost's wing arrive; the fighter screen launches
@@ -141,7 +135,7 @@ void mission11_runtime() {
                 speechmessage("Apocalypse Outpost",
                               "Verozer, the fighter screen is launching. Take out those capital ships!");
                 startmusic(3);
-                nextstep(3);
+                gotostep(3);
             }
             break;
         case 3:  // the first line thins: the second line jumps in around the player
@@ -151,14 +145,14 @@ void mission11_runtime() {
                     makeradarping(blockade[n].x, blockade[n].y);
                 }
                 speechmessage("Apocalypse Outpost", "More capital ships dropping out of hyperspace behind you!");
-                nextstep(4);
+                gotostep(4);
             }
             break;
         case 4:  // all six capital ships destroyed
             if (capitalslost() == static_cast<int>(capitalships.size())) {
                 spawner1->left = 0;
                 speechmessage("Apocalypse Outpost", "The blockade is broken! Calling in the supply convoy.");
-                nextstep(5);
+                gotostep(5);
             }
             break;
         case 5:  // the supply convoy arrives
@@ -168,13 +162,13 @@ void mission11_runtime() {
                 }
                 makeradarping(0.0f, convoy[0].y);
                 speechmessage("Supply Convoy", "Thanks Verozer. Apocalypse Outpost will hold now.");
-                nextstep(6);
+                gotostep(6);
             }
             break;
         case 6:
             if (missiontime > winticks) {
                 endmission(1);
-                nextstep(7);
+                gotostep(7);
             }
             break;
         default:

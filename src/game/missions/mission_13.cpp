@@ -62,11 +62,6 @@ const char* const briefing[] = {
     "UFS Ballista must survive.",
 };
 
-void nextstep(int step) {
-    missionpart = step;
-    missiontime = 0;
-}
-
 int makecast(const castunit& c, missiongroup* g) { return makeship2(c.x, c.y, c.heading, c.type, g, 0, 1, 0); }
 
 float ballistapatchable = 0;  // field repairs bring the Ballista's hull back to this at most
@@ -105,8 +100,7 @@ void setup_mission13() {
     for (const castunit& c : escorts) {
         actors[makecast(c, friend2)].parked = 1;
     }
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
     setenemies(voziro1, {friend1});  // the assault keeps hammering the Ballista
     setenemies(voziro2, {friend2, friend1});
     spawner1 = makespawner(wavex1, wavey1, wavex2, wavey2, voziro2, 19, waveinterval, -90.0f, 1, wavealive, 0);
@@ -129,14 +123,14 @@ void mission13_runtime() {
             if (missiontime > introstep) {
                 speechmessage("UFS Ballista", "Shields are gone and the engines are dead! We can't take much more!");
                 makeradarping(ballista.x, ballista.y);
-                nextstep(1);
+                gotostep(1);
             }
             break;
         case 1:
             if (missiontime > introstep) {
                 narrationmessage(briefing[1]);
                 movecamera(playerstart.x, playerstart.y, panticks);
-                nextstep(2);
+                gotostep(2);
             }
             break;
         case 2:  // the player and the escorts arrive
@@ -146,7 +140,7 @@ void mission13_runtime() {
                 unparkwarp(playernum);
                 speechmessage("UFS Ballista", "Verozer! Get those bombers off us!");
                 startmusic(3);
-                nextstep(3);
+                gotostep(3);
             }
             break;
         case 3:  // the first assault is broken: the repair ship comes in
@@ -157,7 +151,7 @@ void mission13_runtime() {
                 warpin(repairship);
                 makeradarping(repairer.x, repairer.y);
                 speechmessage("Repair Ship", "Repair ship on approach. Cover us while we patch her up.");
-                nextstep(4);
+                gotostep(4);
             }
             break;
         case 4:  // the advanced fighters strike from the east
@@ -165,7 +159,7 @@ void mission13_runtime() {
                 spawner1->left = wavecount;
                 makeradarping((wavex1 + wavex2) / 2.0f, 0.0f);
                 speechmessage("UFS Ballista", "Fast movers from the east. New Voziro fighters!");
-                nextstep(5);
+                gotostep(5);
             }
             break;
         case 5:  // after the wave, a destroyer closes in to finish the Ballista
@@ -176,19 +170,19 @@ void mission13_runtime() {
                 autopilottarget = voziroship1;  // the player's priority now (the scripted autopilot's objective)
                 makeradarping(destroyer.x, destroyer.y);
                 speechmessage("UFS Ballista", "Voziro destroyer closing on us. Stop it, Verozer!");
-                nextstep(6);
+                gotostep(6);
             }
             break;
         case 6:
             if (voziro3->destroyed == 1) {
                 speechmessage("UFS Ballista", "Repairs are under way. Thank you, Verozer.");
-                nextstep(13);
+                gotostep(13);
             }
             break;
         case 13:
             if (missiontime > winticks) {
                 endmission(1);
-                nextstep(14);
+                gotostep(14);
             }
             break;
         default:

@@ -61,11 +61,6 @@ const char* const briefing[] = {
     "Commence patrol in case of Voziro attack.",
 };
 
-void nextstep(int step) {
-    missionpart = step;
-    missiontime = 0;
-}
-
 int makecast(const castunit& c, missiongroup* g) { return makeship2(c.x, c.y, c.heading, c.type, g, 0, 1, 0); }
 
 template <size_t n>
@@ -96,8 +91,7 @@ void setup_mission14() {
     for (const castunit& c : patrolwing) {
         actors[makecast(c, friend2)].parked = 1;
     }
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
     setenemies(voziro1, {friend2});
     setenemies(voziro2, {friend1});
     setenemies(voziro3, {friend1});
@@ -122,7 +116,7 @@ void mission14_runtime() {
                 makeradarping(0.0f, 1500.0f);
                 movecamera(patrolx, patroly, panticks);
                 narrationmessage(briefing[1]);
-                nextstep(1);
+                gotostep(1);
             }
             break;
         case 1:
@@ -131,7 +125,7 @@ void mission14_runtime() {
                 unparkgroup(friend2);
                 unparkwarp(playernum);
                 speechmessage("UFS Titan", "Sensors show nothing out there. Keep your eyes open anyway.");
-                nextstep(2);
+                gotostep(2);
             }
             break;
         case 2:  // the attack: a fighter swarm from the west
@@ -140,7 +134,7 @@ void mission14_runtime() {
                 makeradarping((westx1 + westx2) / 2.0f, 0.0f);
                 speechmessage("UFS Predator", "Massive Voziro fleet dropping out of hyperspace! Fighters to the west!");
                 startmusic(3);
-                nextstep(3);
+                gotostep(3);
             }
             break;
         case 3:  // bombers from the east
@@ -148,27 +142,27 @@ void mission14_runtime() {
                 spawner2->left = eastcount;
                 makeradarping((eastx1 + eastx2) / 2.0f, 0.0f);
                 speechmessage("UFS Titan", "Bombers coming in from the east. They're going for us!");
-                nextstep(4);
+                gotostep(4);
             }
             break;
         case 4:  // the swarms are done: destroyers from the north
             if (spawner1->left == 0 && spawner2->left == 0 && voziro1->destroyed == 1 && voziro2->destroyed == 1) {
                 warpgroup(destroyers, voziro3);
                 speechmessage("UFS Predator", "Two destroyers jumping in from the north!");
-                nextstep(5);
+                gotostep(5);
             }
             break;
         case 5:
             if (voziro3->destroyed == 1) {
                 speechmessage("UFS Titan", "That can't be all of them. Sensors are going wild.");
-                nextstep(6);
+                gotostep(6);
             }
             break;
         case 6:  // the battleship group
             if (missiontime > grouppause) {
                 warpgroup(battlegroup, voziro4);
                 speechmessage("UFS Predator", "Voziro battleship! All ships, concentrate fire!");
-                nextstep(8);
+                gotostep(8);
             }
             break;
         case 8:
@@ -177,7 +171,7 @@ void mission14_runtime() {
             if (voziro4->destroyed == 1) {
                 speechmessage("UFS Titan", "The battleship is down. They're falling back!");
                 endmission(1);
-                nextstep(9);
+                gotostep(9);
             }
             break;
         default:

@@ -25,7 +25,6 @@ struct castunit {
 
 constexpr castunit cruiser{17, 0.0f, 900.0f, 180.0f};  // the VoziroCruiser to capture, voziroship1
 constexpr float cruisershield = 4000.0f;  // its shield generators are already strained when the mission opens
-constexpr int capturedfaction = 3;        // a captured ship: the APCs' boarding beams seek it, no gun aims at it
 constexpr castunit playerstart{1, 0.0f, -1800.0f, 0.0f};
 constexpr std::array<castunit, 2> wing{{{3, -150.0f, -1900.0f, 0.0f}, {3, 150.0f, -1900.0f, 0.0f}}};
 // The cruiser's fighter escort (voziro2).
@@ -63,52 +62,10 @@ const char* const briefing[] = {
     "The Voziro crusier and at least one APC must survive.",
 };
 
-std::array<int, 2> apcships{};
+boardingparty boarding;
 int bomberslaunched = 0;
 
-void nextstep(int step) {
-    missionpart = step;
-    missiontime = 0;
-}
-
 int makecast(const castunit& c, missiongroup* g) { return makeship2(c.x, c.y, c.heading, c.type, g, 0, 1, 0); }
-
-int countapcs() {
-    int n = 0;
-    for (int i : apcships) {
-        n += unitalive(i) ? 1 : 0;
-    }
-    return n;
-}
-
-bool apcdocking() {
-    for (int i : apcships) {
-        if (unitalive(i) && unitalive(voziroship1)) {
-            const float dx = actors[i].x - actors[voziroship1].x;
-            const float dy = actors[i].y - actors[voziroship1].y;
-            if (dx * dx + dy * dy < dockrange * dockrange) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// The cruiser's shields are down: it drifts, its guns fall silent and it changes hands.
-void disablecruiser() {
-    ship& s = ships[voziroship1];
-    actortype& a = actors[voziroship1];
-    s.passive = 1;
-    s.stationary = 1;
-    s.vx = 0;
-    s.vy = 0;
-    for (int& h : a.hostile) {
-        h = 0;
-    }
-    currentfactioninplay[a.faction]--;
-    a.faction = capturedfaction;
-    currentfactioninplay[a.faction]++;
-}
 
 }  // namespace
 
@@ -119,21 +76,22 @@ void setup_mission15() {
     voziro2 = makemissiongroup();
     voziro3 = makemissiongroup();
     voziro4 = makemissiongroup();
-    apcships = {};
     bomberslaunched = 0;
     apcdocked = 0;
     apcsalive = 0;
 
     voziroship1 = makecast(cruiser, voziro1);
     ships[voziroship1].shield = cruisershield;
+    boarding = boardingparty{};
+    boarding.target = voziroship1;
+    boarding.dockrange = dockrange;
     for (const castunit& c : escort) {
         makecast(c, voziro2);
     }
     for (const castunit& c : wing) {
         actors[makecast(c, friend1)].parked = 1;
     }
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
     setenemies(voziro3, {friend2, friend1});  // the raiders go for the APCs first
     setenemies(voziro4, {friend2});
     spawner1 = makespawner(northx1, northy1, northx2, northy2, voziro3, 2, raidinterval, 180.0f, 1, raidalive, 0);
@@ -155,13 +113,13 @@ void mission15_runtime() {
         case 0:  // the cruiser and its escort
             if (missiontime > introstep) {
                 narrationmessage(briefing[1]);
-                nextstep(1);
+                gotostep(1);
             }
             break;
         case 1:
             if (missiontime > introstep) {
                 narrationmessage(briefing[2]);
-                nextstep(2);
+                gotostep(2);
             }
             break;
         case 2:  // the player and the wing set off
@@ -172,46 +130,46 @@ void mission15_runtime() {
                 unparkwarp(playernum);
                 speechmessage("APC Alpha", "APCs standing by. Call us in when its shields are down.");
                 startmusic(3);
-                nextstep(3);
+                gotostep(3);
             }
             break;
         case 3:  // the escort falls (shields brought down first skip straight to the boarding)
             if (voziro2->destroyed == 1) {
                 speechmessage("APC Alpha", "Escort is gone. Now bring down the cruiser's shields!");
-                nextstep(4);
+                gotostep(4);
             } else if (unitalive(voziroship1) && ships[voziroship1].shield <= 0) {
-                nextstep(4);
+                gotostep(4);
             }
             break;
         case 4:  // shields down: the cruiser is disabled and the APCs come in
             if (unitalive(voziroship1) && ships[voziroship1].shield <= 0) {
-                disablecruiser();
-                for (size_t n = 0; n < apcs.size(); ++n) {
-                    apcships[n] = makecast(apcs[n], friend2);
-                    ship& apc = ships[apcships[n]];
+                captureship(voziroship1);  // it drifts, its guns fall silent and it changes hands
+                for (const castunit& c : apcs) {
+                    const int i = makecast(c, friend2);
+                    ship& apc = ships[i];
                     apc.maxhull *= apcarmour;
                     apc.hull = apc.maxhull;
                     apc.maxshield *= apcarmour;
                     apc.shield = apc.maxshield;
-                    warpin(apcships[n]);
+                    addapc(boarding, i);
                 }
                 makeradarping(apcs[0].x, apcs[0].y);
                 speechmessage("APC Alpha", "Shields are down! APCs moving in to board.");
-                nextstep(5);
+                gotostep(5);
             }
             break;
         case 5:  // the first APC docks (or none are left to)
-            apcsalive = countapcs();
-            if (apcdocking() || apcsalive == 0) {
+            apcsalive = apcsleft(boarding);
+            if (apcsdocked(boarding, false) || apcsalive == 0) {
                 apcdocked = 1;
                 spawner1->left = raidcount;
                 makeradarping(0.0f, northy1);
                 speechmessage("APC Alpha", "We're aboard! Hold them off while we take the ship.");
-                nextstep(8);
+                gotostep(8);
             }
             break;
         case 8:  // the hold
-            apcsalive = countapcs();
+            apcsalive = apcsleft(boarding);
             docktime = missiontime;
             if (bomberslaunched == 0 && missiontime > bomberticks) {
                 bomberslaunched = 1;
@@ -222,13 +180,13 @@ void mission15_runtime() {
             if (apcsalive == 0 && endmissiontime == 0.0f) {
                 speechmessage("UFS Predator", "We lost both APCs!");
                 endmission(0);
-                nextstep(9);
+                gotostep(9);
             } else if (missiontime > holdticks) {
                 spawner1->left = 0;
                 spawner2->left = 0;
                 speechmessage("APC Alpha", "The cruiser is ours! Great work, Verozer.");
                 endmission(1);
-                nextstep(9);
+                gotostep(9);
             }
             break;
         default:

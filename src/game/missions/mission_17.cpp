@@ -70,11 +70,6 @@ const char* const briefing[] = {
     "Protect the shuttle. The shuttle must survive.",
 };
 
-void nextstep(int step) {
-    missionpart = step;
-    missiontime = 0;
-}
-
 int makecast(const castunit& c, missiongroup* g) { return makeship2(c.x, c.y, c.heading, c.type, g, 0, 1, 0); }
 
 template <size_t n>
@@ -99,8 +94,7 @@ void setup_mission17() {
     for (const castunit& c : wing) {
         actors[makecast(c, friend1)].parked = 1;
     }
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
     // The Voziro fight the UF wing first; the shuttle is only the last choice.
     setenemies(voziro1, {friend1, friend2});
     setenemies(voziro2, {friend1, friend2});
@@ -125,7 +119,7 @@ void mission17_runtime() {
                 makeradarping(shuttle.x, shuttle.y);
                 narrationmessage(briefing[1]);
                 speechmessage("Research Shuttle", "Sensors calibrated. We'll stay back here and record everything.");
-                nextstep(1);
+                gotostep(1);
             }
             break;
         case 1:  // where the Voziro are expected
@@ -133,7 +127,7 @@ void mission17_runtime() {
                 movecamera(0.0f, newfighters[0].y, panticks);
                 makeradarping(0.0f, newfighters[0].y);
                 narrationmessage(briefing[2]);
-                nextstep(2);
+                gotostep(2);
             }
             break;
         case 2:  // the player and the wing go forward
@@ -142,7 +136,7 @@ void mission17_runtime() {
                 movecameratoplayer(200.0f);
                 unparkgroup(friend1);
                 unparkwarp(playernum);
-                nextstep(3);
+                gotostep(3);
             }
             break;
         case 3:  // wave 1: the new advanced fighters
@@ -151,7 +145,7 @@ void mission17_runtime() {
                 makeradarping(0.0f, newfighters[0].y);
                 speechmessage("Research Shuttle", "There they are. Engage them, Verozer, we need to see them fight!");
                 startmusic(3);
-                nextstep(4);
+                gotostep(4);
             }
             break;
         case 4:  // wave 2: bombers and fighters from the west
@@ -160,7 +154,7 @@ void mission17_runtime() {
                 spawner2->left = bomberwave / 2;
                 makeradarping((westx1 + westx2) / 2.0f, (westy1 + westy2) / 2.0f);
                 speechmessage("Research Shuttle", "Good data. Bombers coming in from the west, record those too.");
-                nextstep(5);
+                gotostep(5);
             }
             break;
         case 5:  // wave 3: advanced fighters and heavy bombers from the east
@@ -170,7 +164,7 @@ void mission17_runtime() {
                     makeradarping(lastwave[0].x, lastwave[0].y);
                     speechmessage("Research Shuttle",
                                   "Heavy bombers with an advanced escort! This is what we came for.");
-                    nextstep(6);
+                    gotostep(6);
                 }
             } else {
                 missiontime = 0;  // the pause counts from the end of the second wave
@@ -180,7 +174,7 @@ void mission17_runtime() {
             if (voziro4->destroyed == 1) {
                 speechmessage("Research Shuttle", "We have everything we need. Heading home.");
                 endmission(1);
-                nextstep(7);
+                gotostep(7);
             }
             break;
         default:

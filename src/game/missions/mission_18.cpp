@@ -156,8 +156,7 @@ void setup_mission18() {
     spawner1 = makespawner(patrolx1, patroly1, patrolx2, patroly2, voziro1, vozirofighter, patrolinterval, 180, 1,
                            patrolalive, 0);
 
-    playernum = makeplayer(playerstart.x, playerstart.y, 0, spyshuttle);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, 0, spyshuttle);
 
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;

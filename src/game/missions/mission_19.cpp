@@ -4,7 +4,6 @@
 // From the first docking (step 8) the APCs hold for 3800 ticks against Voziro raids. Lost when any APC is
 // destroyed at step 8, or when the factory is destroyed.
 #include <array>
-#include <cmath>
 
 #include "game/actors.h"
 #include "game/camera.h"
@@ -33,7 +32,6 @@ struct castunit {
 
 constexpr castunit factory{factorytype, 0, 1600, 0};  // voziroship1
 constexpr float factoryshield = 3000.0f;              // its shields have been weakened by our scouts
-constexpr int capturedfaction = 3;                    // captured: the APCs' boarding beams seek it
 constexpr castunit playerstart{1, 0, -2000, 0};
 constexpr std::array<castunit, 2> wing{{{uffighter, -200, -2100, 0}, {uffighter, 200, -2100, 0}}};
 // The factory's guard (voziro2): a destroyer and its fighters in front of the factory.
@@ -94,47 +92,10 @@ const char* const briefing[] = {
     "The Factory and APCs must survive.",
 };
 
-std::array<int, 2> apcships{};
+boardingparty boarding;
 int lateraidersent = 0;
 
 int makecast(const castunit& c, missiongroup* g) { return makeship2(c.x, c.y, c.heading, c.type, g, 0, 1, 0); }
-
-int apcslost() {
-    int n = 0;
-    for (int i : apcships) {
-        n += shiplost(i) ? 1 : 0;
-    }
-    return n;
-}
-
-// Docked APCs stop where they are, alongside the factory.
-bool dockapcs() {
-    bool docked = false;
-    for (int i : apcships) {
-        if (unitalive(i) &&
-            std::hypot(actors[i].x - actors[voziroship1].x, actors[i].y - actors[voziroship1].y) < dockrange) {
-            ships[i].stationary = 1;
-            docked = true;
-        }
-    }
-    return docked;
-}
-
-// The factory's shields are down: its guns fall silent and it changes hands.
-void disablefactory() {
-    ship& s = ships[voziroship1];
-    actortype& a = actors[voziroship1];
-    s.passive = 1;
-    s.stationary = 1;
-    s.vx = 0;
-    s.vy = 0;
-    for (int& h : a.hostile) {
-        h = 0;
-    }
-    currentfactioninplay[a.faction]--;
-    a.faction = capturedfaction;
-    currentfactioninplay[a.faction]++;
-}
 
 }  // namespace
 
@@ -146,7 +107,6 @@ void setup_mission19() {
     voziro3 = makemissiongroup();  // the mines
     voziro4 = makemissiongroup();  // bombers
     voziro5 = makemissiongroup();  // raids during the hold
-    apcships = {};
     apcsalive = 0;
     apcdocked = 0;
     docktime = 0;
@@ -154,6 +114,9 @@ void setup_mission19() {
 
     voziroship1 = makecast(factory, voziro1);
     ships[voziroship1].shield = factoryshield;
+    boarding = boardingparty{};
+    boarding.target = voziroship1;
+    boarding.dockrange = dockrange;
     autopilotspare = voziroship1;  // the scripted autopilot clears the guard and the mines first
     for (const castunit& c : guard) {
         makecast(c, voziro2);
@@ -171,8 +134,7 @@ void setup_mission19() {
     setenemies(voziro4, {friend1});
     spawner1 = makespawner(raidx1, raidy1, raidx2, raidy2, voziro5, vozirofighter, raidinterval, 90, 1, raidalive, 0);
 
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
 
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;
@@ -232,12 +194,11 @@ void mission19_runtime() {
             break;
         case shields:
             if (!shiplost(voziroship1) && ships[voziroship1].shield <= 0) {
-                disablefactory();
+                captureship(voziroship1);  // its guns fall silent and it changes hands
                 autopilottarget = 0;
                 autopilotspare = voziroship1;
-                for (size_t n = 0; n < apcs.size(); ++n) {
-                    apcships[n] = makecast(apcs[n], friend2);
-                    warpin(apcships[n]);
+                for (const castunit& c : apcs) {
+                    addapc(boarding, makecast(c, friend2));
                 }
                 makeradarping(apcs[0].x, apcs[0].y);
                 speechmessage("APC Bravo", "Shields are down! APCs moving in.");
@@ -245,8 +206,8 @@ void mission19_runtime() {
             }
             break;
         case approach:
-            apcsalive = static_cast<int>(apcships.size()) - apcslost();
-            if (dockapcs() || apcslost() > 0) {
+            apcsalive = boarding.count - apcsdestroyed(boarding);
+            if (apcsdocked(boarding, true) || apcsdestroyed(boarding) > 0) {  // docked APCs hold still alongside
                 apcdocked = 1;
                 spawner1->left = raidcount;
                 makeradarping((raidx1 + raidx2) / 2, (raidy1 + raidy2) / 2);
@@ -256,8 +217,8 @@ void mission19_runtime() {
             }
             break;
         case hold:
-            dockapcs();
-            apcsalive = static_cast<int>(apcships.size()) - apcslost();
+            apcsdocked(boarding, true);
+            apcsalive = boarding.count - apcsdestroyed(boarding);
             docktime = missiontime;
             if (lateraidersent == 0 && missiontime > lateraiderticks) {
                 lateraidersent = 1;
@@ -266,7 +227,7 @@ void mission19_runtime() {
                 makeradarping(lateraider.x, lateraider.y);
                 speechmessage("Alpha 2", "Voziro destroyer inbound from the north-east!");
             }
-            if (apcslost() > 0 && endmissiontime == 0.0f) {
+            if (apcsdestroyed(boarding) > 0 && endmissiontime == 0.0f) {
                 speechmessage("APC Bravo", "We lost an APC! The capture has failed!");
                 endmission(0);
                 gotostep(over);

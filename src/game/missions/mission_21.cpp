@@ -41,13 +41,6 @@ constexpr float goalline = -2600.0f;  // a convoy ship past this x has escaped
 constexpr int shipsneeded = 2;        // at least two must survive
 constexpr float escortradius = 800.0f;
 
-struct wave {
-    float x1, y1, x2, y2;  // launch box
-    float heading;
-    int type;
-    float interval;
-    int maxalive, count;
-};
 constexpr wave bomberwave{-2000, -1200, -1400, 1200, 90, vozirobomber, 100, 5, 10};  // ahead of the convoy
 constexpr wave packwave{2300, -1600, 2700, 1600, west, voziroadvanced, 90, 5, 12};   // behind it
 constexpr placement destroyer{2600, -1300};                                          // voziroship1
@@ -98,10 +91,6 @@ void convoyshiplost(int lostnow) {
     }
 }
 
-spawner* makewave(const wave& w, missiongroup* g) {
-    return makespawner(w.x1, w.y1, w.x2, w.y2, g, w.type, w.interval, w.heading, 1, w.maxalive, 0);
-}
-
 }  // namespace
 
 void setup_mission21() {
@@ -135,8 +124,7 @@ void setup_mission21() {
     spawner2 = makewave(packwave, voziro3);
     voziroship1 = 0;
 
-    playernum = makeplayer(playerstart.x, playerstart.y, west, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, west);
 
     cameramain.x = playerstart.x;
     cameramain.y = 0;
@@ -149,9 +137,7 @@ void setup_mission21() {
 }
 
 void mission21_runtime() {
-    convoyshiplost(doconvoy(escapeconvoy));
-    transportsleft = escapeconvoy.count - convoylost(escapeconvoy);
-    transportsescaped = convoyescaped(escapeconvoy);
+    convoyshiplost(runconvoy(escapeconvoy));
 
     switch (missionpart) {
         case intro1:

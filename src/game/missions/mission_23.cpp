@@ -43,13 +43,6 @@ constexpr std::array<castunit, 4> screen{{
 constexpr castunit guardfrigate{vozirofrigate, 0, 2400, 180};  // joins voziro1 after the first clash
 constexpr int carrierlaunches = 10;                            // the carrier's hangar holds this many fighters
 
-struct wave {
-    float x1, y1, x2, y2;
-    float heading;
-    int type;
-    float interval;
-    int maxalive, count;
-};
 constexpr wave bomberwave{-2400, -600, -2100, 1200, 90, vozirobomber, 110, 4, 10};  // from the west
 
 // Backdrop: deep space, a blue planet behind the Voziro and an asteroid.
@@ -103,11 +96,9 @@ void setup_mission23() {
     setenemies(friend1, {voziro1, voziro2, voziro3});
     setenemies(voziro1, {friend1});
     setenemies(voziro3, {friend1});
-    spawner1 = makespawner(bomberwave.x1, bomberwave.y1, bomberwave.x2, bomberwave.y2, voziro3, bomberwave.type,
-                           bomberwave.interval, bomberwave.heading, 1, bomberwave.maxalive, 0);
+    spawner1 = makewave(bomberwave, voziro3);
 
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
 
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;

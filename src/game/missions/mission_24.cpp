@@ -47,13 +47,6 @@ constexpr castunit playerstart{1, -1500, -1500, 45};
 constexpr std::array<castunit, 2> wing{{{uffighter, -1700, -1400, 45}, {uffighter, -1400, -1700, 45}}};
 constexpr float transportexitx = 2600;  // where the transports break away to
 
-struct wave {
-    float x1, y1, x2, y2;
-    float heading;
-    int type;
-    float interval;
-    int maxalive, count;
-};
 constexpr wave scramble{-200, 1000, 600, 1400, 180, vozirofighter, 80, 5, 12};   // from the cruiser's hangar
 constexpr wave advanced{1800, -300, 2200, 300, -90, voziroadvanced, 110, 3, 8};  // from the east
 // The reinforcements that end the mission.
@@ -95,10 +88,6 @@ std::array<int, 2> transportunits{};
 int stage = 0;  // timed events of step 8 already done
 
 int makecast(const castunit& c, missiongroup* g) { return makeship2(c.x, c.y, c.heading, c.type, g, 0, 1, 0); }
-
-spawner* makewave(const wave& w, missiongroup* g) {
-    return makespawner(w.x1, w.y1, w.x2, w.y2, g, w.type, w.interval, w.heading, 1, w.maxalive, 0);
-}
 
 // Transports alongside the cruiser top up its shield.
 void resupply() {
@@ -160,8 +149,7 @@ void setup_mission24() {
     spawner1 = makewave(scramble, voziro3);
     spawner2 = makewave(advanced, voziro4);
 
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
 
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;

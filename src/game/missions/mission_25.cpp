@@ -49,13 +49,6 @@ constexpr float lureline = 2000.0f;  // the battleship led past this x springs t
 constexpr float lurepointx = 3000.0f, lurepointy = 0.0f;  // where the bait flies
 constexpr float chaselead = 150.0f;  // the capital ships aim this far behind the bait
 
-struct wave {
-    float x1, y1, x2, y2;
-    float heading;
-    int type;
-    float interval;
-    int maxalive, count;
-};
 constexpr wave harriers{-2600, -1500, -2300, 1500, 90, vozirofighter, 150, 3, 8};           // during the lure
 constexpr wave reinforcements{-2800, -1800, -2400, 1800, 90, voziroadvanced, 100, 5, 14};  // after the trap
 constexpr castunit latedestroyer{vozirodestroyer, -2600, 1500, 110};
@@ -92,10 +85,6 @@ std::array<int, 3> capitalunits{};
 std::array<int, 4> trapunits{};
 
 int makecast(const castunit& c, missiongroup* g) { return makeship2(c.x, c.y, c.heading, c.type, g, 0, 1, 0); }
-
-spawner* makewave(const wave& w, missiongroup* g) {
-    return makespawner(w.x1, w.y1, w.x2, w.y2, g, w.type, w.interval, w.heading, 1, w.maxalive, 0);
-}
 
 // While the lure lasts the capital ships chase the bait, and their hulls hold.
 void chase() {
@@ -144,8 +133,7 @@ void setup_mission25() {
     spawner1 = makewave(harriers, voziro2);
     spawner2 = makewave(reinforcements, voziro3);
 
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
 
     cameramain.x = playerstart.x;
     cameramain.y = playerstart.y;

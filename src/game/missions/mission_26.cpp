@@ -88,8 +88,7 @@ void setup_mission26() {
     voziro2 = makemissiongroup();
     voziro3 = makemissiongroup();
     voziro4 = makemissiongroup();
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
     for (const castunit& c : alphawing) {
         ufship1 = makeship2(c.x, c.y, c.heading, uffighter, friend1, 0, 1, 0);
         actors[ufship1].parked = 1;

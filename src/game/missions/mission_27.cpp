@@ -59,8 +59,7 @@ void setup_mission27() {
     ufship1 = makeship2(sentinelx, sentinely, sentinelheading, ufcorvette, friend1, 0, 1, 0);
     ships[ufship1].stationary = 1;
     ships[ufship1].hull = ships[ufship1].maxhull * sentinelhullshare;
-    playernum = makeplayer(playerx, playery, playerheading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerx, playery, playerheading);
     setenemies(voziro1, {friend1});
     spawner1 = makespawner(fighterx1, fightery1, fighterx2, fightery2, voziro1, vozirofighter, fighterinterval, 180, 0,
                            fightermaxalive, 0);

@@ -118,8 +118,7 @@ void setup_mission28() {
     voziro3 = makemissiongroup();
     ufship1 = makeship2(oblivionx, obliviony, oblivionheading, ufbattlecruiser, friend1, 0, 1, 0);
     ships[ufship1].stationary = 1;
-    playernum = makeplayer(playerx, playery, playerheading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerx, playery, playerheading);
     ufship2 = makeship2(escortx, escorty, 0, uffighter, friend1, 0, 1, 0);
     actors[ufship2].parked = 1;
     ufship3 = makeship2(-escortx, escorty, 0, uffighter, friend1, 0, 1, 0);

@@ -126,8 +126,7 @@ void setup_mission29() {
     voziro3 = makemissiongroup();
     ufship1 = makeship2(oblivion.x, oblivion.y, oblivion.heading, ufbattlecruiser, friend1, 0, 1, 0);
     ships[ufship1].stationary = 1;
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
     for (const castunit& c : alphawing) {
         makeship2(c.x, c.y, c.heading, uffighter, friend1, 0, 0, 0);
     }

@@ -56,8 +56,7 @@ void setup_mission30() {
     voziro2 = makemissiongroup();
     voziro3 = makemissiongroup();
     voziro5 = makemissiongroup();
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
     ufship1 = makeship2(oblivion.x, oblivion.y, oblivion.heading, ufbattlecruiser, friend1, 0, 1, 0);
     actors[ufship1].parked = 1;
     for (const castunit& c : alphawing) {

@@ -61,8 +61,7 @@ void setup_mission31() {
     voziro1 = makemissiongroup();
     voziro2 = makemissiongroup();
     voziro3 = makemissiongroup();
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
     voziroship1 = place(vengeanceship, voziro3);
     ships[voziroship1].stationary = 1;
     for (const castunit& c : wingmen) {

@@ -76,8 +76,7 @@ void setup_mission32() {
     voziro1 = makemissiongroup();
     voziro2 = makemissiongroup();
     voziro3 = makemissiongroup();
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
     for (const castunit& c : bombers) {
         const int type = &c == &bombers[0] ? ufheavybomber : ufbomber;
         const int i = makeship2(c.x, c.y, c.heading, type, friend1, 0, 1, 0);

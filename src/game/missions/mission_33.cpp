@@ -60,8 +60,7 @@ void setup_mission33() {
     voziro2 = makemissiongroup();
     voziro3 = makemissiongroup();
     voziro4 = makemissiongroup();
-    playernum = makeplayer(playerx, playery, playerheading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerx, playery, playerheading);
     for (int side = -1; side <= 1; side += 2) {
         const int i =
             makeship2(playerx + side * wingx, wingy, 0, side < 0 ? ufadvancedfighter : uffighter, friend1, 0, 1, 0);

@@ -3,7 +3,6 @@
 // Sanctuary; a shuttle brought inside its safe zone docks and jumps clear. Voziro fighters, then bombers and
 // a beam ship hunt them. Won at step 5 once every surviving shuttle is rescued; lost as soon as fewer than
 // 10 shuttles are alive.
-#include <string>
 
 #include "game/actors.h"
 #include "game/camera.h"
@@ -13,7 +12,6 @@
 #include "game/missions.h"
 #include "game/missions/final_act.h"
 #include "game/sprite_layers.h"
-#include "zk/zarnik3d.h"
 
 namespace game {
 
@@ -38,13 +36,9 @@ constexpr placement shuttles[shuttlecount] = {
     {1500, -500, 330}, {2000, 500, 100}, {600, 2100, 220},  {-1000, 1600, 15}, {1900, 1900, 290},
 };
 constexpr int shuttlesneeded = 10;  // at least 10 must survive
-constexpr float safezone = 450;     // a towed shuttle this close to the carrier docks
-struct wave {
-    float x1, y1, x2, y2, heading;
-    int type;
-    float interval;
-    int maxalive, count;
-};
+// A towed shuttle within 450 of the carrier docks; the Sanctuary counts the rescued and the lost aloud.
+constexpr rescuehome sanctuarydock{sanctuary.x, sanctuary.y, 450, "UFS Sanctuary",
+                                   "A shuttle is gone! Protect the others."};
 constexpr wave fighterwave{500, 2000, 2300, 2300, 225, vozirofighter, 160, 3, 12};  // spawner1 from step 3
 constexpr wave bomberwave{2000, -1200, 2300, 1400, 270, vozirobomber, 220, 2, 6};   // spawner2 from step 4
 constexpr placement beamship{2100, 2000, 225};                                      // step 5
@@ -74,50 +68,7 @@ const std::initializer_list<const char*> briefing = {
     "At least 10 shuttles must survive.",
 };
 
-int shuttledone[shuttlecount + 1];  // 0 drifting, 1 rescued, 2 lost
 int beamcalled = 0;
-
-int aliveshuttles() {
-    int n = 0;
-    for (int k = 1; k <= shuttlecount; ++k) {
-        n += shuttledone[k] != 2 ? 1 : 0;
-    }
-    return n;
-}
-
-// Docks towed shuttles inside the safe zone and counts the lost ones, with a speech for each.
-void doshuttles() {
-    const float hx = unitalive(ufship1) ? actors[ufship1].x : sanctuary.x;
-    const float hy = unitalive(ufship1) ? actors[ufship1].y : sanctuary.y;
-    for (int k = 1; k <= shuttlecount; ++k) {
-        const int i = rescueship[k];
-        if (shuttledone[k] != 0) {
-            continue;
-        }
-        if (unitlost(i)) {
-            shuttledone[k] = 2;
-            if (missionpart < missionwon) {
-                speechmessage("UFS Sanctuary", "A shuttle is gone! Protect the others.");
-            }
-            continue;
-        }
-        ship& s = ships[i];
-        const float dx = actors[i].x - hx, dy = actors[i].y - hy;
-        if (s.towslot > 0 && dx * dx + dy * dy < safezone * safezone) {
-            shuttledone[k] = 1;
-            ++rescued;
-            s.rescuable = 0;
-            s.towslot = 0;
-            player.tows = player.tows > 0 ? player.tows - 1 : 0;
-            if (s.towbeam) {
-                zk::HideEntity(s.towbeam);
-            }
-            warpout(i);
-            speechmessage("UFS Sanctuary", "Shuttle aboard. " + std::to_string(rescued) + " safe so far.");
-        }
-    }
-    aliverescues = aliveshuttles();
-}
 
 }  // namespace
 
@@ -144,18 +95,14 @@ void setup_mission37() {
             ships[rescueship[k]].rescuable = 1;
             ships[rescueship[k]].stationary = 1;  // engines dead: they move only when towed
         }
-        shuttledone[k] = 0;
     }
-    aliverescues = shuttlecount;
-    rescued = 0;
+    startrescue(shuttlecount);
     beamcalled = 0;
     setenemies(voziro1, {friend2, friend1});
     setenemies(voziro2, {friend2, friend1});
     setenemies(voziro3, {friend2, friend1});
-    spawner1 = makespawner(fighterwave.x1, fighterwave.y1, fighterwave.x2, fighterwave.y2, voziro1, fighterwave.type,
-                           fighterwave.interval, fighterwave.heading, 1, fighterwave.maxalive, 0);
-    spawner2 = makespawner(bomberwave.x1, bomberwave.y1, bomberwave.x2, bomberwave.y2, voziro2, bomberwave.type,
-                           bomberwave.interval, bomberwave.heading, 1, bomberwave.maxalive, 0);
+    spawner1 = makewave(fighterwave, voziro1);
+    spawner2 = makewave(bomberwave, voziro2);
 
     makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
     autopilottarget = ufship1;  // the home ship where towed shuttles are taken
@@ -171,7 +118,7 @@ void setup_mission37() {
 }
 
 void mission37_runtime() {
-    doshuttles();
+    dorescue(ufship1, sanctuarydock, missionpart < missionwon);
     if (missionpart < missionwon && aliverescues < shuttlesneeded) {
         speechmessage("UFS Sanctuary", "Too many shuttles lost. Abort the rescue!");
         gotostep(missionlost);

@@ -68,8 +68,7 @@ void setup_mission42() {
     friend1->area = wp1;
     ufship1 = makeship2(flagship.x, flagship.y, flagship.heading, flagship.type, friend1, 0, 1, 0);
     ships[ufship1].launchesleft = 0;  // no fighters pour out during the scene
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
 
     cameramain.x = musterx;
     cameramain.y = mustery;

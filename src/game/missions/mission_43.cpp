@@ -111,8 +111,7 @@ void setup_mission43() {
         bomberunits[n] = makeship2(bombers[n].x, bombers[n].y, bombers[n].heading, bombers[n].type, friend1, 0, 1, 0);
     }
     strikeunits = {};
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
 
     cameramain.x = fighters[0].x;
     cameramain.y = fighters[0].y;

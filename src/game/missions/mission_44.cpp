@@ -80,8 +80,7 @@ void setup_mission44() {
     strikeforce = {};
     strikecount = 0;
     friend1 = makemissiongroup();
-    playernum = makeplayer(playerstart.x, playerstart.y, playerstart.heading, 0);
-    actors[playernum].parked = 1;
+    makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
     const int f = makeship2(frigate.x, frigate.y, frigate.heading, frigate.type, friend1, 0, 1, 0);
     ships[f].stationary = 1;
     strikeforce[static_cast<size_t>(strikecount++)] = f;

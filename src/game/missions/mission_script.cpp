@@ -85,6 +85,13 @@ int doconvoy(convoy& c) {
     return newlylost;
 }
 
+int runconvoy(convoy& c) {
+    const int newlylost = doconvoy(c);
+    transportsleft = c.count - convoylost(c);
+    transportsescaped = convoyescaped(c);
+    return newlylost;
+}
+
 int convoylost(const convoy& c) {
     int n = 0;
     for (int k = 1; k <= c.count; ++k) {

@@ -46,6 +46,8 @@ void addconvoyship(convoy& c, int unit);
 // One frame: steers the ships along their lanes while moving, sends a ship past the goal line away by
 // hyperspace (escaped), marks a ship destroyed before it as lost. Returns the number newly lost.
 int doconvoy(convoy& c);
+// doconvoy, and the HUD's tally of the convoy (transportsleft, transportsescaped) brought up to date.
+int runconvoy(convoy& c);
 int convoylost(const convoy& c);
 int convoyescaped(const convoy& c);
 // Every ship has passed the goal line or been destroyed.
