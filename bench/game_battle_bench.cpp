@@ -2,12 +2,18 @@
 // menu's own frame over the backdrop) and drawing (`RenderWorld` + `Flip`), in wall-clock ms per frame, and
 // the process's CPU time per frame (all threads, the rasteriser's included), which a busy machine disturbs less.
 // Usage: game_battle_bench [WHAT ...], WHAT = `menu` (the backdrop battle behind the main menu), `skirmish`
-// (the backdrop kept full: 40 units, hundreds of shots and particles) or a mission number. A mission is
-// flown by the autopilot with the player invulnerable; it runs logic-only at speed factor 3 between
-// sampling windows of drawn frames at speed factor 1; its peak is the window with the most live units, shots
+// (the backdrop kept full: 40 units around the camera, with about 60 shots and 250 to 300 live quads) or a mission
+// number. A mission is flown by the autopilot with the player invulnerable; it runs logic-only at speed factor 3
+// between sampling windows of drawn frames at speed factor 1; its peak is the window with the most live units, shots
 // and quads (wall-clock times on a shared machine are too noisy to pick it). Default: menu skirmish.
 // With ZK_BENCH_SHOTS=DIR (and ZK_CLOCK_STEP_MS set, so that the run repeats) a few frames of each benchmark
 // are saved there as pictures, to compare the drawing of two builds.
+// With ZK_BENCH_HIDE=WHAT[,WHAT...] parts of the picture are hidden just before each drawn frame, to see what
+// each costs to draw: sky (the three backdrop layers), layers (the sprite layers: shots, particles,
+// explosions), units (units' sprites with their turrets, halos, tow beams and health bars), flashes (muzzle
+// flashes and bonuses), objects (planets and debris), hud (the HUD and radar). The game's logic is untouched.
+// With ZK_BENCH_AREA set, every 600 drawn frames print each particle type's mean count of drawn quads and the
+// area they cover (half width times half height, in world units), which shows where the layers' fill goes.
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +26,7 @@
 #include "game/camera.h"
 #include "game/effects.h"
 #include "game/flow.h"
+#include "game/gui.h"
 #include "game/menus.h"
 #include "game/mission_helpers.h"
 #include "game/savefiles.h"
@@ -92,6 +99,61 @@ int livequads() {
     return n;
 }
 
+// The parts of the picture that ZK_BENCH_HIDE names.
+bool hiding(const char* what) {
+    static const std::string list = [] {
+        const char* v = std::getenv("ZK_BENCH_HIDE");
+        return "," + std::string(v != nullptr ? v : "") + ",";
+    }();
+    return list.find("," + std::string(what) + ",") != std::string::npos;
+}
+
+void hide(int entity) {
+    if (entity != 0) {
+        zk::HideEntity(entity);
+    }
+}
+
+void hideparts() {
+    using namespace game;
+    if (hiding("sky")) {
+        hide(bkg);
+        hide(bkg2);
+        hide(bkg3);
+    }
+    if (hiding("layers")) {
+        for (const layer& l : layers) {
+            hide(l.mesh);
+        }
+    }
+    if (hiding("units")) {
+        for (int i = 1; i <= maxactors; ++i) {
+            hide(actors[i].sprite);
+            hide(ships[i].halo);
+            hide(ships[i].towbeam);
+            hide(ships[i].healthbar);
+            hide(ships[i].healthbarback);
+            for (int m = 1; m <= 10; ++m) {
+                hide(actormounts[i][m].turret);
+            }
+        }
+    }
+    if (hiding("flashes")) {
+        for (int n = 1; n <= 20; ++n) {
+            hide(shotflashes[n].sprite);
+            hide(bonuses[n].sprite);
+        }
+    }
+    if (hiding("objects")) {
+        for (int n = 1; n <= 20; ++n) {
+            hide(bkgobjects[n]);
+        }
+    }
+    if (hiding("hud")) {
+        gui_hidegroup(1);
+    }
+}
+
 // One drawn frame at speed factor 1: logic, then the world drawn and shown.
 void drawnframe(sample& into, bool menu) {
     const clock_type::time_point start = clock_type::now();
@@ -102,6 +164,7 @@ void drawnframe(sample& into, bool menu) {
         game::domenu();
     }
     into.logicms += msince(start);
+    hideparts();
     const clock_type::time_point drawn = clock_type::now();
     zk::RenderWorld(1);
     zk::Flip(0);
@@ -110,6 +173,25 @@ void drawnframe(sample& into, bool menu) {
     into.units += liveunits();
     into.shots += liveshots();
     into.quads += livequads();
+    if (std::getenv("ZK_BENCH_AREA") != nullptr) {
+        static double area[101], count[101];
+        static int frames = 0;
+        for (const game::sprite& q : game::sprites) {
+            if (q.life > 0 && q.visible != 0 && q.alpha > 0 && q.particletype >= 0 && q.particletype <= 100) {
+                area[q.particletype] +=
+                    q.halfwidth * q.halfheight * (q.cropright - q.cropleft) * (q.cropbottom - q.croptop);
+                count[q.particletype] += 1;
+            }
+        }
+        if (++frames % 600 == 0) {
+            for (int k = 0; k <= 100; ++k) {
+                if (count[k] > 0) {
+                    std::printf("type %d: %.1f quads, area %.0f a frame\n", k, count[k] / 600, area[k] / 600);
+                }
+                area[k] = count[k] = 0;
+            }
+        }
+    }
     ++into.frames;
 }
 
@@ -147,11 +229,12 @@ void benchmenu() {
     report("menu backdrop battle (mission 100 under the main menu)", s);
 }
 
-// Fills every free actor slot with a fighter, bomber or capital ship of either side near the middle.
+// Fills every free actor slot with a fighter, bomber, corvette, frigate, destroyer or missile boat of either
+// side in the camera's view: the capital ships' turrets and damage smoke keep the field full of particles.
 void fillfield() {
     using namespace game;
-    static const int vtypes[] = {2, 2, 10, 2, 12};
-    static const int utypes[] = {3, 3, 13, 3, 23};
+    static const int vtypes[] = {2, 12, 10, 22, 2};
+    static const int utypes[] = {3, 23, 13, 30, 3};
     int n = 0;
     for (int free = 0; free < maxactors; ++free) {
         bool any = false;
@@ -163,8 +246,9 @@ void fillfield() {
         }
         const bool voziro = n % 2 == 0;
         const int type = voziro ? vtypes[(n / 2) % 5] : utypes[(n / 2) % 5];
-        const float x = static_cast<float>(zk::Rand(-700, 700));
-        const float y = static_cast<float>(zk::Rand(-700, 700));
+        // Around the camera, so that the fight with its shots and particles is on screen and drawn.
+        const float x = cameramain.x + static_cast<float>(zk::Rand(-450, 450));
+        const float y = cameramain.y + static_cast<float>(zk::Rand(-350, 350));
         if (makeship2(x, y, static_cast<float>(zk::Rand(0, 359)), type, voziro ? voziro1 : friend1, 0, 0, 0) == 0) {
             break;
         }
@@ -200,7 +284,7 @@ void benchmission(int m) {
     constexpr int windowevery = 1200;  // ticks of logic-only play between two sampling windows
     constexpr int windowframes = 20;   // drawn frames per window
     constexpr float budget = 30000;    // ticks of game time at the most
-    changemenu(0, -1);  // closed at once: domenu, which would fade it out, never runs here
+    changemenu(0, -1);                 // closed at once: domenu, which would fade it out, never runs here
     equip();
     startmission(m);
     scriptautopilot = 1;

@@ -6,7 +6,9 @@
 // frame (one camera, three cubes) against a bare clear and swap. Every frame ends with Flip (or the
 // swap) and glFinish. Run under xvfb-run (or SDL_VIDEODRIVER=offscreen) with
 // GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456. Prints one line per figure, with the ratio of
-// the scene's wall time to its bare loop's.
+// the scene's wall time to its bare loop's. ZK_BENCH_ONLY=cubes, spheres, empty or sprites runs that
+// kind of scene alone (with its bare loop), for profiling one case; ZK_BENCH_FRAMES sets the frames
+// measured (30).
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -14,6 +16,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -33,7 +37,11 @@
 namespace {
 
 constexpr int WIDTH = 800, HEIGHT = 600;
-constexpr int FRAMES = 30;
+// Frames measured per figure (ZK_BENCH_FRAMES overrides, for longer profiles).
+const int FRAMES = [] {
+    const char* n = std::getenv("ZK_BENCH_FRAMES");
+    return n != nullptr && std::atoi(n) > 0 ? std::atoi(n) : 30;
+}();
 constexpr float PI = 3.14159265f;
 
 // [SECTION] Where things are (shared by the scenes and the bare loops)
@@ -463,8 +471,14 @@ SceneFigures spriteScene(int count) {
     return f;
 }
 
+// Whether the scenes of this kind run (ZK_BENCH_ONLY names one kind, or is unset for all).
+bool wanted(const char* kind) {
+    const char* only = std::getenv("ZK_BENCH_ONLY");
+    return only == nullptr || *only == 0 || std::strcmp(only, kind) == 0;
+}
+
 void report(const char* what, const SceneFigures& scene, const Timing& bare, double goal) {
-    std::printf("%-44s %8.3f ms wall %8.3f ms cpu | bare %8.3f ms wall %8.3f ms cpu | ratio %.2f (cpu %.2f), goal "
+    std::printf("%-52s %8.3f ms wall %8.3f ms cpu | bare %8.3f ms wall %8.3f ms cpu | ratio %.2f (cpu %.2f), goal "
                 "%.2f | %d tris, %lld draw calls\n",
                 what, scene.t.wall, scene.t.cpu, bare.wall, bare.cpu, bare.wall > 0 ? scene.t.wall / bare.wall : 0.0,
                 bare.cpu > 0 ? scene.t.cpu / bare.cpu : 0.0, goal, scene.tris, static_cast<long long>(scene.drawCalls));
@@ -487,11 +501,16 @@ int main() {
     const int cubeCounts[2] = {1000, 5000}, sphereCounts[2] = {100, 500};
     Timing bareCube[2], bareSphere[2];
     for (int c = 0; c < 2; ++c) {
-        bareCube[c] = bareCubes(host->window(), cubeCounts[c]);
-        bareSphere[c] = bareSpheres(host->window(), sphereCounts[c]);
+        if (wanted("cubes")) {
+            bareCube[c] = bareCubes(host->window(), cubeCounts[c]);
+        }
+        if (wanted("spheres")) {
+            bareSphere[c] = bareSpheres(host->window(), sphereCounts[c]);
+        }
     }
-    const Timing bareEmpty = bareSprites(host->window(), 0);
-    const Timing bareBatch = bareSprites(host->window(), 500);
+    const bool frames = wanted("empty") || wanted("sprites");
+    const Timing bareEmpty = frames ? bareSprites(host->window(), 0) : Timing{};
+    const Timing bareBatch = wanted("sprites") ? bareSprites(host->window(), 500) : Timing{};
     if (!host.startGraphics()) {
         return 0;
     }
@@ -503,7 +522,7 @@ int main() {
         return 0;
     }
     char what[64];
-    for (int c = 0; c < 2; ++c) {
+    for (int c = 0; c < 2 && wanted("cubes"); ++c) {
         for (bool placed : {true, false}) {
             device->setSmallMeshBatching(placed);
             std::snprintf(what, sizeof what, "%d lit textured turning cubes%s", cubeCounts[c],
@@ -511,15 +530,25 @@ int main() {
             report(what, cubeScene(cubeCounts[c]), bareCube[c], 0.7);
         }
     }
+    for (int c = 0; c < 2 && wanted("spheres"); ++c) {
+        for (bool placed : {true, false}) {
+            device->setSmallMeshBatching(placed);
+            std::snprintf(what, sizeof what, "%d spheres + UpdateWorld, 9k-tri level%s", sphereCounts[c],
+                          placed ? "" : " (unbatched)");
+            report(what, sphereScene(sphereCounts[c]), bareSphere[c], 0.75);
+        }
+    }
     device->setSmallMeshBatching(true);
-    for (int c = 0; c < 2; ++c) {
-        std::snprintf(what, sizeof what, "%d spheres + UpdateWorld, 9k-triangle level", sphereCounts[c]);
-        report(what, sphereScene(sphereCounts[c]), bareSphere[c], 0.75);
+    if (!frames) {
+        return 0;
     }
     const SceneFigures empty = spriteScene(0);
     report("empty frame (camera, 3 cubes)", empty, bareEmpty, 1.1);
-    // Sprites: against the empty frame plus the bare batch's own share (batch frame − bare clear).
-    const Timing batchShare{empty.t.wall + bareBatch.wall - bareEmpty.wall, empty.t.cpu + bareBatch.cpu - bareEmpty.cpu};
-    report("500 sprites (vs empty frame + bare batch)", spriteScene(500), batchShare, 1.1);
+    if (wanted("sprites")) {
+        // Against the empty frame plus the bare batch's own share (batch frame − bare clear).
+        const Timing batchShare{empty.t.wall + bareBatch.wall - bareEmpty.wall,
+                                empty.t.cpu + bareBatch.cpu - bareEmpty.cpu};
+        report("500 sprites (vs empty frame + bare batch)", spriteScene(500), batchShare, 1.1);
+    }
     return 0;
 }

@@ -1024,7 +1024,7 @@ void doshiprescue(ship& s, actortype& a, int) {
     }
 }
 
-void doshiphealth(ship& s, actortype& a, int) {
+void doshiphealth(ship& s, actortype& a, int i) {
     if (!s.healthbar) {
         return;
     }
@@ -1056,6 +1056,12 @@ void doshiphealth(ship& s, actortype& a, int) {
     zk::ScaleSprite(s.healthbarback, w, 2);
     float x = a.x - w;
     float y = a.y - a.sizeh;
+    // The player's own capital ship sits at the screen's centre and is tall enough that a bar below it falls
+    // on the speech box: its bar goes just above it instead.
+    constexpr float capitalsize = 100, bargap = 10;
+    if (isplayer(i) && a.sizeh > capitalsize) {
+        y = a.y + a.sizeh / 2 + bargap;
+    }
     const float cx = cameramain.x, cy = cameramain.y;
     if (x > cx + 380 - 2 * w && x < cx + 550) {
         x = cx + 380 - 2 * w;

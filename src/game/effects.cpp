@@ -14,6 +14,7 @@
 #include "game/gui.h"
 #include "game/ngui.h"
 #include "game/sprite_layers.h"
+#include "game/texture_bounds.h"
 #include "game/weapons.h"
 #include "zk/zk.h"
 
@@ -225,6 +226,7 @@ void loadparticles() {
     if (particlesloaded != 0) {
         deleteparticles();
     }
+    forgettexturebounds();  // a new display frees every texture, and its handles come back for other pictures
     struct sheet {
         const char* file;
         int first, last;  // particle types on the sheet
@@ -245,10 +247,7 @@ void loadparticles() {
     for (const sheet& sh : sheets) {
         const int mesh = createlayer();
         const int texture = zk::LoadTexture(sh.file, 51);
-        if (texture != 0) {
-            zk::EntityTexture(mesh, texture);
-        }
-        zk::EntityBlend(mesh, sh.blend);
+        texturelayer(mesh, texture, sh.blend);
         zk::EntityOrder(mesh, sh.order);
         for (int k = sh.first; k <= sh.last; ++k) {
             particletype& t = particletypes[k];
@@ -290,6 +289,7 @@ void deleteparticles() {
     for (int k = 0; k <= 100; ++k) {
         particletypes[k] = particletype{};
     }
+    forgettexturebounds();  // the freed sheets' handles may come back for other pictures
     deletesprites();
     particlesloaded = 0;
 }

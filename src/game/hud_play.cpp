@@ -14,6 +14,7 @@
 #include "game/menus.h"
 #include "game/ngui.h"
 #include "game/radar.h"
+#include "game/texture_bounds.h"
 #include "game/weapons.h"
 #include "zk/zk.h"
 
@@ -29,16 +30,19 @@ constexpr float bonusblinkticks = 300;   // a bonus icon blinks during its last 
 constexpr float bonusblinkstep = 0.05f;  // alpha per tick while blinking
 constexpr int chargemount = 6;           // the player's secondary weapon
 
-// A sprite painted with a fresh brush: colour, texture (when it loaded), alpha and FX.
+// A sprite painted with a fresh brush: colour, texture (when it loaded), alpha and FX. The HUD's frames
+// and the radar are large pictures that are mostly transparent: the sprite covers only the part of the
+// picture that shows, in the same place, so far fewer pixels are blended.
 int makesprite(float x, float y, float width, float height, const char* file, int flags, int red, int green, int blue,
                float alpha, int fx) {
-    const int object = gui_createsprite(x, y, width, height, 0, 0, 1, 1, 0);
+    const int texture = file != nullptr ? zk::LoadTexture(file, flags) : 0;
+    const cellcrop c = cropcell(texture, false, 0, 0, 1, 1);
+    const int object = gui_createsprite(x + c.left * width, y + c.top * height, (c.right - c.left) * width,
+                                        (c.bottom - c.top) * height, c.uleft, c.vtop, c.uright, c.vbottom, 0);
     if (const int entity = gui_getobjectentity(object)) {
         const int brush = zk::CreateBrush(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue));
-        if (file != nullptr) {
-            if (const int texture = zk::LoadTexture(file, flags)) {
-                zk::BrushTexture(brush, texture);
-            }
+        if (texture != 0) {
+            zk::BrushTexture(brush, texture);
         }
         zk::BrushAlpha(brush, alpha);
         zk::BrushFX(brush, fx);
@@ -146,6 +150,7 @@ void doplayerreadouts() {
 }  // namespace
 
 void loadhud() {
+    forgettexturebounds();  // what was read of textures of an earlier display no longer holds
     const int group = gui_current_group;
     const int brush = gui_current_brush;
     gui_setgroup(hudgroup);

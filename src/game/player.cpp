@@ -442,9 +442,15 @@ void doautopilot(ship& s, actortype& a, int i) {
     if (hostile) {
         leadaim(a, i, target, gx, gy);
     }
-    // Aim at the objective; hold off a little from hostile units, fly right onto ships to tow.
+    // Aim at the objective; hold off a little from hostile units, fly right onto ships to tow. An armed
+    // capital ship (player kinds 1 and 2) stands off from big ships: its beam reaches about 700 units, while
+    // their turrets pick targets within 500 of themselves, so closing in only trades hits.
+    constexpr float fighterholdoff = 180, capitalholdoff = 550, bigship = 100;
+    const bool standoff = hostile && (player.kind == 1 || player.kind == 2) && actors[target].sizew >= bigship;
+    const float holdoff = standoff ? capitalholdoff : fighterholdoff;
+    const float firerange = holdoff + 270;
     float ax = gx, ay = gy;
-    if (hostile && d < 180) {
+    if (hostile && d < holdoff) {
         ax = a.x + (gx - a.x) / std::max(d, 1.0f) * 90.0f;
         ay = a.y + (gy - a.y) / std::max(d, 1.0f) * 90.0f;
     } else if (towing && d > 1) {
@@ -460,7 +466,7 @@ void doautopilot(ship& s, actortype& a, int i) {
     int px = 0, py = 0;
     planetoscreen(ax, ay, px, py);
     zk::PushMouseMove(px, py);
-    const bool shoot = hostile && d < 450 && s.hull > 0 && !sparedinlineoffire(a, target, gx, gy, d);
+    const bool shoot = hostile && d < firerange && s.hull > 0 && !sparedinlineoffire(a, target, gx, gy, d);
     setautopilotbutton(1, shoot);
     setautopilotbutton(2, shoot && d < 300);
 }

@@ -10,6 +10,7 @@
 #include "game/camera.h"
 #include "game/effects.h"
 #include "game/flow.h"
+#include "game/texture_bounds.h"
 #include "zk/zk.h"
 
 namespace game {
@@ -43,16 +44,39 @@ std::vector<int> typequads[101];
 // Texture inset that keeps neighbouring cells of a sheet from bleeding into a quad.
 constexpr float inset = 0.01f;
 
-void setcell(const sprite& s, float uleft, float vtop, float uright, float vbottom) {
-    zk::VertexTexCoords(s.surface, s.vertex[0], uleft + inset, vtop + inset);
-    zk::VertexTexCoords(s.surface, s.vertex[1], uright - inset, vtop + inset);
-    zk::VertexTexCoords(s.surface, s.vertex[2], uleft + inset, vbottom - inset);
-    zk::VertexTexCoords(s.surface, s.vertex[3], uright - inset, vbottom - inset);
+// Places the four corners of a quad's cut where its last placement puts them.
+void placecorners(const sprite& s) {
+    // Vertices 0 … 3: left top, right top, left bottom, right bottom of the quad's cut.
+    const float cornerx[4] = {s.cropleft, s.cropright, s.cropleft, s.cropright};
+    const float cornery[4] = {s.croptop, s.croptop, s.cropbottom, s.cropbottom};
+    const float* c = s.placedcentre;
+    const float* ax = s.placedx;
+    const float* ay = s.placedy;
+    for (int n = 0; n < 4; ++n) {
+        const float cx = cornerx[n] * s.placedhalfwidth, cy = cornery[n] * s.placedhalfheight;
+        zk::VertexCoords(s.surface, s.vertex[n], c[0] + cx * ax[0] + cy * ay[0], c[1] + cx * ax[1] + cy * ay[1],
+                         c[2] + cx * ax[2] + cy * ay[2]);
+    }
 }
 
-// Quad vertices in camera-pivot space, vertices 0 … 3.
-constexpr float cornerx[4] = {-1, 1, -1, 1};
-constexpr float cornery[4] = {-1, -1, 1, 1};
+// Shows a cell on a quad. The quad is cut to the texels of the cell that show (most of a glow's or a
+// shot's cell is black): the same picture with fewer pixels to blend.
+void setcell(sprite& s, float uleft, float vtop, float uright, float vbottom) {
+    const cellcrop c = cropcell(s.sheet, s.additive != 0, uleft + inset, vtop + inset, uright - inset, vbottom - inset);
+    const bool moved = s.cropleft != 2 * c.left - 1 || s.cropright != 2 * c.right - 1 || s.croptop != 2 * c.top - 1 ||
+                       s.cropbottom != 2 * c.bottom - 1;
+    s.cropleft = 2 * c.left - 1;
+    s.cropright = 2 * c.right - 1;
+    s.croptop = 2 * c.top - 1;
+    s.cropbottom = 2 * c.bottom - 1;
+    if (moved && s.placed != 0) {
+        placecorners(s);  // a new cell between two updates (an explosion's next frame) keeps its place
+    }
+    zk::VertexTexCoords(s.surface, s.vertex[0], c.uleft, c.vtop);
+    zk::VertexTexCoords(s.surface, s.vertex[1], c.uright, c.vtop);
+    zk::VertexTexCoords(s.surface, s.vertex[2], c.uleft, c.vbottom);
+    zk::VertexTexCoords(s.surface, s.vertex[3], c.uright, c.vbottom);
+}
 
 }  // namespace
 
@@ -68,6 +92,19 @@ int createlayer() {
     zk::EntityFX(l.mesh, 51);
     zk::EntityBlend(l.mesh, 1);
     return l.mesh;
+}
+
+void texturelayer(int mesh, int texture, int blend) {
+    layer* l = findlayer(mesh);
+    if (l == nullptr) {
+        return;
+    }
+    if (texture != 0) {
+        zk::EntityTexture(mesh, texture);
+    }
+    zk::EntityBlend(mesh, blend);
+    l->texture = texture;
+    l->additive = blend == 3 ? 1 : 0;
 }
 
 layer* findlayer(int mesh) {
@@ -102,6 +139,8 @@ int addsprite(int mesh, float uleft, float vtop, float uright, float vbottom) {
     sprite s;
     s.mesh = mesh;
     s.surface = zk::GetSurface(mesh, 1);
+    s.sheet = l->texture;
+    s.additive = l->additive;
     static constexpr float u[4] = {0, 1, 0, 1};
     static constexpr float v[4] = {1, 1, 0, 0};
     for (int n = 0; n < 4; ++n) {
@@ -152,6 +191,7 @@ void hidesprite(int h) {
     if (s == nullptr || s->visible == 0) {
         return;
     }
+    s->placed = 0;
     for (int n = 0; n < 4; ++n) {
         zk::VertexCoords(s->surface, s->vertex[n], ss_large, ss_large, ss_large);
         zk::VertexColor(s->surface, s->vertex[n], 0, 0, 0, 0);
@@ -210,10 +250,18 @@ void updatesprites() {
                     axesangle = s.angle;
                 }
                 const float a = std::fmax(0.0f, std::fmin(1.0f, s.alpha));
+                s.placedcentre[0] = s.x;
+                s.placedcentre[1] = s.y;
+                s.placedcentre[2] = s.z;
+                for (int k = 0; k < 3; ++k) {
+                    s.placedx[k] = ax[k];
+                    s.placedy[k] = ay[k];
+                }
+                s.placedhalfwidth = s.halfwidth;
+                s.placedhalfheight = s.halfheight;
+                s.placed = 1;
+                placecorners(s);
                 for (int n = 0; n < 4; ++n) {
-                    const float cx = cornerx[n] * s.halfwidth, cy = cornery[n] * s.halfheight;
-                    zk::VertexCoords(s.surface, s.vertex[n], s.x + cx * ax[0] + cy * ay[0],
-                                     s.y + cx * ax[1] + cy * ay[1], s.z + cx * ax[2] + cy * ay[2]);
                     zk::VertexColor(s.surface, s.vertex[n], static_cast<float>(s.red), static_cast<float>(s.green),
                                     static_cast<float>(s.blue), a);
                 }

@@ -16,6 +16,8 @@ struct layer {
     int mesh = 0;              // 0 mesh entity
     int count = 0;             // 1 number of sprites added
     std::vector<int> handles;  // 2 the sprite handles in order of addition
+    int texture = 0;           // the sheet on the mesh (see texturelayer), read to cut quads to what shows
+    int additive = 0;          // 1 when the mesh blends additively
 };
 
 // One quad of a layer.
@@ -37,6 +39,14 @@ struct sprite {
     int frozen = 0;                          // 23 position, size, alpha, angle and life stand still
     int kept = 0;                            // 24 never reused by the pool, never culled by distance
     int particletype = 0;                    // 25 the particle type it was allocated for
+    // Drawing only: the part of the quad its texture cell shows, in corner units (-1 … 1), and the sheet.
+    float cropleft = -1, croptop = -1, cropright = 1, cropbottom = 1;
+    int sheet = 0, additive = 0;
+    // Drawing only: where the quad was last placed (centre, its two axes, half sizes), so that a new cut
+    // can be placed the same way within the frame; placed is 0 while the quad is parked.
+    float placedcentre[3] = {0, 0, 0}, placedx[3] = {1, 0, 0}, placedy[3] = {0, 1, 0};
+    float placedhalfwidth = 0, placedhalfheight = 0;
+    int placed = 0;
 };
 
 // A drifting backdrop object thrown out by a planet's destruction.
@@ -71,6 +81,8 @@ inline anim animloops[41];
 
 // Creates a sprite layer and returns its mesh; callers texture it and choose blend and order.
 int createlayer();
+// Textures a layer's mesh and sets its blend; quads added afterwards are cut to the texels that show.
+void texturelayer(int mesh, int texture, int blend);
 // Adds a quad showing the texture cell to the layer of the mesh; returns its handle (0: no such layer).
 int addsprite(int mesh, float uleft, float vtop, float uright, float vbottom);
 // Changes the texture cell a quad shows.

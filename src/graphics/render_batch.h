@@ -62,7 +62,8 @@ public:
                    const float world[16]);
     const gxVertex* placedVertices() const { return vertices_.get(); }
     int placedVertexCount() const { return placedVertices_; }
-    const std::vector<uint16_t>& placedIndices() const { return indices_; }
+    const uint16_t* placedIndices() const { return indices_.data(); }
+    int placedIndexCount() const { return static_cast<int>(placedIndexCount_); }
 
     // Empties the batch (keeping its storage).
     void clear();
@@ -80,5 +81,6 @@ private:
     // drawn is written first).
     std::unique_ptr<gxVertex[]> vertices_;
     int placedVertices_ = 0;
-    std::vector<uint16_t> indices_;
+    std::vector<uint16_t> indices_;   // the first placedIndexCount_ are the batch's
+    size_t placedIndexCount_ = 0;
 };

@@ -144,7 +144,10 @@ public:
     static constexpr int MAX_LAYERS = 8;
     static constexpr int MAX_BUFFER_VERTICES = 1 << 20;
     // Meshes up to this many vertices under a world matrix are placed on the processor and batched.
-    static constexpr int SMALL_MESH_VERTICES = 256;
+    // Measured on a software renderer: a 24-vertex cube is cheaper placed than drawn on its own, an
+    // 89-vertex sphere costs the same either way, and spheres of 118 and 151 vertices cost 20 to 25 %
+    // more placed (every vertex written, copied and fetched again each frame outweighs a draw call).
+    static constexpr int SMALL_MESH_VERTICES = 64;
 
     ~gxRenderDevice();
     gxRenderDevice(const gxRenderDevice&) = delete;

@@ -193,6 +193,7 @@ void gxRenderDevice::glInit() {
     GLC(glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS));
     GLC(glDepthFunc(GL_LEQUAL));
     GLC(glDepthRange(0.0, 1.0));
+    GLC(glClearStencil(0));
     GLC(glCullFace(GL_BACK));
     GLC(glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE));
     GLC(glProvokingVertex(GL_FIRST_VERTEX_CONVENTION));
@@ -906,7 +907,10 @@ void gxRenderDevice::glClear(uint32_t argb, float z, bool clearColor, bool clear
     const bool maskOff = clearZ && rsCache_[RS_ZWRITE] != 1;
     if (clearZ) {
         GLC(glClearDepth(z));
-        bits |= GL_DEPTH_BUFFER_BIT;
+        // The stencil bits that share the depth buffer's words are never used, so they are cleared
+        // (to 0) with it: a depth-only clear has to keep them and costs a read-modify-write of every
+        // word on a software renderer, where clearing both is a plain fill.
+        bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
         if (maskOff) {
             GLC(glDepthMask(GL_TRUE));
         }
@@ -1134,13 +1138,13 @@ void gxRenderDevice::glDrawPlaced() {
     }
     // Other buffers' vertex arrays are bound again when next used.
     g.pointerBuffer = nullptr;
-    const std::vector<uint16_t>& indices = batch_.placedIndices();
     GLC(glBindBuffer(GL_ARRAY_BUFFER, g.placedVbo));
     GLC(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.placedVertexCount() * sizeof(gxVertex)),
                      batch_.placedVertices(), GL_STREAM_DRAW));
     glPointVertexArrays(0, g.placedCoordSets);
-    GLC(glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
-                     indices.data(), GL_STREAM_DRAW));
+    const int indexCount = batch_.placedIndexCount();
+    GLC(glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(uint16_t)),
+                     batch_.placedIndices(), GL_STREAM_DRAW));
     glTransforms(true);
-    GLC(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr));
+    GLC(glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr));
 }

@@ -81,9 +81,19 @@ bool sweepSphere(const Line& line, float radius, const Vector3& centre, float ta
     return acceptTouch(line, t, centre, rec);
 }
 
-bool sweepTriangle(const Line& line, float radius, const Vector3& a, const Vector3& b, const Vector3& c,
-                   CollisionRecord& rec) {
-    const Vector3 n = (b - a).cross(c - a).normalized();
+namespace {
+
+// The unit normal of the plane through edge e..f and e + n (the side plane of the triangle's prism).
+inline Vector3 sidePlane(const Vector3& e, const Vector3& f, const Vector3& n) {
+    const Vector3 g = e + n;
+    return (f - g).cross(e - g).normalized();
+}
+
+// The triangle test on corners a, b, c with unit normal n; side(i) gives the side plane of edge i
+// (worked out on demand or read from a prepared triangle: the same value either way).
+template <typename Side>
+bool sweepTriangleWith(const Line& line, float radius, const Vector3& a, const Vector3& b, const Vector3& c,
+                       const Vector3& n, Side&& side, CollisionRecord& rec) {
     const float nd = n.dot(line.d);
     if (!(nd < 0.0f)) {
         return false;   // also a degenerate triangle, whose normal is not a number
@@ -109,11 +119,8 @@ bool sweepTriangle(const Line& line, float radius, const Vector3& a, const Vecto
     // edge and n.
     const Vector3 centre = line * t;
     for (int i = 0; i < 3 && inside && radius > 0.0f; ++i) {
-        const Vector3& e = *corners[i];
-        const Vector3& f = *corners[(i + 1) % 3];
-        const Vector3 g = e + n;
-        const Vector3 side = (f - g).cross(e - g).normalized();
-        inside = side.dot(centre - g) >= 0.0f;
+        const Vector3 g = *corners[i] + n;
+        inside = side(i).dot(centre - g) >= 0.0f;
     }
     if (inside) {
         if (!acceptContact(line, t, n, rec)) {
@@ -139,6 +146,31 @@ bool sweepTriangle(const Line& line, float radius, const Vector3& a, const Vecto
         }
     }
     return hit;
+}
+
+}  // namespace
+
+bool sweepTriangle(const Line& line, float radius, const Vector3& a, const Vector3& b, const Vector3& c,
+                   CollisionRecord& rec) {
+    const Vector3 n = (b - a).cross(c - a).normalized();
+    const Vector3* corners[3] = {&a, &b, &c};
+    return sweepTriangleWith(
+        line, radius, a, b, c, n, [&](int i) { return sidePlane(*corners[i], *corners[(i + 1) % 3], n); }, rec);
+}
+
+void prepareTriangle(const Vector3& a, const Vector3& b, const Vector3& c, PreparedTriangle& out) {
+    out.a = a;
+    out.b = b;
+    out.c = c;
+    out.n = (b - a).cross(c - a).normalized();
+    out.side[0] = sidePlane(a, b, out.n);
+    out.side[1] = sidePlane(b, c, out.n);
+    out.side[2] = sidePlane(c, a, out.n);
+}
+
+bool sweepPreparedTriangle(const Line& line, float radius, const PreparedTriangle& t, CollisionRecord& rec) {
+    return sweepTriangleWith(line, radius, t.a, t.b, t.c, t.n, [&](int i) -> const Vector3& { return t.side[i]; },
+                             rec);
 }
 
 bool sweepBox(const Line& line, float radius, const Box& box, const Transform& tform, CollisionRecord& rec) {

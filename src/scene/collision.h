@@ -39,6 +39,18 @@ bool sweepSphere(const Line& line, float radius, const Vector3& centre, float ta
 // the left-handed frame: the face first, then (radius > 0 and the face missed) its edges and corners.
 bool sweepTriangle(const Line& line, float radius, const Vector3& a, const Vector3& b, const Vector3& c,
                    CollisionRecord& rec);
+// A triangle with what the triangle test derives from its corners alone: the unit face normal and,
+// for each edge i (corner i to corner i + 1), the unit normal of the plane through the edge and
+// corner i + n, facing into the prism over the triangle. A mesh that is swept against many times
+// under one placement works these out once.
+struct PreparedTriangle {
+    Vector3 a, b, c;
+    Vector3 n;
+    Vector3 side[3];
+};
+void prepareTriangle(const Vector3& a, const Vector3& b, const Vector3& c, PreparedTriangle& out);
+// The same test as sweepTriangle, to the bit, on a prepared triangle.
+bool sweepPreparedTriangle(const Line& line, float radius, const PreparedTriangle& t, CollisionRecord& rec);
 // Against the outward faces of box placed by tform with its rows normalised (rotation and position
 // kept, scale dropped); each face plane is moved out by radius and the contact must lie on the face.
 bool sweepBox(const Line& line, float radius, const Box& box, const Transform& tform, CollisionRecord& rec);

@@ -154,6 +154,10 @@ void MeshCollider::build(std::vector<ColliderTriangle> list) {
     }
     triangles_.swap(list);
     nodes_.clear();
+    // New triangles: nothing prepared is current.
+    preparedStamps_.clear();
+    prepared_.clear();
+    placedStamp_ = 0;
     box_ = Box();
     if (!triangles_.empty()) {
         buildNode(order, 0, static_cast<int>(order.size()));
@@ -265,9 +269,28 @@ const ColliderTriangle* MeshCollider::sweep(const Line& line, float radius, cons
     for (int n = 0; n < 8; ++n) {
         local.update(inv * segment.corner(n));
     }
+    if (preparedStamps_.size() != triangles_.size() || placedStamp_ == 0 || !(tform == placedBy_)) {
+        if (preparedStamps_.size() != triangles_.size()) {
+            preparedStamps_.assign(triangles_.size(), 0);
+            prepared_.resize(triangles_.size());
+        }
+        placedBy_ = tform;
+        // Stamp 0 marks a triangle never prepared; after a wrap every stamp is reset.
+        if (++placedStamp_ == 0) {
+            std::fill(preparedStamps_.begin(), preparedStamps_.end(), 0);
+            placedStamp_ = 1;
+        }
+    }
     const ColliderTriangle* hit = nullptr;
+    const ColliderTriangle* first = triangles_.data();
     const int reached = query(local, [&](const ColliderTriangle& t) {
-        if (sweepTriangle(line, radius, tform * t.a, tform * t.b, tform * t.c, rec)) {
+        const size_t i = static_cast<size_t>(&t - first);
+        PreparedTriangle& p = prepared_[i];
+        if (preparedStamps_[i] != placedStamp_) {
+            prepareTriangle(tform * t.a, tform * t.b, tform * t.c, p);
+            preparedStamps_[i] = placedStamp_;
+        }
+        if (sweepPreparedTriangle(line, radius, p, rec)) {
             hit = &t;
         }
     });

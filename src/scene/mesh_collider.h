@@ -5,12 +5,13 @@
 // boxes meet it.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "scene/collision.h"
 #include "scene/math.h"
 
 class MeshData;
-struct CollisionRecord;
 
 struct ColliderTriangle {
     Vector3 a, b, c;   // corners in the stored order (mesh space)
@@ -55,12 +56,22 @@ private:
     std::vector<Box> triangleBoxes_;
     std::vector<Node> nodes_;   // node 0 is the root
     Box box_;
+    // Sweeps keep the triangles they reach prepared under the last placement seen (a level that does
+    // not move is placed once, not once per mover and frame): triangle i is current when its stamp
+    // equals placedStamp_, which moves on whenever the placement differs from the last.
+    mutable Transform placedBy_;
+    mutable uint32_t placedStamp_ = 0;
+    mutable std::vector<uint32_t> preparedStamps_;
+    mutable std::vector<PreparedTriangle> prepared_;
 };
 
-// True when the two boxes overlap (touching counts).
+// True when the two boxes overlap (touching counts). All six comparisons are made, without a branch
+// between them: in a tree walk the outcome of each is hard to predict, and a missed guess costs more
+// than the comparisons saved.
 inline bool boxesOverlap(const Box& a, const Box& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
+    return static_cast<bool>(static_cast<int>(a.min.x <= b.max.x) & static_cast<int>(b.min.x <= a.max.x) &
+                             static_cast<int>(a.min.y <= b.max.y) & static_cast<int>(b.min.y <= a.max.y) &
+                             static_cast<int>(a.min.z <= b.max.z) & static_cast<int>(b.min.z <= a.max.z));
 }
 
 template <typename Fn>
@@ -71,12 +82,11 @@ int MeshCollider::query(const Box& box, Fn&& fn) const {
     int reached = 0;
     int stack[64];
     int top = 0;
-    stack[top++] = 0;
+    if (boxesOverlap(nodes_[0].box, box)) {
+        stack[top++] = 0;
+    }
     while (top > 0) {
         const Node& node = nodes_[stack[--top]];
-        if (!boxesOverlap(node.box, box)) {
-            continue;
-        }
         if (node.left < 0) {
             reached += node.count;
             for (int i = node.first; i < node.first + node.count; ++i) {
@@ -86,9 +96,13 @@ int MeshCollider::query(const Box& box, Fn&& fn) const {
             }
             continue;
         }
-        // Right first so the left child is visited first.
-        stack[top++] = node.right;
-        stack[top++] = node.left;
+        // Right first so the left child is visited first; a child whose box misses is not pushed.
+        if (boxesOverlap(nodes_[node.right].box, box)) {
+            stack[top++] = node.right;
+        }
+        if (boxesOverlap(nodes_[node.left].box, box)) {
+            stack[top++] = node.left;
+        }
     }
     return reached;
 }

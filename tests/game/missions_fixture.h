@@ -260,6 +260,18 @@ inline bool autopilotwin(int mission, int budgetframes) {
     }
     std::printf("autopilot: mission %d side: %d units left, the weakest at %.0f %% hull\n", mission, friends,
                 weakest * 100);
+    // The named ships of the player's side (ufship1 … ufship5, the ones a mission protects): shield and hull
+    // left, as shares of their maxima.
+    std::printf("autopilot: mission %d named:", mission);
+    for (const int u : {game::ufship1, game::ufship2, game::ufship3, game::ufship4, game::ufship5}) {
+        if (u >= 1 && u <= game::maxactors && game::actors[u].inuse && game::actors[u].faction == 1 &&
+            ships[u].maxhull > 0) {
+            std::printf(" %d: shield %.0f %%, hull %.0f %%;", u,
+                        ships[u].maxshield > 0 ? std::max(0.0f, ships[u].shield) / ships[u].maxshield * 100 : 0.0f,
+                        std::max(0.0f, ships[u].hull) / ships[u].maxhull * 100);
+        }
+    }
+    std::printf("\n");
     std::printf(
         "autopilot: mission %d %s after %d frames (%d ticks, %.1f minutes of game time), step %d, kills %d, "
         "hull left %.0f of %.0f\n",

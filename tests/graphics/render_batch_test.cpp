@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -172,6 +173,67 @@ TEST(PlacedVertices, ParkedVerticesStayFinite) {
     EXPECT_FLOAT_EQ(v.ny, 0.8f);
     EXPECT_EQ(v.color, 0xFF00FF00u);
     EXPECT_EQ(v.v1, 1.0f);
+}
+
+// Every vertex placed is the product the matrix gives, to the bit, whatever its place in the run;
+// the colour and coordinates are copied and nothing past the run is written.
+TEST(PlacedVertices, EachVertexIsTheMatrixProductAndNothingElseIsWritten) {
+    const float m[16] = {0.36f, 0.48f, -0.8f, 0, -0.8f, 0.6f, 0, 0, 0.48f, 0.64f, 0.6f, 0, 10.5f, -3.25f, 7, 1};
+    std::vector<gxVertex> from;
+    for (int v = 0; v < 7; ++v) {
+        const float f = static_cast<float>(v);
+        from.push_back({f * 1.37f - 3, 2.5f - f, f * f * 0.3f, 0.6f, f * 0.1f, -0.8f, 0x01020304u * (v + 1), f / 7,
+                        1 - f / 7, f * 0.5f, -f});
+    }
+    const gxVertex guard{9, 9, 9, 9, 9, 9, 0xDEADBEEFu, 9, 9, 9, 9};
+    std::vector<gxVertex> out(from.size() + 1, guard);
+    gxPlaceVertices(from.data(), static_cast<int>(from.size()), m, out.data());
+    // The normal matrix: the cofactors of the 3 × 3 part over its determinant.
+    const float* i = m;
+    const float* j = m + 4;
+    const float* k = m + 8;
+    float n[3][3] = {{j[1] * k[2] - j[2] * k[1], j[2] * k[0] - j[0] * k[2], j[0] * k[1] - j[1] * k[0]},
+                     {k[1] * i[2] - k[2] * i[1], k[2] * i[0] - k[0] * i[2], k[0] * i[1] - k[1] * i[0]},
+                     {i[1] * j[2] - i[2] * j[1], i[2] * j[0] - i[0] * j[2], i[0] * j[1] - i[1] * j[0]}};
+    const float s = 1.0f / (i[0] * n[0][0] + i[1] * n[0][1] + i[2] * n[0][2]);
+    for (auto& row : n) {
+        for (float& c : row) {
+            c *= s;
+        }
+    }
+    for (size_t v = 0; v < from.size(); ++v) {
+        const gxVertex& a = from[v];
+        const gxVertex& b = out[v];
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ((&b.x)[c], a.x * m[c] + a.y * m[4 + c] + a.z * m[8 + c] + m[12 + c]) << v << " " << c;
+            EXPECT_EQ((&b.nx)[c], a.nx * n[0][c] + a.ny * n[1][c] + a.nz * n[2][c]) << v << " " << c;
+        }
+        EXPECT_EQ(b.color, a.color);
+        EXPECT_EQ(b.u0, a.u0);
+        EXPECT_EQ(b.v0, a.v0);
+        EXPECT_EQ(b.u1, a.u1);
+        EXPECT_EQ(b.v1, a.v1);
+    }
+    EXPECT_EQ(std::memcmp(&out.back(), &guard, sizeof guard), 0);
+}
+
+TEST(PlacedVertices, HighestIndexOrMinusOneWhenOneReachesTheLimit) {
+    struct Case {
+        std::vector<uint16_t> indices;
+        int limit, expected;
+    };
+    const Case cases[] = {
+        {{0, 1, 2}, 3, 2},
+        {{0, 3, 2}, 3, -1},                       // one index at the limit
+        {{5, 65535, 0}, 65536, 65535},            // the largest 16-bit index within the limit
+        {{5, 65535, 0}, 1000, -1},
+        {std::vector<uint16_t>(37, 7), 8, 7},     // a run longer than the vector lanes
+        {{}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gxHighestIndex(c.indices.data(), static_cast<int>(c.indices.size()), c.limit), c.expected)
+            << c.limit;
+    }
 }
 
 class PlacedMeshTest : public RenderBatchTest {

@@ -38,14 +38,17 @@ constexpr std::array<castunit, 4> carriers{{
 // The UF capital ships hold a line before the outpost and let the carriers come to them.
 constexpr float linex = 0.0f, liney = -1300.0f, linehalfw = 1400.0f, linehalfh = 700.0f;
 constexpr int firstpair = 2;
-constexpr int carrierstowin = 3;  // "more than 2 carriers destroyed"
+constexpr float jumpshieldshare = 0.3f;  // the second pair drops out of hyperspace with its shields still down
+constexpr int carrierstowin = 3;         // "more than 2 carriers destroyed"
 
 // The Voziro fighter attack on the outpost, and later a bomber strike on the capital ships.
 constexpr float fighterx1 = -1500.0f, fightery1 = 1000.0f, fighterx2 = 1500.0f, fightery2 = 1800.0f;
-constexpr int fightercount = 30, fighteralive = 8;
+// The first pair of carriers takes minutes to break; a longer fighter attack wears the Predator down
+// before the second pair comes.
+constexpr int fightercount = 20, fighteralive = 5;
 constexpr float fighterinterval = 120.0f;
 constexpr float bomberx1 = -2000.0f, bombery1 = -600.0f, bomberx2 = -1600.0f, bombery2 = 600.0f;
-constexpr int bombercount = 12, bomberalive = 6;
+constexpr int bombercount = 8, bomberalive = 3;  // a frigate cannot outlast six bombers at once
 constexpr float bomberinterval = 150.0f;
 
 constexpr float introstep = 250.0f;
@@ -158,6 +161,7 @@ void mission12_runtime() {
             if (carrierslost() >= firstpair) {
                 for (size_t n = firstpair; n < carrierships.size(); ++n) {
                     unparkwarp(carrierships[n]);
+                    ships[carrierships[n]].shield = ships[carrierships[n]].maxshield * jumpshieldshare;
                     makeradarping(carriers[n].x, carriers[n].y);
                 }
                 speechmessage("HMS-Battleaxe", "Two more carriers dropping out of hyperspace on our flanks!");

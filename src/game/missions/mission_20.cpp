@@ -1,7 +1,9 @@
 // Mission 20 "Solid Defense": the factory captured in the last mission now flies our colours, and the
 // Voziro come to destroy it. The player and HMS Battalion hold it through rising waves: fighters, then
-// bombers from the east, then two destroyers, and at last a cruiser group (voziro4). Won when voziro4 is
-// destroyed at step 8; lost when the factory (ufship1) or HMS Battalion (ufship2) is destroyed.
+// bombers from the east, then two destroyers, and at last a cruiser group (voziro4). Delta flight, a UF
+// bomber wing, comes out of hyperspace to help against the big ships, and again with the final assault.
+// Won when voziro4 is destroyed at step 8; lost when the factory (ufship1) or HMS Battalion (ufship2) is
+// destroyed.
 #include <array>
 
 #include "game/actors.h"
@@ -21,7 +23,7 @@ namespace {
 // [SECTION] Cast
 
 constexpr int factorytype = 32;  // the captured VoziroSpaceStation
-constexpr int ufbattlecruiser = 24, uffighter = 3;
+constexpr int ufbattlecruiser = 24, uffighter = 3, ufbomber = 13;
 constexpr int vozirofighter = 2, vozirobomber = 10, vozirodestroyer = 22, vozirocruiser = 17, vozirofrigate = 34;
 constexpr int ourfaction = 1, theirfaction = 2;
 
@@ -51,7 +53,16 @@ constexpr std::array<castunit, 2> destroyers{
 // The final assault (voziro4): a cruiser and a frigate from the north-west.
 constexpr castunit cruiser{vozirocruiser, -1600, 2000, 150};
 constexpr castunit frigate{vozirofrigate, -900, 2300, 160};
-constexpr float assaultshieldshare = 0.3f;  // big ships drop out of hyperspace with their shields still down
+// Big ships drop out of hyperspace with their shields still down; the frigate has run its hyperdrive
+// hardest to keep up with the cruiser and arrives with almost none (the factory's guns and ours cannot get
+// through a frigate's full shield and a cruiser in time).
+constexpr float assaultshieldshare = 0.3f;
+constexpr float frigateshieldshare = 0.1f;
+// Delta flight: four UF bombers that come out of hyperspace south of the factory once the destroyers are
+// in, and four more with the final assault. Their bombs are what breaks the big ships before the factory
+// falls; the player's guns alone do not.
+constexpr std::array<castunit, 4> deltaflight{
+    {{ufbomber, -200, -300, 0}, {ufbomber, -70, -300, 0}, {ufbomber, 60, -300, 0}, {ufbomber, 190, -300, 0}}};
 
 // Backdrop: the factory's home system, a planet low on the left.
 constexpr int skybox = 4;
@@ -64,14 +75,17 @@ constexpr float introline = 250;
 constexpr float panticks = 150;
 constexpr float bomberdelay = 1200;     // fighters → bombers
 constexpr float destroyerdelay = 1200;  // bombers → destroyers
-constexpr float assaultdelay = 2400;    // destroyers → the final assault, at the latest
+constexpr float deltadelay = 300;       // destroyers → Delta flight; the final assault → its second flight
+constexpr float assaultdelay = 2100;    // Delta flight → the final assault, at the latest
 enum step {
-    intro1 = 0,    // briefing line 2, pan to HMS Battalion
-    arrival = 1,   // the player warps in, the first fighters come
-    fighters = 3,  // until the bombers come
-    bombers = 4,   // until the destroyers come
-    destroyerfight = 5,
-    assault = 8,  // until voziro4 is destroyed
+    intro1 = 0,          // briefing line 2, pan to HMS Battalion
+    arrival = 1,         // the player warps in, the first fighters come
+    fighters = 3,        // until the bombers come
+    bombers = 4,         // until the destroyers come
+    destroyerfight = 5,  // until Delta flight comes
+    deltafight = 6,      // until the destroyers are down or the final assault comes
+    assault = 7,         // until Delta flight's second wave comes
+    holdout = 8,         // until voziro4 is destroyed
     over = 9
 };
 
@@ -79,6 +93,22 @@ const char* const briefing[] = {
     "The Voziro will attempt to destroy the captured factory.",
     "HMS Battalion will aid in protecting it.",
 };
+
+// Delta flight comes out of hyperspace south of the factory.
+void warpdelta() {
+    for (const castunit& c : deltaflight) {
+        warpship(c.x, c.y, c.heading, c.type, friend3);
+    }
+}
+
+// The scripted autopilot's priorities in the final assault: destroyers left at the factory, the frigate
+// that makes for it, then the cruiser.
+void assaulttarget() {
+    autopilottarget = nearestmember(voziro3, factory.x, factory.y);
+    if (autopilottarget == 0) {
+        autopilottarget = unitalive(voziroship2) ? voziroship2 : voziroship1;
+    }
+}
 
 spawner* makewave(const wave& w, missiongroup* g) {
     return makespawner(w.x1, w.y1, w.x2, w.y2, g, w.type, w.interval, w.heading, 1, w.maxalive, 0);
@@ -101,6 +131,7 @@ void turnfactory(int i) {
 void setup_mission20() {
     friend1 = makemissiongroup();  // the factory and the wing
     friend2 = makemissiongroup();  // HMS Battalion
+    friend3 = makemissiongroup();  // Delta flight
     voziro1 = makemissiongroup();  // fighters
     voziro2 = makemissiongroup();  // bombers
     voziro3 = makemissiongroup();  // destroyers
@@ -123,6 +154,7 @@ void setup_mission20() {
         setenemies(g, {friend1, friend2});
     }
     setenemies(voziro4, {friend1, friend2});
+    setenemies(friend3, {voziro3, voziro4, voziro2, voziro1});  // Delta flight goes for the big ships
     spawner1 = makewave(fighterwave, voziro1);
     spawner2 = makewave(bomberwave, voziro2);
 
@@ -183,11 +215,19 @@ void mission20_runtime() {
             break;
         case destroyerfight:
             autopilottarget = nearestmember(voziro3, factory.x, factory.y);  // the scripted autopilot's priority
+            if (missiontime > deltadelay) {
+                warpdelta();
+                speechmessage("Delta 1", "Delta flight with you, Battalion. Bombs on the destroyers!");
+                gotostep(deltafight);
+            }
+            break;
+        case deltafight:
+            autopilottarget = nearestmember(voziro3, factory.x, factory.y);
             if (voziro3->destroyed == 1 || missiontime > assaultdelay) {
                 voziroship1 = makeship2(cruiser.x, cruiser.y, cruiser.heading, cruiser.type, voziro4, 0, 1, 0);
                 voziroship2 = makeship2(frigate.x, frigate.y, frigate.heading, frigate.type, voziro4, 0, 1, 0);
                 ships[voziroship1].shield = ships[voziroship1].maxshield * assaultshieldshare;
-                ships[voziroship2].shield = ships[voziroship2].maxshield * assaultshieldshare;
+                ships[voziroship2].shield = ships[voziroship2].maxshield * frigateshieldshare;
                 warpin(voziroship1);
                 warpin(voziroship2);
                 friend2->area = &blankwaypoint;  // the Battalion leaves its station and goes for the assault
@@ -199,12 +239,15 @@ void mission20_runtime() {
             }
             break;
         case assault:
-            // The scripted autopilot's priorities: destroyers left at the factory, the frigate that makes for
-            // it, then the cruiser.
-            autopilottarget = nearestmember(voziro3, factory.x, factory.y);
-            if (autopilottarget == 0) {
-                autopilottarget = unitalive(voziroship2) ? voziroship2 : voziroship1;
+            assaulttarget();
+            if (missiontime > deltadelay) {
+                warpdelta();
+                speechmessage("Delta 1", "Delta flight rearmed and back! Going for the frigate!");
+                gotostep(holdout);
             }
+            break;
+        case holdout:
+            assaulttarget();
             if (voziro4->destroyed == 1) {
                 spawner1->left = 0;
                 spawner2->left = 0;

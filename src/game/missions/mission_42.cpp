@@ -68,6 +68,9 @@ void setup_mission42() {
     friend1->area = wp1;
     ufship1 = makeship2(flagship.x, flagship.y, flagship.heading, flagship.type, friend1, 0, 1, 0);
     ships[ufship1].launchesleft = 0;  // no fighters pour out during the scene
+    // The carrier holds the muster point: left to roam its area it drifted up under the narration text while
+    // the camera followed the arrivals. From its place the camera's stops and pans keep it below the text.
+    ships[ufship1].stationary = 1;
     makeparkedplayer(playerstart.x, playerstart.y, playerstart.heading);
 
     cameramain.x = musterx;
