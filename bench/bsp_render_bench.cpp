@@ -13,6 +13,7 @@
 #include "../tests/scene/model_writers.h"
 #include "graphics/canvas.h"
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "graphics/graphics_group.h"
 #include "host/host.h"
 #include "langrt/string.h"
@@ -49,7 +50,7 @@ int main() {
     }
     host.start3D();
     openGraphicsMode(640, 480, 0, 2, true);
-    gxDisplay* display = host->display();
+    gxDisplay* display = gxDisplayOf(*host);
     if (Scene::current() == nullptr || Scene::current()->device() == nullptr) {
         std::puts("bsp_render: no 3D device");
         return 0;

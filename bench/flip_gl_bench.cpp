@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "scene_bench.h"
 #include "support/bench_host.h"
 #include "support/command_lookup.h"
@@ -44,7 +45,7 @@ int main() {
         return 0;
     }
     callCommand<void>("Graphics3D%width%height%depth=0%mode=0", 800, 600, 0, 2);
-    gxDisplay* d = host->display();
+    gxDisplay* d = gxDisplayOf(*host);
     const gxSyncStats before = gxDisplay::syncStats();
     const FrameClock flipClock;
     for (int i = 0; i < FRAMES; ++i) {

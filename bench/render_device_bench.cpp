@@ -8,6 +8,7 @@
 #include "commands/command_group.h"
 #include "graphics/canvas.h"
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "graphics/graphics_group.h"
 #include "graphics/render_device.h"
 #include "host/host.h"
@@ -46,7 +47,7 @@ int main() {
         return 0;
     }
     openGraphicsMode(640, 480, 0, 2, false);
-    gxDisplay* display = host->display();
+    gxDisplay* display = gxDisplayOf(*host);
     gxRenderDevice* d = display->create3D();
     if (!d) {
         std::puts("render_device: no device");

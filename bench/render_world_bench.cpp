@@ -6,6 +6,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "graphics/graphics_group.h"
 #include "host/host.h"
 #include "support/bench_host.h"
@@ -40,7 +41,7 @@ int main() {
     }
     host.start3D();
     openGraphicsMode(800, 600, 0, 2, true);
-    if (host->display()->device3D() == nullptr) {
+    if (gxDisplayOf(*host)->device3D() == nullptr) {
         std::puts("render_world: no 3D device");
         return 0;
     }

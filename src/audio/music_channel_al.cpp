@@ -68,7 +68,7 @@ void gxMusicChannel::startLocked() {
 
 void gxMusicChannel::stopLocked() {
     alSourceStop(source_);
-    alSourcei(source_, AL_BUFFER, 0);   // unqueues every buffer
+    alSourcei(source_, AL_BUFFER, 0);  // unqueues every buffer
     idle_.assign(buffers_, buffers_ + BUFFER_COUNT);
     active_ = false;
     paused_ = false;
@@ -132,9 +132,9 @@ void gxMusicChannel::service() {
     alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
     alGetSourcei(source_, AL_SOURCE_STATE, &state);
     if (queued == 0) {
-        active_ = false;   // played to the end
+        active_ = false;  // played to the end
     } else if (state == AL_STOPPED && !paused_) {
-        alSourcePlay(source_);   // the queue ran dry before it was refilled
+        alSourcePlay(source_);  // the queue ran dry before it was refilled
     }
     drainALError("streaming music");
 }

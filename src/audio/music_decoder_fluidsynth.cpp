@@ -2,10 +2,10 @@
 // synthesizer, as they would share one MIDI device: starting a MIDI song ends the one before it.
 // The player is clocked by the rendered samples, so songs play at their tempo however fast the
 // output is mixed.
-#include "audio/sound_system_local.h"
-
 #include <fstream>
 #include <iterator>
+
+#include "audio/sound_system_local.h"
 
 #ifdef ZK_HAVE_FLUIDSYNTH
 #include <fluidsynth.h>

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <climits>
+#include <cmath>
 
 #include "audio/sound_system_local.h"
 
@@ -139,7 +139,7 @@ gxSoundSystem::~gxSoundSystem() {
     while (!tracks_.empty()) {
         tracks_.back()->detach();
     }
-    while (!channels_.empty()) {   // last made, first destroyed
+    while (!channels_.empty()) {  // last made, first destroyed
         channels_.pop_back();
     }
     sounds_.forEach([&](int, gxSoundSample* sound) { device_->deleteBuffer(sound->buffer_); });
@@ -200,7 +200,7 @@ gxSoundSample* gxSoundSystem::loadSound(const char* file, bool is3D) {
     sound->applied_ = sound->defaults_;
     gxSoundSample* added = sound.get();
     const int handle = sounds_.add(std::move(sound));
-    if (handle == 0) {   // no handle left: the pool has dropped the sound
+    if (handle == 0) {  // no handle left: the pool has dropped the sound
         device_->deleteBuffer(buffer);
         return nullptr;
     }

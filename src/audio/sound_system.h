@@ -41,8 +41,8 @@ class gxMidiSynth;
 class gxCDChannel;
 
 enum class gxAudioOutput {
-    DEVICE,     // the default sound card, or silent real-time output when there is none
-    LOOPBACK,   // nothing plays by itself: renderLoopback() mixes on demand (tests, offline rendering)
+    DEVICE,    // the default sound card, or silent real-time output when there is none
+    LOOPBACK,  // nothing plays by itself: renderLoopback() mixes on demand (tests, offline rendering)
 };
 
 class gxSoundSystem {
@@ -56,17 +56,17 @@ public:
     static void destroy(gxSoundSystem* system);
     // The live system or null (used by the 3D scene's listener and emitters).
     static gxSoundSystem* current();
-    // The output the host's openAudio() uses; DEVICE unless a test asked for LOOPBACK.
+    // The output gxOpenAudio uses; DEVICE unless a test asked for LOOPBACK.
     static void setHostOutput(gxAudioOutput output);
     static gxAudioOutput hostOutput();
 
     // [SECTION] Sounds
-    gxSoundSample* loadSound(const char* file, bool is3D);   // null when the file cannot be decoded
+    gxSoundSample* loadSound(const char* file, bool is3D);  // null when the file cannot be decoded
     bool verifySound(const gxSoundSample* sound) const;
-    void freeSound(gxSoundSample* sound);                     // stops its channels; unknown ignored
-    int soundHandle(const gxSoundSample* sound) const;        // 0 for null
-    gxSoundSample* findSound(int handle) const;               // null for 0, unknown or freed handles
-    gxSoundSample& requireSound(int handle) const;            // raises "Sound does not exist" instead
+    void freeSound(gxSoundSample* sound);               // stops its channels; unknown ignored
+    int soundHandle(const gxSoundSample* sound) const;  // 0 for null
+    gxSoundSample* findSound(int handle) const;         // null for 0, unknown or freed handles
+    gxSoundSample& requireSound(int handle) const;      // raises "Sound does not exist" instead
 
     // [SECTION] Music and CD
     // Lower-cased name: a cached name restarts its channel; names holding ".raw", ".wav", ".mp2",
@@ -81,11 +81,11 @@ public:
     std::unique_ptr<gxSoundTrack> playSoundTrack(const std::string& file);
 
     // [SECTION] Channels
-    int channelHandle(const gxSoundChannel* channel) const;   // 0 for null
-    gxSoundChannel* findChannel(int handle) const;            // null for 0 or any unknown handle
+    int channelHandle(const gxSoundChannel* channel) const;  // 0 for null
+    gxSoundChannel* findChannel(int handle) const;           // null for 0 or any unknown handle
     int poolSize() const { return static_cast<int>(pool_.size()); }
     int channelObjectCount() const { return static_cast<int>(channels_.size()); }
-    int voiceCount() const;   // device voices made so far (at most 1,024 sounds play at once)
+    int voiceCount() const;  // device voices made so far (at most 1,024 sounds play at once)
 
     // [SECTION] 3D sound (left-handed world: +X right, +Y up, +Z forward)
     // Rolloff scales the attenuation with distance, doppler scales the Doppler shift, distance is
@@ -96,7 +96,7 @@ public:
                      const gxSoundVec& up);
 
     // [SECTION] Output
-    bool silentOutput() const;   // true when no sound card was found and the mix is discarded
+    bool silentOutput() const;  // true when no sound card was found and the mix is discarded
     // LOOPBACK only: services the music streams and mixes frames of interleaved stereo float.
     bool renderLoopback(float* out, int frames);
     // Thread CPU seconds spent so far decoding and queueing music (streamer and loopback mixing).
@@ -114,13 +114,13 @@ private:
 
     std::unique_ptr<gxAudioDevice> device_;
     HandlePool<gxSoundSample> sounds_{HANDLE_SOUND};
-    std::vector<gxSoundChannel*> pool_;                        // sound channels, null when empty
+    std::vector<gxSoundChannel*> pool_;  // sound channels, null when empty
     int poolPosition_ = 0;
-    std::vector<std::unique_ptr<gxSoundChannel>> channels_;    // every channel object, in order made
-    std::map<std::string, gxSoundChannel*> musicCache_;        // lower-case name -> music channel
+    std::vector<std::unique_ptr<gxSoundChannel>> channels_;  // every channel object, in order made
+    std::map<std::string, gxSoundChannel*> musicCache_;      // lower-case name -> music channel
     gxCDChannel* cd_ = nullptr;
-    gxMidiSynth* midi_ = nullptr;                             // made at the first MIDI song
+    gxMidiSynth* midi_ = nullptr;  // made at the first MIDI song
     bool midiTried_ = false;
-    std::vector<Track*> tracks_;                               // sound tracks handed out and still alive
-    uint32_t serial_ = 0;                                      // tells handles of earlier systems apart
+    std::vector<Track*> tracks_;  // sound tracks handed out and still alive
+    uint32_t serial_ = 0;         // tells handles of earlier systems apart
 };

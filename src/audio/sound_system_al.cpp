@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int MAX_VOICES = 1024;       // sources for sound channels
-constexpr int MUSIC_SOURCES = 32;      // asked for on top, for music channels
-constexpr int RENDER_CHUNK = 1024;     // frames mixed between two music services
+constexpr int MAX_VOICES = 1024;    // sources for sound channels
+constexpr int MUSIC_SOURCES = 32;   // asked for on top, for music channels
+constexpr int RENDER_CHUNK = 1024;  // frames mixed between two music services
 constexpr float SPEED_OF_SOUND = 343.3f;
 constexpr float PI = 3.14159265358979f;
 
@@ -62,7 +62,7 @@ void applySourcePan(unsigned source, bool stereo, float pan) {
         const float side = std::fabs(pan);
         const float near = PI / 6.0f + side * (PI / 2.0f - PI / 6.0f);
         const float far = -PI / 6.0f + side * (PI / 2.0f + PI / 6.0f);
-        ALfloat angles[2] = {near, far};   // left, right; positive angles are to the left
+        ALfloat angles[2] = {near, far};  // left, right; positive angles are to the left
         if (pan > 0.0f) {
             angles[0] = -far;
             angles[1] = -near;
@@ -79,7 +79,7 @@ namespace {
 
 std::mutex alErrorMutex;
 std::vector<std::string> alErrorsFromOtherThreads;
-std::thread::id alOwnerThread;   // the thread that opened the device
+std::thread::id alOwnerThread;  // the thread that opened the device
 
 void logAudioLine(const std::string& line) {
     if (gxHost* host = gxHost::current()) {
@@ -146,8 +146,9 @@ std::unique_ptr<gxAudioDevice> gxAudioDevice::open(gxAudioOutput output) {
     }
     dev->device_ = device;
 
-    std::vector<ALCint> attrs = {ALC_FREQUENCY, gxSoundSystem::MIX_RATE, ALC_MONO_SOURCES,
-                                 MAX_VOICES + MUSIC_SOURCES - 64, ALC_STEREO_SOURCES, 64};
+    std::vector<ALCint> attrs = {ALC_FREQUENCY,      gxSoundSystem::MIX_RATE,
+                                 ALC_MONO_SOURCES,   MAX_VOICES + MUSIC_SOURCES - 64,
+                                 ALC_STEREO_SOURCES, 64};
     if (loopback) {
         // Float output with neither HRTF nor limiter: what the mix holds is exactly what comes out.
         attrs.insert(attrs.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
@@ -495,7 +496,7 @@ void gxAudioDevice::streamerLoop() {
             const auto now = Clock::now();
             auto due = std::chrono::duration_cast<std::chrono::microseconds>(now - mixedUntil).count() *
                        gxSoundSystem::MIX_RATE / 1000000;
-            if (due > gxSoundSystem::MIX_RATE) {   // after a stall, skip rather than catch up
+            if (due > gxSoundSystem::MIX_RATE) {  // after a stall, skip rather than catch up
                 due = gxSoundSystem::MIX_RATE;
                 mixedUntil = now - std::chrono::seconds(1);
             }

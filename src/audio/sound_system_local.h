@@ -15,8 +15,8 @@
 #include "audio/sound_system.h"
 
 // [SECTION] Unit mapping shared by the channel kinds
-float gainFromUnits(int volume);   // 0-255 -> gain (negative -> 0; above 1 is left to the device)
-float panFromUnits(int pan);       // 0-255 -> -1 ... 1, with 127 and 128 both the centre
+float gainFromUnits(int volume);  // 0-255 -> gain (negative -> 0; above 1 is left to the device)
+float panFromUnits(int pan);      // 0-255 -> -1 ... 1, with 127 and 128 both the centre
 // Places a non-3D source: mono sources on the half circle in front of the listener, stereo sources by
 // turning their two channels towards one side (sound_system_al.cpp).
 void applySourcePan(unsigned source, bool stereo, float pan);
@@ -29,8 +29,8 @@ bool drainALError(const char* what);
 
 // [SECTION] Decoded samples (sample_loader_sndfile.cpp)
 struct gxPcmData {
-    std::vector<int16_t> samples;   // interleaved
-    int channels = 0;               // 1 or 2
+    std::vector<int16_t> samples;  // interleaved
+    int channels = 0;              // 1 or 2
     int rate = 0;
     int frames = 0;
 };
@@ -42,14 +42,14 @@ bool loadSampleFile(const char* path, bool forceMono, gxPcmData* out);
 class gxMusicDecoder {
 public:
     virtual ~gxMusicDecoder() = default;
-    virtual int channels() const = 0;             // 1 or 2
+    virtual int channels() const = 0;  // 1 or 2
     virtual int rate() const = 0;
     // Fills up to frames interleaved frames; fewer only at the end of the music (0 once it ended).
     virtual int read(int16_t* out, int frames) = 0;
-    virtual void rewind() = 0;                    // back to the start
+    virtual void rewind() = 0;  // back to the start
 };
-std::unique_ptr<gxMusicDecoder> openStreamDecoder(const char* path);   // libsndfile; null on failure
-std::unique_ptr<gxMusicDecoder> openModuleDecoder(const char* path);   // libxmp; null when not a module
+std::unique_ptr<gxMusicDecoder> openStreamDecoder(const char* path);  // libsndfile; null on failure
+std::unique_ptr<gxMusicDecoder> openModuleDecoder(const char* path);  // libxmp; null when not a module
 // The first audio stream of any file FFmpeg reads (WMA/ASF, AAC, movies); null when it has none.
 std::unique_ptr<gxMusicDecoder> openMediaDecoder(const char* path);
 bool isMidiFile(const char* path);
@@ -86,15 +86,15 @@ public:
 
     bool loopback() const { return output_ == gxAudioOutput::LOOPBACK; }
     bool silent() const { return silent_; }
-    void render(float* out, int frames);   // loopback: services music, then mixes
+    void render(float* out, int frames);  // loopback: services music, then mixes
 
     // Buffers: 16-bit interleaved PCM. 0 when the device refuses it.
     unsigned createBuffer(const int16_t* samples, int frames, int channels, int rate);
-    void deleteBuffer(unsigned buffer);    // first stops and detaches every voice using it
+    void deleteBuffer(unsigned buffer);  // first stops and detaches every voice using it
 
     // Voices: the pooled sources sound channels play on. A voice id goes stale once the voice
     // ends and is handed to another sound; every call with a stale id does nothing.
-    gxVoiceId startVoice(const gxVoiceStart& start);   // index -1 when no voice can be had
+    gxVoiceId startVoice(const gxVoiceStart& start);  // index -1 when no voice can be had
     void stopVoice(gxVoiceId id);
     void pauseVoice(gxVoiceId id, bool paused);
     void voiceFrequency(gxVoiceId id, int hertz);
@@ -105,9 +105,9 @@ public:
     int voiceCount() const { return static_cast<int>(voices_.size()); }
 
     // Music sources (not pooled) and the streamer.
-    unsigned createSource();   // 0 when none is left
+    unsigned createSource();  // 0 when none is left
     void deleteSource(unsigned source);
-    void addMusic(gxMusicChannel* music);      // serviced by the streamer from now on
+    void addMusic(gxMusicChannel* music);  // serviced by the streamer from now on
     void removeMusic(gxMusicChannel* music);
 
     void set3DFactors(float rolloff, float doppler, float distance);
@@ -140,22 +140,22 @@ private:
 
     gxAudioOutput output_ = gxAudioOutput::DEVICE;
     bool silent_ = false;
-    void* device_ = nullptr;    // ALCdevice
-    void* context_ = nullptr;   // ALCcontext
+    void* device_ = nullptr;   // ALCdevice
+    void* context_ = nullptr;  // ALCcontext
     void (*renderSamples_)(void*, void*, int) = nullptr;
     int maxVoices_ = 0;
     std::vector<Voice> voices_;
-    std::vector<int> freeVoices_;   // voices known to be idle, most recently freed last
+    std::vector<int> freeVoices_;  // voices known to be idle, most recently freed last
     std::vector<int> busyVoices_;
     uint64_t startCounter_ = 0;
     float rolloff_ = 1.0f;
 
-    std::mutex musicMutex_;          // guards music_ against the streamer
+    std::mutex musicMutex_;  // guards music_ against the streamer
     std::vector<gxMusicChannel*> music_;
     std::thread streamer_;
     std::atomic<bool> stopStreamer_{false};
     std::atomic<int64_t> streamingNanos_{0};
-    std::vector<float> discard_;     // silent output: the mix nobody hears
+    std::vector<float> discard_;  // silent output: the mix nobody hears
 };
 
 // [SECTION] Channel kinds
@@ -193,7 +193,7 @@ public:
     void set3DAttributes(const gxSoundVec&, const gxSoundVec&) override {}
     bool playing() override;
     void replay() override;
-    void service();   // streamer: unqueue played buffers, decode and queue more, notice the end
+    void service();  // streamer: unqueue played buffers, decode and queue more, notice the end
     // Seconds heard since the last start: the frames of the buffers played so far and the position in
     // the one playing.
     double playedSeconds();
@@ -206,23 +206,23 @@ private:
     void startLocked();
     void stopLocked();
     bool fillLocked(unsigned buffer);
-    int queueIdleLocked();   // fills and queues idle buffers while the decoder has data; how many it queued
-    int bufferIndex(unsigned buffer) const;   // the place of one of buffers_ in the array
+    int queueIdleLocked();  // fills and queues idle buffers while the decoder has data; how many it queued
+    int bufferIndex(unsigned buffer) const;  // the place of one of buffers_ in the array
 
     std::mutex mutex_;
     gxAudioDevice* device_ = nullptr;
     std::unique_ptr<gxMusicDecoder> decoder_;
-    bool song_ = false;   // songs take no pitch or pan, and keep their volume across plays
+    bool song_ = false;  // songs take no pitch or pan, and keep their volume across plays
     unsigned source_ = 0;
     unsigned buffers_[BUFFER_COUNT] = {};
-    std::vector<unsigned> idle_;   // buffers not queued
+    std::vector<unsigned> idle_;  // buffers not queued
     std::vector<int16_t> scratch_;
-    bool active_ = false;          // playing or paused, until stopped or the music ended
+    bool active_ = false;  // playing or paused, until stopped or the music ended
     bool paused_ = false;
     bool decoderDone_ = false;
     int volume_ = 255;
-    int bufferFrames_[BUFFER_COUNT] = {};   // frames held by each of buffers_
-    int64_t framesPlayed_ = 0;              // frames of the buffers taken off the queue as played
+    int bufferFrames_[BUFFER_COUNT] = {};  // frames held by each of buffers_
+    int64_t framesPlayed_ = 0;             // frames of the buffers taken off the queue as played
 };
 
 // The CD channel: there is no drive on this platform, so a track never sounds. The object keeps the
@@ -242,7 +242,7 @@ public:
         paused_ = false;
     }
     int track() const { return track_; }
-    int playMode() const { return playMode_; }   // 0 continuous, 1 once, 2 looped
+    int playMode() const { return playMode_; }  // 0 continuous, 1 once, 2 looped
 
 private:
     int track_ = 0;

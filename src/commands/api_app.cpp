@@ -4,6 +4,7 @@
 
 #include "graphics/canvas_io.h"
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "host/host.h"
 #include "input/virtual_joystick.h"
 #include "zk/app.h"
@@ -15,7 +16,9 @@ bool HasFocus() {
     return host && host->hasFocus();
 }
 
-void SetFrameHook(void (*hook)()) { gxHost::setFrameHook(hook); }
+void SetFrameHook(void (*hook)()) {
+    gxHost::setFrameHook(hook);
+}
 
 int FrameCount() {
     const gxHost* host = gxHost::current();
@@ -52,13 +55,17 @@ void PushClose() {
     }
 }
 
-void SetVirtualJoystick(float x, float y) { setVirtualJoystickAxes(x, y); }
+void SetVirtualJoystick(float x, float y) {
+    setVirtualJoystickAxes(x, y);
+}
 
-void PushJoyButton(int button, bool down) { setVirtualJoystickButton(button, down); }
+void PushJoyButton(int button, bool down) {
+    setVirtualJoystickButton(button, down);
+}
 
 bool SaveFrame(std::string_view bmpPath) {
     const gxHost* host = gxHost::current();
-    const gxDisplay* display = host ? host->display() : nullptr;
+    const gxDisplay* display = host ? gxDisplayOf(*host) : nullptr;
     return display && saveCanvasBmp(display->frontBuffer(), std::string(bmpPath));
 }
 

@@ -1,5 +1,6 @@
 // The audio command group: sounds, channels, music and CD audio over the host's sound system.
 // Without a sound system every command does nothing and returns 0.
+#include "audio/audio_host.h"
 #include "audio/sound_system.h"
 #include "commands/command_group.h"
 #include "host/host.h"
@@ -131,13 +132,13 @@ static int cmdChannelPlaying(int channel) {
 
 bool audioCreate() {
     gxHost* host = gxHost::current();
-    audio = host ? host->openAudio() : nullptr;
+    audio = host ? gxOpenAudio(*host) : nullptr;
     return true;
 }
 
 void audioDestroy() {
     if (gxHost* host = gxHost::current(); host && audio) {
-        host->closeAudio(audio);
+        gxCloseAudio(*host, audio);
     }
     audio = nullptr;
 }

@@ -1,9 +1,10 @@
 // The bank command group: banks, their contents at byte offsets, transfers to and from streams,
 // and calls into shared libraries with CallDLL.
+#include "libs/bank.h"
+
 #include "commands/command_group.h"
 #include "langrt/module_boundary.h"
 #include "langrt/string.h"
-#include "libs/bank.h"
 #include "libs/dll_call.h"
 #include "libs/stream.h"
 

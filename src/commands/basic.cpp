@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "commands/command_group.h"
-#include "langrt/handle_pool.h"
-#include "host/host.h"
 #include "host/clock.h"
+#include "host/host.h"
 #include "langrt/error.h"
+#include "langrt/handle_pool.h"
 #include "langrt/langrt_state.h"
 #include "langrt/module_boundary.h"
 #include "langrt/string.h"
@@ -113,7 +113,7 @@ static void cmdSetEnv(zkString* envVar, zkString* value) {
 }
 
 static int cmdCreateTimer(int hertz) {
-    if (hertz == 0) {   // the period is 1000 / hertz
+    if (hertz == 0) {  // the period is 1000 / hertz
         runtimeError("Integer divide by zero");
     }
     return timers.add(host().createTimer(hertz));

@@ -5,11 +5,11 @@
 using RegisterSymbolFn = void (*)(const char* name, void* address);
 
 struct LibraryGroup {
-    const char* name;                 // "basic", "math", ...
-    void (*link)(RegisterSymbolFn);   // registers every name of the group, in order
-    bool (*create)();                 // null for langrt
-    void (*destroy)();                // null for langrt
-    const char* failureMessage;       // "basic_create failed"; null when creation cannot fail
+    const char* name;                // "basic", "math", ...
+    void (*link)(RegisterSymbolFn);  // registers every name of the group, in order
+    bool (*create)();                // null for langrt
+    void (*destroy)();               // null for langrt
+    const char* failureMessage;      // "basic_create failed"; null when creation cannot fail
 };
 
 // The fourteen groups in registration order (basic, langrt, math, string, stream, sockets,
@@ -19,9 +19,9 @@ const LibraryGroup* libraryGroups();
 int libraryGroupCount();
 
 // [SECTION] Per-group operations (commands/<group>.cpp)
-#define ZK_DECLARE_GROUP(g) \
+#define ZK_DECLARE_GROUP(g)             \
     void g##Link(RegisterSymbolFn reg); \
-    bool g##Create(); \
+    bool g##Create();                   \
     void g##Destroy();
 
 ZK_DECLARE_GROUP(basic)

@@ -6,8 +6,9 @@
 #include "langrt/string.h"
 #include "libs/file_access.h"
 #include "libs/file_stream.h"
+#include "libs/filesystem_host.h"
 
-static gxFileAccess* fileAccess = nullptr;   // from the host, between create and destroy
+static gxFileAccess* fileAccess = nullptr;  // from the host, between create and destroy
 
 static gxFileAccess& files() {
     ZK_ASSERT(fileAccess != nullptr && "filesystem commands need filesystemCreate() first");
@@ -97,7 +98,7 @@ static void cmdDeleteFile(zkString* file) {
 // Fails the run's start when the host has no file system to give.
 bool filesystemCreate() {
     gxHost* host = gxHost::current();
-    fileAccess = host ? host->openFileSystem(0) : nullptr;
+    fileAccess = host ? gxOpenFileSystem(*host, 0) : nullptr;
     return fileAccess != nullptr;
 }
 
@@ -105,7 +106,7 @@ bool filesystemCreate() {
 void filesystemDestroy() {
     fileCloseAll();
     if (gxHost* host = gxHost::current()) {
-        host->closeFileSystem(fileAccess);
+        gxCloseFileSystem(*host, fileAccess);
     }
     fileAccess = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "graphics/canvas_transform.h"
 #include "graphics/dialog_painter.h"
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "graphics/graphics_group.h"
 #include "graphics/image.h"
 #include "graphics/movie.h"
@@ -43,7 +44,8 @@ const gxTypeface* currentFont() {
 // [SECTION] Drivers and modes
 
 static int cmdCountGfxDrivers() {
-    return gxHost::current() ? gxHost::current()->countDrivers() : 0;
+    gxHost* host = gxHost::current();
+    return host ? gxCountDrivers(*host) : 0;
 }
 
 static zkString* cmdGfxDriverName(int driver) {
@@ -321,7 +323,7 @@ static void cmdOval(int x, int y, int width, int height, int solid) {
 }
 
 static void cmdCopyRect(int sourceX, int sourceY, int width, int height, int destX, int destY, int srcBuffer,
-                 int destBuffer) {
+                        int destBuffer) {
     gxCanvas* src = lookupBuffer(srcBuffer);
     lookupBuffer(destBuffer)->blit(destX, destY, src, sourceX, sourceY, width, height, true);
 }
@@ -512,7 +514,8 @@ static int cmdImageRectOverlap(int image, int x, int y, int rectX, int rectY, in
     return imageFirstFrame(lookupImage(image))->rectCollide(x, y, rectX, rectY, rectWidth, rectHeight, true) ? 1 : 0;
 }
 
-static int cmdImageRectCollide(int image, int x, int y, int frame, int rectX, int rectY, int rectWidth, int rectHeight) {
+static int cmdImageRectCollide(int image, int x, int y, int frame, int rectX, int rectY, int rectWidth,
+                               int rectHeight) {
     gxCanvas* f = imageFrame(lookupImage(image), frame);
     return f->rectCollide(x, y, rectX, rectY, rectWidth, rectHeight, false) ? 1 : 0;
 }
@@ -615,7 +618,7 @@ static void cmdHidePointer() {
 bool graphicsCreate() {
     graphicsHooks().freeImages = freeAllImages;
     graphicsHooks().freeTextInput = freeTextInput;
-    setNetDialogPainter(dialogPainter());   // StartNetGame's dialog draws on the display
+    setNetDialogPainter(dialogPainter());  // StartNetGame's dialog draws on the display
     return graphicsGroupCreate();
 }
 

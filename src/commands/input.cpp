@@ -7,6 +7,7 @@
 
 #include "commands/command_group.h"
 #include "host/host.h"
+#include "input/input_host.h"
 #include "input/input_system.h"
 #include "langrt/module_boundary.h"
 
@@ -249,14 +250,14 @@ static int cmdDirectInputEnabled() {
 
 bool inputCreate() {
     gxHost* host = gxHost::current();
-    inputSystem = host ? host->openInput() : nullptr;
+    inputSystem = host ? gxOpenInput(*host) : nullptr;
     lastMouseX = lastMouseY = lastMouseZ = 0;
     return inputSystem != nullptr;
 }
 
 void inputDestroy() {
     if (inputSystem && inputSystem->host()) {
-        inputSystem->host()->closeInput(inputSystem);
+        gxCloseInput(*inputSystem->host(), inputSystem);
     }
     inputSystem = nullptr;
 }

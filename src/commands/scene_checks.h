@@ -16,23 +16,23 @@ class gxRenderDevice;
 class Brush;
 struct Collision;
 
-Scene& requireScene();               // "3D Graphics mode not set"
-gxRenderDevice* requireDevice();     // "3D Graphics mode not set" also when the scene has no device
-Entity* requireEntity(int handle);   // "Entity does not exist"
-Entity* optionalEntity(int handle);  // 0 gives null; otherwise as requireEntity
-Entity* optionalParent(int handle);  // 0 gives null; "Parent entity does not exist"
-Object* requireObject(int handle);   // as requireEntity, then "Entity is not an object"
-Model* requireModel(int handle);     // as requireEntity, then "Entity is not a model"
-MeshModel* requireMesh(int handle);  // as requireEntity, then "Entity is not a mesh"
-Sprite* requireSprite(int handle);   // as requireModel, then "Entity is not a sprite"
-Terrain* requireTerrain(int handle); // as requireModel, then "Entity is not a terrain"
+Scene& requireScene();                // "3D Graphics mode not set"
+gxRenderDevice* requireDevice();      // "3D Graphics mode not set" also when the scene has no device
+Entity* requireEntity(int handle);    // "Entity does not exist"
+Entity* optionalEntity(int handle);   // 0 gives null; otherwise as requireEntity
+Entity* optionalParent(int handle);   // 0 gives null; "Parent entity does not exist"
+Object* requireObject(int handle);    // as requireEntity, then "Entity is not an object"
+Model* requireModel(int handle);      // as requireEntity, then "Entity is not a model"
+MeshModel* requireMesh(int handle);   // as requireEntity, then "Entity is not a mesh"
+Sprite* requireSprite(int handle);    // as requireModel, then "Entity is not a sprite"
+Terrain* requireTerrain(int handle);  // as requireModel, then "Entity is not a terrain"
 // Contact index (from 1) of the object entity: as requireObject, then "Collision index out of range".
 const Collision& requireCollision(int entity, int index);
 
-Brush& requireBrush(int handle);      // "Brush does not exist"
-Brush brushOrDefault(int handle);     // 0 gives a default brush; otherwise as requireBrush
-Texture& requireTexture(int handle);  // "Texture does not exist"
-Surface& requireSurface(int handle);  // "Surface does not exist"
-void requireVertex(const Surface& s, int index);     // "Vertex index out of range"
-void requireTriangle(const Surface& s, int index);   // "Triangle index out of range"
-void requireCoordSet(int set);                       // "Texture coordinate set out of range"
+Brush& requireBrush(int handle);                    // "Brush does not exist"
+Brush brushOrDefault(int handle);                   // 0 gives a default brush; otherwise as requireBrush
+Texture& requireTexture(int handle);                // "Texture does not exist"
+Surface& requireSurface(int handle);                // "Surface does not exist"
+void requireVertex(const Surface& s, int index);    // "Vertex index out of range"
+void requireTriangle(const Surface& s, int index);  // "Triangle index out of range"
+void requireCoordSet(int set);                      // "Texture coordinate set out of range"

@@ -1,9 +1,10 @@
 // The stream command group: reading and writing any stream (file, TCP, UDP) in the stream byte
 // formats, and copying one stream into another.
+#include "libs/stream.h"
+
 #include "commands/command_group.h"
 #include "langrt/module_boundary.h"
 #include "langrt/string.h"
-#include "libs/stream.h"
 
 static int cmdEof(int stream) {
     return streamGet(stream)->end();

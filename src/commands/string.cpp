@@ -1,9 +1,10 @@
 // The string command group: slicing, searching, case, field filling, conversions, date and time
 // (libs/string_commands.cpp). Commands that take a string and return one hand the same object
 // back; the others release their string arguments.
+#include "langrt/string.h"
+
 #include "commands/command_group.h"
 #include "langrt/module_boundary.h"
-#include "langrt/string.h"
 #include "libs/string_commands.h"
 
 static zkString* cmdString(zkString* string, int repeat) {

@@ -1,9 +1,10 @@
 // The userlibs group: the support routines compiled code calls to bind declared shared-library
 // functions and to pass strings to them as C strings.
+#include "libs/userlibs.h"
+
 #include "commands/command_group.h"
 #include "langrt/module_boundary.h"
 #include "langrt/string.h"
-#include "libs/userlibs.h"
 
 static void supLoadLibs(const void* table) {
     zkLoadLibs(table);

@@ -7,9 +7,9 @@
 #include "graphics/canvas.h"
 #include "graphics/graphics_group.h"
 #include "graphics/render_device.h"
+#include "langrt/error.h"
 #include "langrt/module_boundary.h"
 #include "langrt/string.h"
-#include "langrt/error.h"
 #include "scene/animation.h"
 #include "scene/brush.h"
 #include "scene/bsp.h"
@@ -27,9 +27,9 @@
 #include "scene/plane.h"
 #include "scene/render_world.h"
 #include "scene/scene.h"
-#include "scene/terrain.h"
 #include "scene/scene_device.h"
 #include "scene/sprite.h"
+#include "scene/terrain.h"
 #include "scene/texture.h"
 #include "scene/texture_canvas.h"
 #include "scene/world.h"
@@ -71,7 +71,7 @@ static void cmdAmbientLight(float red, float green, float blue) {
 // [SECTION] Entities and hierarchy
 static int cmdCreatePivot(int parent) {
     Scene& scene = requireScene();
-    Entity* p = optionalParent(parent);   // first: a bad parent raises before the pivot is made
+    Entity* p = optionalParent(parent);  // first: a bad parent raises before the pivot is made
     return scene.addEntity(new Pivot, p);
 }
 
@@ -490,7 +490,8 @@ static uint32_t colorByte(float value) {
 }
 
 static void cmdVertexColor(int surface, int index, float red, float green, float blue, float alpha) {
-    const uint32_t argb = colorByte(alpha * 255.0f) << 24 | colorByte(red) << 16 | colorByte(green) << 8 | colorByte(blue);
+    const uint32_t argb =
+        colorByte(alpha * 255.0f) << 24 | colorByte(red) << 16 | colorByte(green) << 8 | colorByte(blue);
     vertexOf(surface, index).setColor(index, argb);
 }
 

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "graphics/display.h"
-#include "langrt/handle_pool.h"
 #include "host/host.h"
+#include "langrt/handle_pool.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ void gxCanvas::unlock() {
     }
     if (--lockCount_ == 0) {
         if (modCount() != lockModCount_ && !bitMask_.empty()) {
-            ++lockCount_;   // the rebuild reads pixels under the lock it already has
+            ++lockCount_;  // the rebuild reads pixels under the lock it already has
             updateBitMask(bounds_);
             --lockCount_;
         }

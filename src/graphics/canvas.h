@@ -112,7 +112,7 @@ public:
     void text(int64_t x, int64_t y, std::string_view text);
 
     // [SECTION] Pixel access
-    bool lock();     // nests; false when the surface cannot be locked
+    bool lock();  // nests; false when the surface cannot be locked
     void unlock();
     bool locked() const { return lockCount_ > 0; }
     uint8_t* lockBits() const { return lockBits_; }
@@ -141,7 +141,7 @@ public:
     void damage(const gxRect& r);
 
     // [SECTION] Collision bit mask (rows of (width + 31) / 32 + 1 words, first pixel in bit 31)
-    void createBitMask();   // builds the whole mask if there is none yet
+    void createBitMask();  // builds the whole mask if there is none yet
     void updateBitMask(const gxRect& r);
     const uint32_t* bitMask() const { return bitMask_.empty() ? nullptr : bitMask_.data(); }
     int bitMaskRowWords() const { return maskRowWords_; }
@@ -176,8 +176,8 @@ private:
         return lockBits_ + static_cast<ptrdiff_t>(y) * lockPitch_ + x * format_.bytesPerPixel();
     }
     void setPixelFastUnlocked(int x, int y, uint32_t argb);
-    void fillRect(const gxRect& r, uint32_t pixel);   // r already clipped; caller holds the lock
-    void fill(gxRect r, uint32_t pixel);              // clipped to the viewport, locks, counts
+    void fillRect(const gxRect& r, uint32_t pixel);  // r already clipped; caller holds the lock
+    void fill(gxRect r, uint32_t pixel);             // clipped to the viewport, locks, counts
     bool lockForOverwrite();
     void regenerateMipmapsIfChanged();
 

@@ -9,7 +9,9 @@
 namespace {
 
 // A word whose top n bits (1..32) are set.
-uint32_t topBits(int n) { return n >= 32 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> n); }
+uint32_t topBits(int n) {
+    return n >= 32 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> n);
+}
 
 // One row of a canvas's mask, read word by word with every access checked against the whole mask:
 // a word outside it is reported and reads as 0.

@@ -17,21 +17,21 @@ void gxCanvas::fillRect(const gxRect& r, uint32_t pixel) {
     for (int y = r.top; y < r.bottom; ++y) {
         uint8_t* p = pixelAddress(r.left, y);
         switch (bpp) {
-        case 4: {
-            auto* q = reinterpret_cast<uint32_t*>(p);
-            std::fill(q, q + w, pixel);
-            break;
-        }
-        case 2: {
-            auto* q = reinterpret_cast<uint16_t*>(p);
-            std::fill(q, q + w, static_cast<uint16_t>(pixel));
-            break;
-        }
-        default:
-            for (int x = 0; x < w; ++x) {
-                gxPixelFormat::storeRaw(p + x * bpp, bpp, pixel);
+            case 4: {
+                auto* q = reinterpret_cast<uint32_t*>(p);
+                std::fill(q, q + w, pixel);
+                break;
             }
-            break;
+            case 2: {
+                auto* q = reinterpret_cast<uint16_t*>(p);
+                std::fill(q, q + w, static_cast<uint16_t>(pixel));
+                break;
+            }
+            default:
+                for (int x = 0; x < w; ++x) {
+                    gxPixelFormat::storeRaw(p + x * bpp, bpp, pixel);
+                }
+                break;
         }
     }
 }
@@ -359,7 +359,7 @@ void gxCanvas::blit(int64_t x, int64_t y, gxCanvas* src, int64_t sx, int64_t sy,
             std::memcpy(dp, sp, static_cast<size_t>(d.width()) * dbpp);
             continue;
         }
-        if (sameFormat && dbpp == 4) {   // the common masked case: whole 32-bit pixels
+        if (sameFormat && dbpp == 4) {  // the common masked case: whole 32-bit pixels
             for (int col = 0; col < d.width(); ++col) {
                 uint32_t v;
                 std::memcpy(&v, sp + col * 4, 4);

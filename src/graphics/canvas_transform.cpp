@@ -1,10 +1,11 @@
 // transformCanvas: a new canvas holding a source canvas mapped through a 2 x 2 matrix about its
 // handle, nearest-pixel or bilinear (single-precision throughout). Used by LoadBuffer and images;
 // a result larger than any canvas may be raises "Out of memory".
+#include "graphics/canvas_transform.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/canvas_transform.h"
 #include "graphics/display.h"
 #include "langrt/error.h"
 
@@ -76,7 +77,7 @@ gxCanvas* transformCanvas(gxCanvas* src, float a, float b, float c, float d, int
                         ? display->createCanvas(static_cast<int>(newW), static_cast<int>(newH), 0)
                         : nullptr;
     if (!dst) {
-        runtimeError("Out of memory");   // larger than any canvas may be
+        runtimeError("Out of memory");  // larger than any canvas may be
     }
     dst->setHandle(-minX, -minY);
     dst->setMask(src->getMask());

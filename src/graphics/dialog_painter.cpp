@@ -5,6 +5,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "graphics/graphics_group.h"
 #include "graphics/typeface.h"
 #include "host/host.h"
@@ -47,10 +48,10 @@ void begin(int width, int height) {
     }
     state.w = width;
     state.h = height;
-    if (!host->display()) {
-        state.ownDisplay = host->openGraphics(width, height, 0, 0, GFX_WINDOWED) != nullptr;
+    if (!gxDisplayOf(*host)) {
+        state.ownDisplay = gxOpenGraphics(*host, width, height, 0, 0, GFX_WINDOWED) != nullptr;
     }
-    gxDisplay* d = host->display();
+    gxDisplay* d = gxDisplayOf(*host);
     if (!d) {
         return;
     }
@@ -105,7 +106,7 @@ void end() {
             d->freeFont(state.font);
         }
         if (state.ownDisplay) {
-            d->host()->closeGraphics(d);
+            gxCloseGraphics(*d->host(), d);
         }
     }
     state = PainterState{};

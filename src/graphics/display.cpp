@@ -248,26 +248,26 @@ void gxDisplay::present(bool vsync) {
         return;
     }
     switch (host_->displayKind()) {
-    case DISPLAY_SCALED:
-        gl_->blitToWindow(*t, 0, 0, w, h, 0, 0, winW, winH, winW, winH);
-        break;
-    case DISPLAY_FULLSCREEN: {
-        // Letterboxed: the largest size of the display's aspect that fits, centred.
-        int dw = winW;
-        int dh = static_cast<int>(int64_t(winW) * h / w);
-        if (dh > winH) {
-            dh = winH;
-            dw = static_cast<int>(int64_t(winH) * w / h);
+        case DISPLAY_SCALED:
+            gl_->blitToWindow(*t, 0, 0, w, h, 0, 0, winW, winH, winW, winH);
+            break;
+        case DISPLAY_FULLSCREEN: {
+            // Letterboxed: the largest size of the display's aspect that fits, centred.
+            int dw = winW;
+            int dh = static_cast<int>(int64_t(winW) * h / w);
+            if (dh > winH) {
+                dh = winH;
+                dw = static_cast<int>(int64_t(winH) * w / h);
+            }
+            gl_->blitToWindow(*t, 0, 0, w, h, (winW - dw) / 2, (winH - dh) / 2, dw, dh, winW, winH);
+            break;
         }
-        gl_->blitToWindow(*t, 0, 0, w, h, (winW - dw) / 2, (winH - dh) / 2, dw, dh, winW, winH);
-        break;
-    }
-    default: {
-        const int cw = std::min(winW, w);
-        const int ch = std::min(winH, h);
-        gl_->blitToWindow(*t, 0, 0, cw, ch, 0, 0, cw, ch, winW, winH);
-        break;
-    }
+        default: {
+            const int cw = std::min(winW, w);
+            const int ch = std::min(winH, h);
+            gl_->blitToWindow(*t, 0, 0, cw, ch, 0, 0, cw, ch, winW, winH);
+            break;
+        }
     }
     gxPlatformSwap(*gl_, vsync);
 }

@@ -28,11 +28,11 @@ struct gxModeInfo {
     bool is3D = false;
 };
 
-int gxKnownDriverCount();                                      // drivers enumerated so far
+int gxKnownDriverCount();                                       // drivers enumerated so far
 bool gxDriverInfo(int driver, std::string* name, bool* has3D);  // false for an unknown index
-int gxModeCount(int driver);                                   // 0 for an unknown driver
-bool gxModeInfoOf(int driver, int mode, gxModeInfo* info);     // false for an unknown index
-bool gxWindowed3D();                                           // the desktop depth can render 3D
+int gxModeCount(int driver);                                    // 0 for an unknown driver
+bool gxModeInfoOf(int driver, int mode, gxModeInfo* info);      // false for an unknown index
+bool gxWindowed3D();                                            // the desktop depth can render 3D
 
 // Pixel copies between processor memory and OpenGL since start (uploads and read-backs of buffers).
 struct gxSyncStats {
@@ -55,7 +55,7 @@ public:
     // The observer of every display (null: none); the graphics commands install theirs.
     static void setObserver(gxDisplayObserver* observer);
 
-    // Made only by gxHost::openGraphics. windowed: front and back are one surface.
+    // Made only by gxOpenGraphics. windowed: front and back are one surface.
     gxDisplay(gxHost* host, int width, int height, const gxPixelLayout& layout, bool windowed, bool is3D);
     ~gxDisplay();
     gxDisplay(const gxDisplay&) = delete;
@@ -80,7 +80,7 @@ public:
     // A registered canvas holding the picture file, or null.
     gxCanvas* loadCanvas(const std::string& file, int flags);
     bool verifyCanvas(gxCanvas* canvas) const;
-    void freeCanvas(gxCanvas* canvas);   // unknown canvases are ignored
+    void freeCanvas(gxCanvas* canvas);  // unknown canvases are ignored
     // The canvas of a buffer handle when it is the front or back buffer or registered here, or null;
     // requireBuffer raises "Buffer does not exist" instead.
     gxCanvas* findBuffer(int handle) const;
@@ -93,17 +93,17 @@ public:
     // Frees a registered font (other fonts are ignored); canvases that held it get the default font.
     void freeFont(gxTypeface* font);
     gxTypeface* findFont(int handle) const;
-    gxTypeface* requireFont(int handle) const;   // raises "Font does not exist" for no font of this display
+    gxTypeface* requireFont(int handle) const;  // raises "Font does not exist" for no font of this display
     // Records a font file added for this display; false when it was added before.
     bool noteFontFile(const std::string& path);
     bool hasFontFile(const std::string& path) const;
 
     // [SECTION] Movies
-    gxMovie* openMovie(const std::string& file);   // null on failure
+    gxMovie* openMovie(const std::string& file);  // null on failure
     bool verifyMovie(gxMovie* movie) const;
-    void closeMovie(gxMovie* movie);               // unknown movies are ignored
+    void closeMovie(gxMovie* movie);  // unknown movies are ignored
     gxMovie* findMovie(int handle) const;
-    gxMovie* requireMovie(int handle) const;   // raises "Movie does not exist" for no movie of this display
+    gxMovie* requireMovie(int handle) const;  // raises "Movie does not exist" for no movie of this display
 
     // [SECTION] Gamma (ramps of 256 16-bit entries; they reach the screen only with a gamma control)
     void setGamma(int r, int g, int b, float dr, float dg, float db);
@@ -155,12 +155,12 @@ public:
 
 private:
     friend struct gxDisplayGL;
-    friend class gxHost;
-    void freeAllFonts();   // with the default font, and the font files added
+    friend gxDisplay* gxOpenGraphics(gxHost& host, int width, int height, int depth, int driver, int flags);
+    void freeAllFonts();  // with the default font, and the font files added
     void notifyCanvasFreeing(gxCanvas* canvas);
     void notifyFontFreeing(gxTypeface* font);
     // Fixed windows: the one buffer renders straight into the window's framebuffer when that keeps
-    // its pixels across swaps, so a Flip is a swap alone (gxHost::openGraphics calls it).
+    // its pixels across swaps, so a Flip is a swap alone (gxOpenGraphics calls it).
     void renderIntoWindow();
     gxHost* host_;
     bool windowed_;

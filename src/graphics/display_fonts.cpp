@@ -14,7 +14,9 @@ gxTypeface* gxDisplay::loadFont(const std::string& name, int height, int flags) 
     return font;
 }
 
-bool gxDisplay::verifyFont(gxTypeface* font) const { return font && fonts_.count(font) != 0; }
+bool gxDisplay::verifyFont(gxTypeface* font) const {
+    return font && fonts_.count(font) != 0;
+}
 
 gxTypeface* gxDisplay::findFont(int handle) const {
     gxTypeface* font = gxTypeface::handles().get(handle);

@@ -104,8 +104,8 @@ gxGLTarget* gxDisplayGL::addTarget(gxSurface* surface) {
     glBindTexture(GL_TEXTURE_2D, t->color);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, surface->format().hasAlpha() ? GL_RGBA8 : GL_RGB8, surface->width(), surface->height(), 0, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, surface->format().hasAlpha() ? GL_RGBA8 : GL_RGB8, surface->width(),
+                 surface->height(), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenRenderbuffers(1, &t->depth);
     glBindRenderbuffer(GL_RENDERBUFFER, t->depth);
@@ -295,8 +295,8 @@ void gxDisplayGL::moveOutOfWindow(gxGLTarget& t, int winW, int winH) {
     t.inWindow = false;
 }
 
-void gxDisplayGL::blitToWindow(gxGLTarget& t, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh,
-                               int winW, int winH) {
+void gxDisplayGL::blitToWindow(gxGLTarget& t, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh, int winW,
+                               int winH) {
     if (device3D != nullptr) {
         device3D->flush();
     }
@@ -309,8 +309,8 @@ void gxDisplayGL::blitToWindow(gxGLTarget& t, int sx, int sy, int sw, int sh, in
         glClear(GL_COLOR_BUFFER_BIT);
     }
     const bool oneToOne = sw == dw && sh == dh;
-    glBlitFramebuffer(sx, h - (sy + sh), sx + sw, h - sy, dx, winH - (dy + dh), dx + dw, winH - dy,
-                      GL_COLOR_BUFFER_BIT, oneToOne ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(sx, h - (sy + sh), sx + sw, h - sy, dx, winH - (dy + dh), dx + dw, winH - dy, GL_COLOR_BUFFER_BIT,
+                      oneToOne ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     checkGL("present");
 }

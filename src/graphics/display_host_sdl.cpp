@@ -1,6 +1,6 @@
-// The host's display operations over SDL2: drivers and modes from SDL's display list, opening and
+// The display part of the host over SDL2: drivers and modes from SDL's display list, opening and
 // closing the three display kinds on the host window with an OpenGL context, the 100 ms repaint
-// timer, presentation hooks, and mouse positions between window and display pixels.
+// timer, and the display's platform hooks. The part is the host's window view while it shows one.
 // Full screen is a borderless desktop-sized window showing the display letterboxed; the monitor's
 // mode is never changed.
 #include <SDL.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "graphics/display_local.h"
 #include "host/host.h"
 
@@ -22,7 +23,7 @@ namespace {
 struct DriverRecord {
     std::string name;
     int sdlDisplay = 0;
-    int depthMask = 0;   // 3D depths: 0x400 16-bit, 0x200 24-bit, 0x100 32-bit
+    int depthMask = 0;  // 3D depths: 0x400 16-bit, 0x200 24-bit, 0x100 32-bit
     std::vector<gxModeInfo> modes;
 };
 
@@ -30,7 +31,7 @@ constexpr int DEPTH_MASK_16 = 0x400;
 constexpr int DEPTH_MASK_32 = 0x100;
 
 struct DriverList {
-    const gxHost* host = nullptr;   // the host the list was made for
+    const gxHost* host = nullptr;  // the host the list was made for
     bool allEnumerated = false;
     int desktopDepth = 0;
     std::vector<DriverRecord> drivers;
@@ -74,7 +75,7 @@ DriverRecord makeDriver(int sdlDisplay) {
         desktopH = desktop.h;
     }
     sizes.emplace_back(desktopW, desktopH);
-    static const int COMMON[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 720},
+    static const int COMMON[][2] = {{640, 480},  {800, 600},   {1024, 768},  {1152, 864}, {1280, 720},
                                     {1280, 960}, {1280, 1024}, {1600, 1200}, {1920, 1080}};
     for (const auto& c : COMMON) {
         if (c[0] <= desktopW && c[1] <= desktopH) {
@@ -92,10 +93,9 @@ DriverRecord makeDriver(int sdlDisplay) {
 }
 
 // The list as the host knows it: the primary driver from host creation on, every display after the
-// first countDrivers.
-DriverList& knownDrivers() {
+// first gxCountDrivers.
+DriverList& knownDrivers(const gxHost* host = gxHost::current()) {
     DriverList& list = driverList();
-    gxHost* host = gxHost::current();
     if (list.host != host || list.drivers.empty()) {
         list = DriverList{};
         list.host = host;
@@ -117,8 +117,9 @@ const gxModeInfo* findMode(const DriverRecord& d, int w, int h, int depth) {
     return nullptr;
 }
 
-// [SECTION] Window state kept beside the host
+// [SECTION] The display part
 
+// The window's state while the part shows a display.
 struct WindowState {
     SDL_GLContext context = nullptr;
     SDL_TimerID repaintTimer = 0;
@@ -128,11 +129,6 @@ struct WindowState {
     int savedX = 0, savedY = 0, savedW = 0, savedH = 0;
     bool savedBordered = true, savedResizable = false;
 };
-
-WindowState& windowState() {
-    static WindowState state;
-    return state;
-}
 
 // Puts back the window's style, size and position saved before full screen, and the cursor.
 void leaveFullScreen(SDL_Window* window, WindowState& ws, bool pointerVisible) {
@@ -144,6 +140,26 @@ void leaveFullScreen(SDL_Window* window, WindowState& ws, bool pointerVisible) {
     SDL_ShowCursor(pointerVisible ? SDL_ENABLE : SDL_DISABLE);
     ws.fullscreen = false;
 }
+
+class DisplayPart final : public gxHostPart, public gxWindowView {
+public:
+    explicit DisplayPart(gxHost& host) : host(host) {}
+    ~DisplayPart() override;
+
+    int kind() const override { return display ? displayKind : DISPLAY_NONE; }
+    int width() const override { return display ? display->width() : 0; }
+    int height() const override { return display ? display->height() : 0; }
+    void present() override {
+        if (display) {
+            display->present(false);
+        }
+    }
+
+    gxHost& host;
+    gxDisplay* display = nullptr;  // owned; null when none is open
+    int displayKind = DISPLAY_NONE;
+    WindowState ws;
+};
 
 // The repaint timer's view of the display, guarded so that closing never races the timer thread.
 std::mutex repaintMutex;
@@ -167,8 +183,7 @@ Uint32 repaintTick(Uint32 interval, void*) {
     return interval;
 }
 
-void stopRepaintTimer() {
-    WindowState& ws = windowState();
+void stopRepaintTimer(WindowState& ws) {
     if (ws.repaintTimer) {
         SDL_RemoveTimer(ws.repaintTimer);
         ws.repaintTimer = 0;
@@ -185,37 +200,6 @@ void centreWindow(SDL_Window* window, int clientW, int clientH) {
     const int x = bounds.x + (bounds.w - clientW) / 2;
     const int y = std::max(bounds.y + top, bounds.y + (bounds.h - clientH) / 2);
     SDL_SetWindowPosition(window, x, y);
-}
-
-// The display's rectangle inside the window, in window coordinates.
-void displayRectInWindow(const gxHost* host, int* ox, int* oy, int* ow, int* oh) {
-    int winW = 0, winH = 0;
-    SDL_GetWindowSize(host->window(), &winW, &winH);
-    const gxDisplay* d = host->display();
-    const int w = d->width();
-    const int h = d->height();
-    *ox = 0;
-    *oy = 0;
-    switch (host->displayKind()) {
-    case DISPLAY_SCALED:
-        *ow = winW;
-        *oh = winH;
-        break;
-    case DISPLAY_FULLSCREEN:
-        *ow = winW;
-        *oh = static_cast<int>(int64_t(winW) * h / w);
-        if (*oh > winH) {
-            *oh = winH;
-            *ow = static_cast<int>(int64_t(winH) * w / h);
-        }
-        *ox = (winW - *ow) / 2;
-        *oy = (winH - *oh) / 2;
-        break;
-    default:
-        *ow = w;
-        *oh = h;
-        break;
-    }
 }
 
 constexpr int MAX_DISPLAY_SIDE = 16384;
@@ -264,8 +248,8 @@ bool gxWindowed3D() {
     return (list.drivers[0].depthMask & depthBit(list.desktopDepth)) != 0;
 }
 
-int gxHost::countDrivers() {
-    DriverList& list = knownDrivers();
+int gxCountDrivers(const gxHost& host) {
+    DriverList& list = knownDrivers(&host);
     if (!list.allEnumerated) {
         list.allEnumerated = true;
         list.drivers.clear();
@@ -279,11 +263,18 @@ int gxHost::countDrivers() {
 
 // [SECTION] Opening and closing
 
-gxDisplay* gxHost::openGraphics(int width, int height, int depth, int driver, int flags) {
-    if (display_ || !window_) {
+gxDisplay* gxDisplayOf(const gxHost& host) {
+    const DisplayPart* part = host.findPart<DisplayPart>(gxHostSlot::DISPLAY);
+    return part ? part->display : nullptr;
+}
+
+gxDisplay* gxOpenGraphics(gxHost& host, int width, int height, int depth, int driver, int flags) {
+    DisplayPart& part = host.part<DisplayPart>(gxHostSlot::DISPLAY);
+    SDL_Window* window = host.window();
+    if (part.display || !window) {
         return nullptr;
     }
-    WindowState& ws = windowState();
+    WindowState& ws = part.ws;
     DriverList& list = knownDrivers();
     const bool windowed = (flags & 1) != 0;
     const bool scaled = windowed && (flags & 2) != 0;
@@ -291,12 +282,12 @@ gxDisplay* gxHost::openGraphics(int width, int height, int depth, int driver, in
     if (width <= 0 || height <= 0 || width > MAX_DISPLAY_SIDE || height > MAX_DISPLAY_SIDE) {
         return nullptr;
     }
-    switching_ = true;
+    host.setSwitching(true);
 
     gxPixelLayout layout = list.desktopDepth == 16 ? LAYOUT_RGB565 : LAYOUT_XRGB8888;
     const int driverIndex = windowed ? 0 : driver;
     if (driverIndex < 0 || driverIndex >= static_cast<int>(list.drivers.size())) {
-        switching_ = false;
+        host.setSwitching(false);
         return nullptr;
     }
     const DriverRecord& rec = list.drivers[driverIndex];
@@ -322,7 +313,7 @@ gxDisplay* gxHost::openGraphics(int width, int height, int depth, int driver, in
             }
         }
         if (chosen == 0) {
-            switching_ = false;
+            host.setSwitching(false);
             return nullptr;
         }
         layout = chosen == 16 ? LAYOUT_RGB565 : chosen == 24 ? LAYOUT_RGB888 : LAYOUT_XRGB8888;
@@ -330,74 +321,74 @@ gxDisplay* gxHost::openGraphics(int width, int height, int depth, int driver, in
 
     // Window.
     if (windowed) {
-        SDL_SetWindowFullscreen(window_, 0);
-        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowBordered(window, SDL_TRUE);
         if (scaled) {
             int cw = 0, ch = 0;
-            SDL_GetWindowSize(window_, &cw, &ch);
+            SDL_GetWindowSize(window, &cw, &ch);
             if (!ws.shownBefore || cw <= 1 || ch <= 1) {
                 cw = width;
                 ch = height;
             }
-            SDL_SetWindowResizable(window_, SDL_TRUE);
-            SDL_SetWindowSize(window_, cw, ch);
-            centreWindow(window_, cw, ch);
+            SDL_SetWindowResizable(window, SDL_TRUE);
+            SDL_SetWindowSize(window, cw, ch);
+            centreWindow(window, cw, ch);
         } else {
-            SDL_SetWindowResizable(window_, SDL_FALSE);
-            SDL_SetWindowSize(window_, width, height);
-            centreWindow(window_, width, height);
+            SDL_SetWindowResizable(window, SDL_FALSE);
+            SDL_SetWindowSize(window, width, height);
+            centreWindow(window, width, height);
         }
     } else {
-        SDL_GetWindowPosition(window_, &ws.savedX, &ws.savedY);
-        SDL_GetWindowSize(window_, &ws.savedW, &ws.savedH);
-        const Uint32 wflags = SDL_GetWindowFlags(window_);
+        SDL_GetWindowPosition(window, &ws.savedX, &ws.savedY);
+        SDL_GetWindowSize(window, &ws.savedW, &ws.savedH);
+        const Uint32 wflags = SDL_GetWindowFlags(window);
         ws.savedBordered = (wflags & SDL_WINDOW_BORDERLESS) == 0;
         ws.savedResizable = (wflags & SDL_WINDOW_RESIZABLE) != 0;
         SDL_Rect bounds{0, 0, 1024, 768};
         SDL_GetDisplayBounds(rec.sdlDisplay, &bounds);
-        SDL_SetWindowBordered(window_, SDL_FALSE);
-        SDL_SetWindowResizable(window_, SDL_FALSE);
-        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-        SDL_SetWindowSize(window_, bounds.w, bounds.h);
-        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowResizable(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_ShowCursor(SDL_DISABLE);
         ws.fullscreen = true;
     }
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
     ws.shownBefore = true;
 
     // OpenGL context and the display.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    ws.context = SDL_GL_CreateContext(window_);
+    ws.context = SDL_GL_CreateContext(window);
     auto fail = [&]() -> gxDisplay* {
         if (ws.context) {
             SDL_GL_DeleteContext(ws.context);
             ws.context = nullptr;
         }
         if (ws.fullscreen) {
-            leaveFullScreen(window_, ws, pointerVisible_);
+            leaveFullScreen(window, ws, host.pointerVisible());
         }
-        switching_ = false;
+        host.setSwitching(false);
         return nullptr;
     };
     if (!ws.context) {
         std::fprintf(stderr, "graphics: SDL_GL_CreateContext failed: %s\n", SDL_GetError());
         return fail();
     }
-    SDL_GL_MakeCurrent(window_, ws.context);
-    auto* display = new gxDisplay(this, width, height, layout, windowed, is3D);
+    SDL_GL_MakeCurrent(window, ws.context);
+    auto* display = new gxDisplay(&host, width, height, layout, windowed, is3D);
     display->gl_->context = ws.context;
 
     if (windowed) {
         {
             std::lock_guard<std::mutex> guard(repaintMutex);
             repaintDisplay = display;
-            repaintWindowId = SDL_GetWindowID(window_);
+            repaintWindowId = SDL_GetWindowID(window);
         }
         ws.repaintTimer = SDL_AddTimer(100, repaintTick, nullptr);
         if (!ws.repaintTimer) {
-            stopRepaintTimer();
+            stopRepaintTimer(ws);
             delete display;
             return fail();
         }
@@ -405,92 +396,60 @@ gxDisplay* gxHost::openGraphics(int width, int height, int depth, int driver, in
     if (windowed && !scaled) {
         display->renderIntoWindow();
     }
-    display_ = display;
-    displayKind_ = windowed ? (scaled ? DISPLAY_SCALED : DISPLAY_WINDOW) : DISPLAY_FULLSCREEN;
-    if (inputEvents_) {
-        inputEvents_->reset();
+    part.display = display;
+    part.displayKind = windowed ? (scaled ? DISPLAY_SCALED : DISPLAY_WINDOW) : DISPLAY_FULLSCREEN;
+    host.setWindowView(&part);
+    if (gxInputEvents* events = host.inputEvents()) {
+        events->reset();
     }
-    switching_ = false;
+    host.setSwitching(false);
     return display;
 }
 
-void gxHost::closeGraphics(gxDisplay* display) {
-    if (!display || display != display_) {
-        return;
+namespace {
+
+// Closes the part's open display: its timer, the display with its context, full screen.
+void closeDisplay(DisplayPart* part) {
+    gxHost& host = part->host;
+    gxDisplay* display = part->display;
+    SDL_Window* window = host.window();
+    WindowState& ws = part->ws;
+    host.setSwitching(true);
+    if (gxInputEvents* events = host.inputEvents()) {
+        events->reset();
     }
-    WindowState& ws = windowState();
-    switching_ = true;
-    if (inputEvents_) {
-        inputEvents_->reset();
-    }
-    stopRepaintTimer();
+    stopRepaintTimer(ws);
     if (ws.context) {
-        SDL_GL_MakeCurrent(window_, ws.context);
+        SDL_GL_MakeCurrent(window, ws.context);
     }
+    host.setWindowView(nullptr);
     delete display;
-    display_ = nullptr;
+    part->display = nullptr;
     if (ws.context) {
-        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_MakeCurrent(window, nullptr);
         SDL_GL_DeleteContext(ws.context);
         ws.context = nullptr;
     }
-    if (displayKind_ == DISPLAY_FULLSCREEN) {
-        leaveFullScreen(window_, ws, pointerVisible_);
+    if (part->displayKind == DISPLAY_FULLSCREEN) {
+        leaveFullScreen(window, ws, host.pointerVisible());
     }
-    displayKind_ = DISPLAY_NONE;
-    switching_ = false;
+    part->displayKind = DISPLAY_NONE;
+    host.setSwitching(false);
 }
 
-void gxHost::presentWindow() {
-    if (display_) {
-        display_->present(false);
+DisplayPart::~DisplayPart() {
+    if (display) {
+        closeDisplay(this);
     }
 }
 
-// [SECTION] Mouse positions
+}  // namespace
 
-void gxHost::moveMouse(int x, int y) {
-    if (!display_ || !window_) {
-        return;
+void gxCloseGraphics(gxHost& host, gxDisplay* display) {
+    DisplayPart* part = host.findPart<DisplayPart>(gxHostSlot::DISPLAY);
+    if (display && part && display == part->display) {
+        closeDisplay(part);
     }
-    if (displayKind_ == DISPLAY_FULLSCREEN && useDirectInput_) {
-        return;
-    }
-    int wx = 0, wy = 0;
-    displayToWindow(x, y, &wx, &wy);
-    SDL_WarpMouseInWindow(window_, wx, wy);
-}
-
-// Rounds up, so that the window pixel found is the first one whose display pixel is (x, y).
-void gxHost::displayToWindow(int x, int y, int* wx, int* wy) const {
-    if (!display_ || !window_) {
-        *wx = x;
-        *wy = y;
-        return;
-    }
-    int ox, oy, ow, oh;
-    displayRectInWindow(this, &ox, &oy, &ow, &oh);
-    const int64_t w = display_->width();
-    const int64_t h = display_->height();
-    const auto up = [](int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); };
-    *wx = ox + static_cast<int>(up(int64_t(x) * ow, w));
-    *wy = oy + static_cast<int>(up(int64_t(y) * oh, h));
-}
-
-void gxHost::windowToDisplay(int wx, int wy, int* dx, int* dy) const {
-    if (!display_ || !window_) {
-        *dx = wx;
-        *dy = wy;
-        return;
-    }
-    int ox, oy, ow, oh;
-    displayRectInWindow(this, &ox, &oy, &ow, &oh);
-    const int w = display_->width();
-    const int h = display_->height();
-    int x = ow > 0 ? static_cast<int>(int64_t(wx - ox) * w / ow) : 0;
-    int y = oh > 0 ? static_cast<int>(int64_t(wy - oy) * h / oh) : 0;
-    *dx = std::clamp(x, 0, w - 1);
-    *dy = std::clamp(y, 0, h - 1);
 }
 
 // [SECTION] Platform hooks of the display

@@ -31,8 +31,8 @@ struct gxGLTarget final : gxSurfaceSync {
 };
 
 struct gxDisplayGL {
-    void* context = nullptr;   // the SDL OpenGL context, owned by the host glue
-    gxRenderDevice* device3D = nullptr;   // drawn up to date before buffers are read back or shown
+    void* context = nullptr;             // the SDL OpenGL context, owned by the host glue
+    gxRenderDevice* device3D = nullptr;  // drawn up to date before buffers are read back or shown
     std::vector<std::unique_ptr<gxGLTarget>> targets;
     std::vector<uint8_t> staging;
     bool packInvert = false;

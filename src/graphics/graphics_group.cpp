@@ -3,6 +3,7 @@
 #include "graphics/graphics_group.h"
 
 #include "graphics/canvas.h"
+#include "graphics/display_host.h"
 #include "host/host.h"
 #include "langrt/error.h"
 
@@ -33,7 +34,7 @@ void freeDisplayObjects() {
         graphicsHooks().freeTextInput();
     }
     gxHost* h = gxHost::current();
-    gxDisplay* d = h ? h->display() : nullptr;
+    gxDisplay* d = h ? gxDisplayOf(*h) : nullptr;
     if (d && st.buffer && !d->verifyCanvas(st.buffer)) {
         selectBuffer(d->frontBuffer());
     }
@@ -53,8 +54,8 @@ void resetDrawingState(gxDisplay* display, bool backBuffer) {
 bool reopen(int width, int height, int depth, int driver, int flags) {
     gxHost* h = host();
     graphicsState().buffer = nullptr;
-    h->closeGraphics(h->display());
-    return h->openGraphics(width, height, depth, driver, flags) != nullptr;
+    gxCloseGraphics(*h, gxDisplayOf(*h));
+    return gxOpenGraphics(*h, width, height, depth, driver, flags) != nullptr;
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ gxGraphicsHooks& graphicsHooks() {
 }
 
 gxDisplay* currentDisplay() {
-    gxDisplay* d = host()->display();
+    gxDisplay* d = gxDisplayOf(*host());
     if (!d) {
         runtimeError("Unable to set graphics mode");
     }
@@ -104,10 +105,10 @@ GroupDisplayObserver groupDisplayObserver;
 
 gxCanvas* lookupBufferHandle(int handle) {
     gxHost* h = gxHost::current();
-    if (!h || !h->display()) {
+    if (!h || !gxDisplayOf(*h)) {
         bufferDoesNotExist();
     }
-    return h->display()->requireBuffer(handle);
+    return gxDisplayOf(*h)->requireBuffer(handle);
 }
 
 void selectBuffer(gxCanvas* canvas) {
@@ -128,37 +129,37 @@ void openGraphicsMode(int width, int height, int depth, int mode, bool is3D) {
     int flags;
     if (!is3D) {
         switch (mode) {
-        case 0:
-            flags = debugMode ? GFX_WINDOWED : 0;
-            break;
-        case 1:
-            flags = 0;
-            break;
-        case 2:
-            flags = GFX_WINDOWED;
-            break;
-        case 3:
-            flags = GFX_WINDOWED | GFX_SCALED;
-            break;
-        default:
-            runtimeError("Illegal Graphics mode");
+            case 0:
+                flags = debugMode ? GFX_WINDOWED : 0;
+                break;
+            case 1:
+                flags = 0;
+                break;
+            case 2:
+                flags = GFX_WINDOWED;
+                break;
+            case 3:
+                flags = GFX_WINDOWED | GFX_SCALED;
+                break;
+            default:
+                runtimeError("Illegal Graphics mode");
         }
     } else {
         switch (mode) {
-        case 0:
-            flags = (debugMode && gxWindowed3D()) ? (GFX_3D | GFX_WINDOWED) : GFX_3D;
-            break;
-        case 1:
-            flags = GFX_3D;
-            break;
-        case 2:
-            flags = GFX_3D | GFX_WINDOWED;
-            break;
-        case 3:
-            flags = GFX_3D | GFX_WINDOWED | GFX_SCALED;
-            break;
-        default:
-            runtimeError("Illegal Graphics3D mode");
+            case 0:
+                flags = (debugMode && gxWindowed3D()) ? (GFX_3D | GFX_WINDOWED) : GFX_3D;
+                break;
+            case 1:
+                flags = GFX_3D;
+                break;
+            case 2:
+                flags = GFX_3D | GFX_WINDOWED;
+                break;
+            case 3:
+                flags = GFX_3D | GFX_WINDOWED | GFX_SCALED;
+                break;
+            default:
+                runtimeError("Illegal Graphics3D mode");
         }
     }
     gxHost* h = host();
@@ -168,10 +169,10 @@ void openGraphicsMode(int width, int height, int depth, int mode, bool is3D) {
     if (!h->pumpMessages()) {
         endSilently();
     }
-    if (!opened || !h->display()) {
+    if (!opened || !gxDisplayOf(*h)) {
         runtimeError("Unable to set graphics mode");
     }
-    resetDrawingState(h->display(), is3D);
+    resetDrawingState(gxDisplayOf(*h), is3D);
     if (is3D && graphicsHooks().start3D && !graphicsHooks().start3D()) {
         runtimeError("Unable to create 3D Scene");
     }
@@ -185,10 +186,10 @@ void endGraphicsMode() {
     if (!h->pumpMessages()) {
         endSilently();
     }
-    if (!opened || !h->display()) {
+    if (!opened || !gxDisplayOf(*h)) {
         runtimeError("Unable to set graphics mode");
     }
-    resetDrawingState(h->display(), false);
+    resetDrawingState(gxDisplayOf(*h), false);
 }
 
 int buildModeList(bool only3D) {
@@ -229,7 +230,7 @@ const gxModeInfo* modeEntry(int mode) {
 }
 
 bool checkDriverIndex(int driver) {
-    if (driver < 1 || driver > host()->countDrivers()) {
+    if (driver < 1 || driver > gxCountDrivers(*host())) {
         if (debugMode) {
             runtimeError("Illegal graphics driver index");
         }
@@ -254,11 +255,11 @@ bool graphicsGroupCreate() {
     if (!h) {
         return false;
     }
-    h->closeGraphics(h->display());
-    if (!h->openGraphics(400, 300, 0, 0, GFX_WINDOWED)) {
+    gxCloseGraphics(*h, gxDisplayOf(*h));
+    if (!gxOpenGraphics(*h, 400, 300, 0, 0, GFX_WINDOWED)) {
         return false;
     }
-    resetDrawingState(h->display(), false);
+    resetDrawingState(gxDisplayOf(*h), false);
     return true;
 }
 
@@ -269,7 +270,7 @@ void graphicsGroupDestroy() {
     st.modes.clear();
     st.buffer = nullptr;
     if (gxHost* h = gxHost::current()) {
-        h->closeGraphics(h->display());
+        gxCloseGraphics(*h, gxDisplayOf(*h));
     }
 }
 
@@ -277,7 +278,7 @@ void graphicsGroupDestroy() {
 
 void flipDisplay(bool vwait) {
     gxHost* h = host();
-    if (gxDisplay* d = h->display()) {
+    if (gxDisplay* d = gxDisplayOf(*h)) {
         d->flip(vwait);
     }
     h->frameStep();
@@ -288,7 +289,7 @@ void flipDisplay(bool vwait) {
 
 void waitVerticalBlankAndPump() {
     gxHost* h = host();
-    if (gxDisplay* d = h->display()) {
+    if (gxDisplay* d = gxDisplayOf(*h)) {
         d->waitVerticalBlank();
     }
     if (!h->pumpMessages()) {

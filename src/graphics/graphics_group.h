@@ -7,18 +7,19 @@
 #include <vector>
 
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 
 class gxCanvas;
 class gxTypeface;
 
 struct gxGraphicsState {
-    int driver = 0;                    // selected driver, 0-based
-    std::vector<gxModeInfo> modes;     // built by CountGfxModes / CountGfxModes3D
-    gxCanvas* buffer = nullptr;        // current buffer; null only while no display is open
-    uint32_t color = 0xFFFFFFFFu;      // ARGB
-    uint32_t clsColor = 0;             // ARGB
-    gxTypeface* font = nullptr;        // current font (the display's default font after a mode change)
-    int textX = 0, textY = 0;          // text cursor
+    int driver = 0;                 // selected driver, 0-based
+    std::vector<gxModeInfo> modes;  // built by CountGfxModes / CountGfxModes3D
+    gxCanvas* buffer = nullptr;     // current buffer; null only while no display is open
+    uint32_t color = 0xFFFFFFFFu;   // ARGB
+    uint32_t clsColor = 0;          // ARGB
+    gxTypeface* font = nullptr;     // current font (the display's default font after a mode change)
+    int textX = 0, textY = 0;       // text cursor
     bool autoMidHandle = false;
     bool tformFilter = true;
 };
@@ -65,16 +66,16 @@ inline gxCanvas* lookupBuffer(int handle) {
 // group's colour, clear colour and font applied to it.
 void selectBuffer(gxCanvas* canvas);
 
-// Mode flag bits of openGraphics.
+// Mode flag bits of gxOpenGraphics.
 enum : int { GFX_WINDOWED = 1, GFX_SCALED = 2, GFX_3D = 4 };
 
-void openGraphicsMode(int width, int height, int depth, int mode, bool is3D);   // Graphics, Graphics3D
-void endGraphicsMode();                                                          // EndGraphics
+void openGraphicsMode(int width, int height, int depth, int mode, bool is3D);  // Graphics, Graphics3D
+void endGraphicsMode();                                                        // EndGraphics
 
 int buildModeList(bool only3D);                                  // returns its size
 bool modeExists(int width, int height, int depth, bool only3D);  // of the selected driver
-const gxModeInfo* modeEntry(int mode);   // 1-based; debug raises "Illegal graphics mode index"; else null
-bool checkDriverIndex(int driver);       // 1-based; debug raises "Illegal graphics driver index"
+const gxModeInfo* modeEntry(int mode);  // 1-based; debug raises "Illegal graphics mode index"; else null
+bool checkDriverIndex(int driver);      // 1-based; debug raises "Illegal graphics driver index"
 
 // Group creation (opens the 400 x 300 start-up window; false when it cannot) and destruction.
 bool graphicsGroupCreate();

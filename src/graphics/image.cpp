@@ -40,7 +40,9 @@ int registerImage(std::vector<gxCanvas*> frames) {
     return handle;
 }
 
-void setMidHandle(gxCanvas* frame) { frame->setHandle(frame->width() / 2, frame->height() / 2); }
+void setMidHandle(gxCanvas* frame) {
+    frame->setHandle(frame->width() / 2, frame->height() / 2);
+}
 
 // Selects the front buffer when the current buffer is one of the image's frames.
 void leaveImageBuffer(zkImage* image) {
@@ -68,7 +70,9 @@ gxCanvas* imageFrame(zkImage* image, int frame) {
     return image->frames[static_cast<size_t>(frame)];
 }
 
-int liveImageCount() { return images().size(); }
+int liveImageCount() {
+    return images().size();
+}
 
 // [SECTION] Making and freeing
 

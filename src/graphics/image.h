@@ -21,7 +21,9 @@ zkImage* lookupImage(int handle);
 gxCanvas* imageFrame(zkImage* image, int frame);
 // Frame 0, for the commands that read one size or handle; raises "Image frame out of range" when
 // the image has no frames.
-inline gxCanvas* imageFirstFrame(zkImage* image) { return imageFrame(image, 0); }
+inline gxCanvas* imageFirstFrame(zkImage* image) {
+    return imageFrame(image, 0);
+}
 int liveImageCount();
 
 // [SECTION] Making and freeing (each returns a new image handle, or 0)

@@ -20,7 +20,6 @@ extern "C" {
 #include "graphics/movie.h"
 #include "host/sound_track.h"
 #include "langrt/handle_pool.h"
-#include "graphics/movie.h"
 
 namespace {
 
@@ -203,9 +202,9 @@ bool gxMovie::decodeNextFrame() {
     } else if (fmt.layout() == LAYOUT_RGB888) {
         target = AV_PIX_FMT_BGR24;
     }
-    d.scaler = sws_getCachedContext(d.scaler, d.frame->width, d.frame->height,
-                                    static_cast<AVPixelFormat>(d.frame->format), width_, height_, target,
-                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
+    d.scaler =
+        sws_getCachedContext(d.scaler, d.frame->width, d.frame->height, static_cast<AVPixelFormat>(d.frame->format),
+                             width_, height_, target, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!d.scaler || !canvas_->lock()) {
         return false;
     }
@@ -214,7 +213,8 @@ bool gxMovie::decodeNextFrame() {
     sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, d.frame->height, dst, dstStride);
     if (target == AV_PIX_FMT_BGRA && !fmt.hasAlpha()) {
         for (int y = 0; y < height_; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(canvas_->lockBits() + static_cast<ptrdiff_t>(y) * canvas_->lockPitch());
+            auto* row =
+                reinterpret_cast<uint32_t*>(canvas_->lockBits() + static_cast<ptrdiff_t>(y) * canvas_->lockPitch());
             for (int x = 0; x < width_; ++x) {
                 row[x] &= 0x00FFFFFFu;
             }
@@ -237,7 +237,9 @@ bool gxMovie::draw(gxCanvas* dest, int x, int y, int w, int h) {
         return true;
     }
     stretchCopy(*dest->surface(), x, y, w, h, *canvas_->surface(), 0, 0, width_, height_);
-    const auto end = [](int from, int size) { return static_cast<int>(std::min<int64_t>(int64_t{from} + size, INT_MAX)); };
+    const auto end = [](int from, int size) {
+        return static_cast<int>(std::min<int64_t>(int64_t{from} + size, INT_MAX));
+    };
     dest->damage({x, y, end(x, w), end(y, h)});
     return true;
 }

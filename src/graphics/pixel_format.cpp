@@ -46,38 +46,38 @@ constexpr uint32_t shl(uint32_t v, int n) {
 
 uint32_t loadBytes(const uint8_t* p, int bytes) {
     switch (bytes) {
-    case 2:
-        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
-    case 3:
-        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
-    case 4:
-        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-               static_cast<uint32_t>(p[3]) << 24;
-    default:
-        return p[0];
+        case 2:
+            return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
+        case 3:
+            return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
+        case 4:
+            return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+                   static_cast<uint32_t>(p[3]) << 24;
+        default:
+            return p[0];
     }
 }
 
 void storeBytes(uint8_t* p, int bytes, uint32_t v) {
     switch (bytes) {
-    case 2:
-        p[0] = static_cast<uint8_t>(v);
-        p[1] = static_cast<uint8_t>(v >> 8);
-        break;
-    case 3:
-        p[0] = static_cast<uint8_t>(v);
-        p[1] = static_cast<uint8_t>(v >> 8);
-        p[2] = static_cast<uint8_t>(v >> 16);
-        break;
-    case 4:
-        p[0] = static_cast<uint8_t>(v);
-        p[1] = static_cast<uint8_t>(v >> 8);
-        p[2] = static_cast<uint8_t>(v >> 16);
-        p[3] = static_cast<uint8_t>(v >> 24);
-        break;
-    default:
-        p[0] = static_cast<uint8_t>(v);
-        break;
+        case 2:
+            p[0] = static_cast<uint8_t>(v);
+            p[1] = static_cast<uint8_t>(v >> 8);
+            break;
+        case 3:
+            p[0] = static_cast<uint8_t>(v);
+            p[1] = static_cast<uint8_t>(v >> 8);
+            p[2] = static_cast<uint8_t>(v >> 16);
+            break;
+        case 4:
+            p[0] = static_cast<uint8_t>(v);
+            p[1] = static_cast<uint8_t>(v >> 8);
+            p[2] = static_cast<uint8_t>(v >> 16);
+            p[3] = static_cast<uint8_t>(v >> 24);
+            break;
+        default:
+            p[0] = static_cast<uint8_t>(v);
+            break;
     }
 }
 

@@ -53,9 +53,9 @@ public:
     static uint32_t loadRaw(const uint8_t* p, int bytes);
     static void storeRaw(uint8_t* p, int bytes, uint32_t value);
 
-    uint32_t mask[4] = {};        // alpha, red, green, blue
-    int8_t rightShift[4] = {};    // channel base + 8 - width (negative for channels wider than 8 bits)
-    int8_t leftShift[4] = {};     // trailing zero bits of the mask
+    uint32_t mask[4] = {};      // alpha, red, green, blue
+    int8_t rightShift[4] = {};  // channel base + 8 - width (negative for channels wider than 8 bits)
+    int8_t leftShift[4] = {};   // trailing zero bits of the mask
 
 private:
     gxPixelLayout layout_;

@@ -106,8 +106,8 @@ void gxSurface::attachCubeFace(int face, std::unique_ptr<gxSurface> surface) {
 // [SECTION] Creation
 
 std::unique_ptr<gxSurface> createSurface(int width, int height, int flags, gxDisplay* display) {
-    const gxTextureFormats& set = display ? display->textureFormats((flags & CANVAS_HICOLOR) ? 1 : 0)
-                                          : gxTextureFormats{};
+    const gxTextureFormats& set =
+        display ? display->textureFormats((flags & CANVAS_HICOLOR) ? 1 : 0) : gxTextureFormats{};
     const gxPixelLayout front = display ? display->frontLayout() : LAYOUT_XRGB8888;
     gxPixelLayout layout = front;
     if (flags & CANVAS_MASKED) {
@@ -251,8 +251,8 @@ void stretchCopy(gxSurface& dst, int dx, int dy, int dw, int dh, gxSurface& src,
 namespace {
 
 uint32_t average4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-    const uint32_t low = (((a & 0x03030303u) + (b & 0x03030303u) + (c & 0x03030303u) + (d & 0x03030303u)) >> 2) &
-                         0x03030303u;
+    const uint32_t low =
+        (((a & 0x03030303u) + (b & 0x03030303u) + (c & 0x03030303u) + (d & 0x03030303u)) >> 2) & 0x03030303u;
     return low + ((a >> 2) & 0x3F3F3F3Fu) + ((b >> 2) & 0x3F3F3F3Fu) + ((c >> 2) & 0x3F3F3F3Fu) +
            ((d >> 2) & 0x3F3F3F3Fu);
 }

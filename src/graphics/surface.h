@@ -17,14 +17,14 @@ class gxSurface;
 
 // Surface capabilities.
 enum : uint32_t {
-    SURF_OFFSCREEN = 0x1,      // plain off-screen surface
-    SURF_SYSTEMMEMORY = 0x2,   // asked for system memory (all surfaces live there on this platform)
-    SURF_TEXTURE = 0x4,        // texture surface
-    SURF_MANAGED = 0x8,        // texture managed by the driver (not pinned in video memory)
-    SURF_MIPMAP = 0x10,        // has (or is) a level of a mip chain
-    SURF_CUBEMAP = 0x20,       // one of six cube faces
-    SURF_COMPRESSED = 0x40,    // decoded from a block-compressed file: its levels are never regenerated
-    SURF_DISPLAY = 0x80,       // a display's front or back buffer
+    SURF_OFFSCREEN = 0x1,     // plain off-screen surface
+    SURF_SYSTEMMEMORY = 0x2,  // asked for system memory (all surfaces live there on this platform)
+    SURF_TEXTURE = 0x4,       // texture surface
+    SURF_MANAGED = 0x8,       // texture managed by the driver (not pinned in video memory)
+    SURF_MIPMAP = 0x10,       // has (or is) a level of a mip chain
+    SURF_CUBEMAP = 0x20,      // one of six cube faces
+    SURF_COMPRESSED = 0x40,   // decoded from a block-compressed file: its levels are never regenerated
+    SURF_DISPLAY = 0x80,      // a display's front or back buffer
 };
 
 // Brings pixels rendered elsewhere (OpenGL) into the surface's memory before the processor uses it.

@@ -117,8 +117,7 @@ std::unique_ptr<gxSurface> loadDdsSurface(const std::string& file) {
     const uint32_t mipCount = le32(desc + 24);
     const uint8_t* pf = desc + 72;
     const uint32_t caps = le32(desc + 104);
-    if (!(le32(pf + 4) & DDPF_FOURCC) || width <= 0 || height <= 0 || width > MAX_DDS_SIDE ||
-        height > MAX_DDS_SIDE) {
+    if (!(le32(pf + 4) & DDPF_FOURCC) || width <= 0 || height <= 0 || width > MAX_DDS_SIDE || height > MAX_DDS_SIDE) {
         return nullptr;
     }
     int kind;

@@ -137,8 +137,7 @@ bool bitmapFitsItsFile(const std::string& file) {
     if (height == 0 || rowBytes == 0) {
         return true;
     }
-    return offset <= length && lastRow <= length - offset &&
-           height - 1 <= (length - offset - lastRow) / rowBytes;
+    return offset <= length && lastRow <= length - offset && height - 1 <= (length - offset - lastRow) / rowBytes;
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 
 #include "graphics/canvas.h"
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "graphics/graphics_group.h"
 #include "graphics/typeface.h"
 #include "host/host.h"
+#include "input/input_host.h"
 #include "input/input_system.h"
 #include "langrt/error.h"
 
@@ -226,8 +228,8 @@ void freeTextInput() {
     if (!backing) {
         return;
     }
-    if (gxHost* host = gxHost::current(); host && host->display()) {
-        host->display()->freeCanvas(backing);
+    if (gxHost* host = gxHost::current(); host && gxDisplayOf(*host)) {
+        gxDisplayOf(*host)->freeCanvas(backing);
     }
     backing = nullptr;
 }
@@ -259,7 +261,7 @@ std::string consoleInput(std::string_view prompt) {
     const gxTypeface* font = st.font;
     std::string t;
     size_t k = 0;
-    KeyReader keys(display->host(), display->host()->input());
+    KeyReader keys(display->host(), gxInputOf(*display->host()));
     for (;;) {
         const int caretX = advance(st.textX, textWidth(std::string_view(t).substr(0, k)));
         const std::string under = k < t.size() ? t.substr(k, 1) : std::string();

@@ -19,5 +19,5 @@ void hostClockStart(int stepMillis);
 // turns it off; anything else warns on stderr and turns it off. The host calls it when created.
 void hostClockFromEnvironment();
 bool hostClockIsVirtual();
-int hostClockStep();                  // the step per frame; 0 when off
-void hostClockAdvance(uint32_t ms);   // nothing when the clock is real
+int hostClockStep();                 // the step per frame; 0 when off
+void hostClockAdvance(uint32_t ms);  // nothing when the clock is real

@@ -7,10 +7,10 @@
 #include <vector>
 
 struct CommandSplit {
-    std::string_view program;     // unquoted name, or the text between the first pair of quotes
-    std::string_view arguments;   // everything after the program (may start with spaces); empty
-                                  // when there is no space, or no closing quote
-    bool quoteClosed = true;      // false when the text opened a quote that never closes
+    std::string_view program;    // unquoted name, or the text between the first pair of quotes
+    std::string_view arguments;  // everything after the program (may start with spaces); empty
+                                 // when there is no space, or no closing quote
+    bool quoteClosed = true;     // false when the text opened a quote that never closes
 };
 
 // Removes leading spaces, then splits: unquoted, the program ends at the first space; quoted, it is

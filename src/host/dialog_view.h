@@ -15,7 +15,7 @@ struct gxDialogRect {
 struct gxDialogItem {
     enum Kind { Fill, Frame, Text };
     Kind kind;
-    gxDialogRect rect;   // Text: x, y is the top left of the text; w, h the space it may use
+    gxDialogRect rect;  // Text: x, y is the top left of the text; w, h the space it may use
     uint32_t argb;
     std::string text;
 };

@@ -1,18 +1,16 @@
 // gxHost: the one object between the program and the platform for everything but drawing itself:
 // the application window and its event pump, suspend and resume, the end request, title and close
-// prompt, shell execution, system properties, periodic timers, and the opening and closing of the
-// subsystems that need the window (display, audio, input, file system). Also the services of
-// scripted play: the focus state, the frame hook and events pushed into the pump.
+// prompt, shell execution, system properties, periodic timers, and mouse positions between window
+// and display pixels. It owns the parts the subsystems keep on it (display, audio, input, file
+// system) and closes them when it goes. Also the services of scripted play: the focus state, the
+// frame hook and events pushed into the pump.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Debugger;
-class gxDisplay;
-class gxSoundSystem;
-class gxInputSystem;
-class gxFileAccess;
 class gxTickTimer;
 struct SDL_Window;
 
@@ -24,13 +22,34 @@ public:
     virtual void keyDown(int key) = 0;
     virtual void keyUp(int key) = 0;
     virtual void mouseMove(int x, int y) = 0;
-    virtual void mouseButton(int button, bool down) = 0;   // 1 left, 2 right, 3 middle
-    virtual void mouseWheel(int delta) = 0;                 // 120 per notch
-    virtual void reset() = 0;                               // all keys and buttons up
+    virtual void mouseButton(int button, bool down) = 0;  // 1 left, 2 right, 3 middle
+    virtual void mouseWheel(int delta) = 0;               // 120 per notch
+    virtual void reset() = 0;                             // all keys and buttons up
 };
+
+// A subsystem's share of one host: what the subsystem opened for it. The host owns its parts and
+// destroys them, in slot order, before its window; the destructor closes what the part opened.
+class gxHostPart {
+public:
+    virtual ~gxHostPart() = default;
+};
+
+// The host's part slots, one per subsystem, in the order the host destroys them.
+enum class gxHostSlot : int { AUDIO, DISPLAY, INPUT, FILES, COUNT };
 
 // Display kinds.
 enum : int { DISPLAY_NONE = 0, DISPLAY_SCALED = 1, DISPLAY_WINDOW = 2, DISPLAY_FULLSCREEN = 3 };
+
+// What the window shows, as the pump needs it: the display's kind and size, and a repaint when the
+// window was uncovered. The graphics subsystem's display part is the view while a display is open.
+class gxWindowView {
+public:
+    virtual ~gxWindowView() = default;
+    virtual int kind() const = 0;   // a display kind
+    virtual int width() const = 0;  // in display pixels; 0 when nothing is shown
+    virtual int height() const = 0;
+    virtual void present() = 0;  // shows the front buffer again
+};
 
 class gxHost {
 public:
@@ -50,17 +69,17 @@ public:
     static void postEndRequest();
 
     // [SECTION] Pump and run state
-    bool pumpMessages();                 // false once the program must end
-    bool delayMillis(int ms);            // waits while pumping; false if the program must end
+    bool pumpMessages();       // false once the program must end
+    bool delayMillis(int ms);  // waits while pumping; false if the program must end
     // Delay: waits like delayMillis, running the frame hook after each wait step; with the virtual
     // clock the clock advances by ms at once and the hook runs once. ms <= 0 only pumps.
     bool programDelay(int ms);
     void suspendHost();
     bool suspended() const { return suspended_; }
     bool running() const { return running_; }
-    void reportError(const char* text);  // end request, suspend, onMessage(text, true)
-    void reportInfo(const char* text);   // end request, suspend, onMessage(text, false)
-    Debugger* debugger() const { return debugger_; }   // null after the end request was processed
+    void reportError(const char* text);               // end request, suspend, onMessage(text, true)
+    void reportInfo(const char* text);                // end request, suspend, onMessage(text, false)
+    Debugger* debugger() const { return debugger_; }  // null after the end request was processed
 
     // [SECTION] Debugger forwarding (nothing without a debugger)
     void debugStatement(int a, int b);
@@ -77,7 +96,7 @@ public:
     // Flip's step after the present: the virtual clock advances by its step, the frame count by one,
     // then the frame hook runs.
     void frameStep();
-    uint32_t frameCount() const { return frames_; }   // frames presented since creation
+    uint32_t frameCount() const { return frames_; }  // frames presented since creation
     // Real SDL events for the pump, as the platform would deliver them. Key codes are runtime codes
     // (codes without a key are ignored); positions are display pixels, mapped to window pixels;
     // buttons 1 left, 2 right, 3 middle.
@@ -93,7 +112,7 @@ public:
     bool shellExecute(const char* command);
     const std::string& commandLine() const { return commandLine_; }
     std::string systemProperty(const char* key);
-    gxTickTimer* createTimer(int hertz);   // a period of 1000 / hertz ms; null for 0 hertz
+    gxTickTimer* createTimer(int hertz);  // a period of 1000 / hertz ms; null for 0 hertz
     // Ticks since the last wait; timer must be live. Runs the frame hook after each wait step; a
     // virtual timer advances the virtual clock to its next tick when none is pending.
     int waitTimer(gxTickTimer* timer);
@@ -105,28 +124,38 @@ public:
     void setDirectInput(bool enable);
     bool directInput() const { return useDirectInput_; }
 
-    // [SECTION] Subsystems that need the window
-    gxSoundSystem* openAudio();
-    void closeAudio(gxSoundSystem* system);
-    gxInputSystem* openInput();
-    gxInputSystem* input() const { return input_; }   // the open input system, or null
-    void closeInput(gxInputSystem* system);
-    gxFileAccess* openFileSystem(int flags);
-    void closeFileSystem(gxFileAccess* fs);
-    // Detaches the virtual joystick of scripted play when one was made (input/virtual_joystick_sdl.cpp);
-    // host destruction calls it.
-    static void releaseVirtualJoystick();
+    // [SECTION] Subsystem parts
+    // The part in the subsystem's slot, made as Part(*this) on first use. Each slot belongs to one
+    // subsystem, which always asks for it with the same type.
+    template <class Part>
+    Part& part(gxHostSlot slot) {
+        std::unique_ptr<gxHostPart>& held = parts_[static_cast<int>(slot)];
+        if (!held) {
+            held = std::make_unique<Part>(*this);
+        }
+        return static_cast<Part&>(*held);
+    }
+    // The part in the slot, or null before the subsystem made one.
+    template <class Part>
+    Part* findPart(gxHostSlot slot) const {
+        return static_cast<Part*>(parts_[static_cast<int>(slot)].get());
+    }
+
+    // [SECTION] Input events
+    // The sink of the pump's keyboard and mouse events (null: none); the open input system, or a
+    // dialog that takes the events while it shows.
     void setInputEvents(gxInputEvents* sink) { inputEvents_ = sink; }
     gxInputEvents* inputEvents() const { return inputEvents_; }
 
-    // [SECTION] Display operations (implemented with the display, graphics/display_host.cpp)
-    int countDrivers();
-    gxDisplay* openGraphics(int width, int height, int depth, int driver, int flags);
-    void closeGraphics(gxDisplay* display);
-    void presentWindow();
-    gxDisplay* display() const { return display_; }
-    int displayKind() const { return displayKind_; }
+    // [SECTION] The window and its view
     SDL_Window* window() const { return window_; }
+    // What the window shows (null: nothing); the display part sets it while a display is open.
+    void setWindowView(gxWindowView* view) { view_ = view; }
+    int displayKind() const { return view_ ? view_->kind() : DISPLAY_NONE; }
+    // Repaints the window from the view (the pump does on exposure).
+    void presentWindow();
+    // While set, the pump drops the window's events: a display is being opened or closed.
+    void setSwitching(bool switching) { switching_ = switching; }
 
     // Converts a position in window pixels to display pixels (scaled window, letterboxed full
     // screen), clamped to the display; used by the pump for mouse events.
@@ -143,18 +172,17 @@ private:
     void pushWindowEvent(int windowEvent);
     void resumeHost(bool fromActivation);
     void suspendSequence();
+    bool showsDisplay() const;  // a view with a size, and a window
+    void displayRectInWindow(int* ox, int* oy, int* ow, int* oh) const;
 
     SDL_Window* window_ = nullptr;
     Debugger* debugger_ = nullptr;
-    gxSoundSystem* audio_ = nullptr;
-    gxInputSystem* input_ = nullptr;
-    gxDisplay* display_ = nullptr;
-    gxFileAccess* fileAccess_ = nullptr;
+    gxWindowView* view_ = nullptr;
     gxInputEvents* inputEvents_ = nullptr;
+    std::unique_ptr<gxHostPart> parts_[static_cast<int>(gxHostSlot::COUNT)];
     std::string commandLine_;
     std::string title_;
     std::string closePrompt_;
-    int displayKind_ = DISPLAY_NONE;
     bool suspended_ = false;
     bool switching_ = false;
     bool running_ = true;
@@ -162,11 +190,4 @@ private:
     bool useDirectInput_ = false;
     bool focused_ = true;
     uint32_t frames_ = 0;
-
-    friend struct gxHostTestAccess;
-};
-
-// Tests only: stands the host in a display kind without opening a display.
-struct gxHostTestAccess {
-    static void setDisplayKind(gxHost* h, int kind) { h->displayKind_ = kind; }
 };

@@ -19,7 +19,7 @@
 namespace {
 
 std::atomic<gxHost*> currentHost{nullptr};
-std::atomic<Uint32> privateEventBase{0};   // SUSPEND, RESUME, END follow one another
+std::atomic<Uint32> privateEventBase{0};  // SUSPEND, RESUME, END follow one another
 void (*frameHook)() = nullptr;
 bool frameHookRunning = false;
 
@@ -74,14 +74,14 @@ bool startVideo() {
 
 int mouseButtonNumber(Uint8 button) {
     switch (button) {
-    case SDL_BUTTON_LEFT:
-        return 1;
-    case SDL_BUTTON_RIGHT:
-        return 2;
-    case SDL_BUTTON_MIDDLE:
-        return 3;
-    default:
-        return 0;
+        case SDL_BUTTON_LEFT:
+            return 1;
+        case SDL_BUTTON_RIGHT:
+            return 2;
+        case SDL_BUTTON_MIDDLE:
+            return 3;
+        default:
+            return 0;
     }
 }
 
@@ -136,11 +136,9 @@ void gxHost::destroy(gxHost* host) {
 
 gxHost::~gxHost() {
     hostDestroyTimers(this);
-    closeAudio(audio_);
-    closeGraphics(display_);
-    closeInput(input_);
-    closeFileSystem(fileAccess_);
-    releaseVirtualJoystick();
+    for (std::unique_ptr<gxHostPart>& part : parts_) {
+        part.reset();
+    }
     if (window_) {
         SDL_DestroyWindow(window_);
     }
@@ -320,16 +318,16 @@ void gxHost::handleEvent(const void* event) {
     const Uint32 base = privateEventBase.load();
     if (base != 0 && ev.type >= base && ev.type < base + 3) {
         switch (ev.type - base) {
-        case REQUEST_SUSPEND:
-            suspendHost();
-            break;
-        case REQUEST_RESUME:
-            resumeHost(false);
-            break;
-        default:
-            debugger_ = nullptr;
-            running_ = false;
-            break;
+            case REQUEST_SUSPEND:
+                suspendHost();
+                break;
+            case REQUEST_RESUME:
+                resumeHost(false);
+                break;
+            default:
+                debugger_ = nullptr;
+                running_ = false;
+                break;
         }
         return;
     }
@@ -342,92 +340,92 @@ void gxHost::handleEvent(const void* event) {
     if (switching_) {
         return;
     }
-    const bool fullScreen = displayKind_ == DISPLAY_FULLSCREEN;
+    const bool fullScreen = displayKind() == DISPLAY_FULLSCREEN;
     const bool routeInput = inputEvents_ != nullptr && !suspended_;
     switch (ev.type) {
-    case SDL_QUIT:   // a termination signal: end without asking
-        postEndRequest();
-        break;
-    case SDL_WINDOWEVENT:
-        switch (ev.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            if (closePrompt_.empty() || askOkCancel(title_.c_str(), closePrompt_.c_str())) {
-                postEndRequest();
+        case SDL_QUIT:  // a termination signal: end without asking
+            postEndRequest();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    if (closePrompt_.empty() || askOkCancel(title_.c_str(), closePrompt_.c_str())) {
+                        postEndRequest();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (fullScreen) {
+                        if (!suspended_) {
+                            suspendSequence();
+                        }
+                    } else if (inputEvents_) {
+                        inputEvents_->reset();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (fullScreen) {
+                        if (suspended_) {
+                            resumeHost(true);
+                        }
+                    } else if (inputEvents_) {
+                        inputEvents_->reset();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    presentWindow();
+                    break;
+                default:
+                    break;
             }
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (fullScreen) {
-                if (!suspended_) {
-                    suspendSequence();
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = ev.type == SDL_KEYDOWN;
+            if (!down && (ev.key.keysym.mod & KMOD_ALT) != 0) {
+                if (ev.key.keysym.scancode == SDL_SCANCODE_TAB) {  // Alt+Tab
+                    if (fullScreen && !suspended_) {
+                        suspendSequence();
+                    }
+                    break;
                 }
-            } else if (inputEvents_) {
-                inputEvents_->reset();
-            }
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (fullScreen) {
-                if (suspended_) {
-                    resumeHost(true);
+                if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+                    break;
                 }
-            } else if (inputEvents_) {
-                inputEvents_->reset();
+            }
+            if (!routeInput || (down && ev.key.repeat != 0)) {
+                break;
+            }
+            const int code = pcScanCode(ev.key.keysym.scancode);
+            if (code != 0) {
+                down ? inputEvents_->keyDown(code) : inputEvents_->keyUp(code);
             }
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
-            presentWindow();
+        }
+        case SDL_MOUSEMOTION:
+            if (routeInput && showsDisplay()) {
+                int x = 0;
+                int y = 0;
+                windowToDisplay(ev.motion.x, ev.motion.y, &x, &y);
+                inputEvents_->mouseMove(x, y);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (routeInput) {
+                const int button = mouseButtonNumber(ev.button.button);
+                if (button != 0) {
+                    inputEvents_->mouseButton(button, ev.type == SDL_MOUSEBUTTONDOWN);
+                }
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (routeInput && ev.wheel.y != 0) {
+                const int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+                inputEvents_->mouseWheel(notches * 120);
+            }
             break;
         default:
             break;
-        }
-        break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const bool down = ev.type == SDL_KEYDOWN;
-        if (!down && (ev.key.keysym.mod & KMOD_ALT) != 0) {
-            if (ev.key.keysym.scancode == SDL_SCANCODE_TAB) {   // Alt+Tab
-                if (fullScreen && !suspended_) {
-                    suspendSequence();
-                }
-                break;
-            }
-            if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-                break;
-            }
-        }
-        if (!routeInput || (down && ev.key.repeat != 0)) {
-            break;
-        }
-        const int code = pcScanCode(ev.key.keysym.scancode);
-        if (code != 0) {
-            down ? inputEvents_->keyDown(code) : inputEvents_->keyUp(code);
-        }
-        break;
-    }
-    case SDL_MOUSEMOTION:
-        if (routeInput && display_ != nullptr) {
-            int x = 0;
-            int y = 0;
-            windowToDisplay(ev.motion.x, ev.motion.y, &x, &y);
-            inputEvents_->mouseMove(x, y);
-        }
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (routeInput) {
-            const int button = mouseButtonNumber(ev.button.button);
-            if (button != 0) {
-                inputEvents_->mouseButton(button, ev.type == SDL_MOUSEBUTTONDOWN);
-            }
-        }
-        break;
-    case SDL_MOUSEWHEEL:
-        if (routeInput && ev.wheel.y != 0) {
-            const int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
-            inputEvents_->mouseWheel(notches * 120);
-        }
-        break;
-    default:
-        break;
     }
 }
 
@@ -437,7 +435,7 @@ void gxHost::suspendHost() {
     if (suspended_) {
         return;
     }
-    if (displayKind_ == DISPLAY_FULLSCREEN) {
+    if (displayKind() == DISPLAY_FULLSCREEN) {
         // Only step aside; the suspension follows from the focus loss.
         if (window_) {
             SDL_MinimizeWindow(window_);
@@ -454,7 +452,7 @@ void gxHost::suspendSequence() {
     }
     suspended_ = true;
     switching_ = false;
-    if (displayKind_ == DISPLAY_FULLSCREEN) {
+    if (displayKind() == DISPLAY_FULLSCREEN) {
         SDL_ShowCursor(SDL_ENABLE);
     }
     if (debugger_) {
@@ -466,7 +464,7 @@ void gxHost::resumeHost(bool fromActivation) {
     if (!suspended_) {
         return;
     }
-    const bool fullScreen = displayKind_ == DISPLAY_FULLSCREEN;
+    const bool fullScreen = displayKind() == DISPLAY_FULLSCREEN;
     if (fullScreen && !fromActivation) {
         // Bring the window back; the resumption follows from the activation.
         if (window_) {
@@ -552,8 +550,8 @@ bool gxHost::askOkCancel(const char* caption, const char* text) {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
     };
     gxHost* host = currentHost.load();
-    const SDL_MessageBoxData data{SDL_MESSAGEBOX_WARNING, host ? host->window_ : nullptr, caption, text, 2, buttons,
-                                  nullptr};
+    const SDL_MessageBoxData data{
+        SDL_MESSAGEBOX_WARNING, host ? host->window_ : nullptr, caption, text, 2, buttons, nullptr};
     int pressed = 0;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
         return true;
@@ -576,7 +574,7 @@ void gxHost::setPointerVisible(bool visible) {
         return;
     }
     pointerVisible_ = visible;
-    if (displayKind_ != DISPLAY_FULLSCREEN) {
+    if (displayKind() != DISPLAY_FULLSCREEN) {
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
 }
@@ -586,4 +584,91 @@ void gxHost::setDirectInput(bool enable) {
     if (inputEvents_) {
         inputEvents_->reset();
     }
+}
+
+// [SECTION] The window's view and mouse positions
+
+bool gxHost::showsDisplay() const {
+    return view_ != nullptr && view_->width() > 0 && view_->height() > 0 && window_ != nullptr;
+}
+
+void gxHost::presentWindow() {
+    if (view_) {
+        view_->present();
+    }
+}
+
+// The display's rectangle inside the window, in window coordinates: the whole window when scaled,
+// letterboxed in full screen, at the display's own size otherwise.
+void gxHost::displayRectInWindow(int* ox, int* oy, int* ow, int* oh) const {
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    const int w = view_->width();
+    const int h = view_->height();
+    *ox = 0;
+    *oy = 0;
+    switch (view_->kind()) {
+        case DISPLAY_SCALED:
+            *ow = winW;
+            *oh = winH;
+            break;
+        case DISPLAY_FULLSCREEN:
+            *ow = winW;
+            *oh = static_cast<int>(int64_t(winW) * h / w);
+            if (*oh > winH) {
+                *oh = winH;
+                *ow = static_cast<int>(int64_t(winH) * w / h);
+            }
+            *ox = (winW - *ow) / 2;
+            *oy = (winH - *oh) / 2;
+            break;
+        default:
+            *ow = w;
+            *oh = h;
+            break;
+    }
+}
+
+void gxHost::moveMouse(int x, int y) {
+    if (!showsDisplay()) {
+        return;
+    }
+    if (displayKind() == DISPLAY_FULLSCREEN && useDirectInput_) {
+        return;
+    }
+    int wx = 0, wy = 0;
+    displayToWindow(x, y, &wx, &wy);
+    SDL_WarpMouseInWindow(window_, wx, wy);
+}
+
+// Rounds up, so that the window pixel found is the first one whose display pixel is (x, y).
+void gxHost::displayToWindow(int x, int y, int* wx, int* wy) const {
+    if (!showsDisplay()) {
+        *wx = x;
+        *wy = y;
+        return;
+    }
+    int ox, oy, ow, oh;
+    displayRectInWindow(&ox, &oy, &ow, &oh);
+    const int64_t w = view_->width();
+    const int64_t h = view_->height();
+    const auto up = [](int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); };
+    *wx = ox + static_cast<int>(up(int64_t(x) * ow, w));
+    *wy = oy + static_cast<int>(up(int64_t(y) * oh, h));
+}
+
+void gxHost::windowToDisplay(int wx, int wy, int* dx, int* dy) const {
+    if (!showsDisplay()) {
+        *dx = wx;
+        *dy = wy;
+        return;
+    }
+    int ox, oy, ow, oh;
+    displayRectInWindow(&ox, &oy, &ow, &oh);
+    const int w = view_->width();
+    const int h = view_->height();
+    int x = ow > 0 ? static_cast<int>(int64_t(wx - ox) * w / ow) : 0;
+    int y = oh > 0 ? static_cast<int>(int64_t(wy - oy) * h / oh) : 0;
+    *dx = std::clamp(x, 0, w - 1);
+    *dy = std::clamp(y, 0, h - 1);
 }

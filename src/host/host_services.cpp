@@ -10,8 +10,8 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -27,7 +27,7 @@
 #include "host/tick_timer.h"
 
 extern "C" char** environ;
-extern "C" const char __executable_start;   // start of the executable's image (GNU linkers)
+extern "C" const char __executable_start;  // start of the executable's image (GNU linkers)
 
 namespace {
 
@@ -215,8 +215,8 @@ bool gxTickTimer::waitSignal(int ms) {
         auto wake = deadline;
         if (ticks) {
             // Sleeps until the next tick's boundary, or the deadline if that comes first.
-            const auto next = start_ + std::chrono::milliseconds(
-                                           (static_cast<int64_t>(now) + 1) * std::max(period_, 1));
+            const auto next =
+                start_ + std::chrono::milliseconds((static_cast<int64_t>(now) + 1) * std::max(period_, 1));
             wake = std::min(wake, next);
         }
         std::this_thread::sleep_until(wake);

@@ -7,7 +7,9 @@ gxSoundTrackOpener trackOpener = nullptr;
 
 }  // namespace
 
-void setSoundTrackOpener(gxSoundTrackOpener opener) { trackOpener = opener; }
+void setSoundTrackOpener(gxSoundTrackOpener opener) {
+    trackOpener = opener;
+}
 
 std::unique_ptr<gxSoundTrack> openSoundTrack(const std::string& file) {
     return trackOpener ? trackOpener(file) : nullptr;

@@ -21,3 +21,8 @@ void closeJoystickSupport();
 
 // Milliseconds of the system's monotonic clock.
 uint32_t systemMillis();
+
+class gxHost;
+// Makes the host's input part when it has none, so that the host's end releases the virtual
+// joystick (input_host.cpp).
+void holdInputPart(gxHost& host);

@@ -242,9 +242,7 @@ void gxInputSystem::reset() {
 namespace {
 
 // Key codes of the modifier keys the translation looks at.
-enum : int {
-    KEY_LCTRL = 29, KEY_LSHIFT = 42, KEY_RSHIFT = 54, KEY_LALT = 56, KEY_RCTRL = 157, KEY_RALT = 184
-};
+enum : int { KEY_LCTRL = 29, KEY_LSHIFT = 42, KEY_RSHIFT = 54, KEY_LALT = 56, KEY_RCTRL = 157, KEY_RALT = 184 };
 
 // Keys whose characters no layout changes: Escape, Backspace, Tab and Enter (keypad Enter too,
 // the extended bit being dropped), plain and with Ctrl. 0 in ctrl means no character.
@@ -257,7 +255,9 @@ constexpr ControlKey CONTROL_KEYS[] = {{1, 27, 27}, {14, 8, 0x7f}, {15, 9, 0}, {
 
 // The keypad's digit and decimal keys (scan codes 71 to 83 but for - and +): read as their
 // navigation keys, as with Num Lock off, they have no character, with Shift or not.
-bool isKeypadNavigation(int scan) { return scan >= 71 && scan <= 83 && scan != 74 && scan != 78; }
+bool isKeypadNavigation(int scan) {
+    return scan >= 71 && scan <= 83 && scan != 74 && scan != 78;
+}
 
 // What Ctrl makes of a character: letters and @ A-Z [ \ ] ^ _ give the control characters 0 to 31
 // (0, from @, being no character), the space stays, everything else has no character with Ctrl.
@@ -271,17 +271,28 @@ int controlCharacter(int ch) {
 // The navigation keys (extended codes) and their characters.
 int navigationChar(int code) {
     switch (code) {
-    case 199: return 1;    // Home
-    case 200: return 28;   // Up
-    case 201: return 5;    // Page Up
-    case 203: return 31;   // Left
-    case 205: return 30;   // Right
-    case 207: return 2;    // End
-    case 208: return 29;   // Down
-    case 209: return 6;    // Page Down
-    case 210: return 3;    // Insert
-    case 211: return 4;    // Delete
-    default: return 0;
+        case 199:
+            return 1;  // Home
+        case 200:
+            return 28;  // Up
+        case 201:
+            return 5;  // Page Up
+        case 203:
+            return 31;  // Left
+        case 205:
+            return 30;  // Right
+        case 207:
+            return 2;  // End
+        case 208:
+            return 29;  // Down
+        case 209:
+            return 6;  // Page Down
+        case 210:
+            return 3;  // Insert
+        case 211:
+            return 4;  // Delete
+        default:
+            return 0;
     }
 }
 

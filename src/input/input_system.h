@@ -25,19 +25,19 @@ public:
     gxInputDevice& operator=(const gxInputDevice&) = delete;
 
     // [SECTION] Events: the only writers of device state. Codes outside 1..255 are ignored.
-    void press(int code);                     // down, one more hit, queued while fewer than 32 wait
-    void release(int code);                   // up
-    void setState(int code, bool pressed);    // a press or a release when the state changes
-    void setAxis(int n, float value);         // n outside 0..31 is ignored
+    void press(int code);                   // down, one more hit, queued while fewer than 32 wait
+    void release(int code);                 // up
+    void setState(int code, bool pressed);  // a press or a release when the state changes
+    void setAxis(int n, float value);       // n outside 0..31 is ignored
     void addAxis(int n, float delta);
-    virtual void reset();                     // axes, down flags, hits 0; queue emptied
+    virtual void reset();  // axes, down flags, hits 0; queue emptied
 
     // [SECTION] Queries: each first runs update(). Codes outside 0..255 give 0 and change nothing.
     bool keyDown(int code);
-    int keyHit(int code);                     // presses since the last call or flush; then 0
-    int getKey();                             // oldest queued code (removed), or 0
-    void flush();                             // hits 0, queue emptied; down flags and axes stay
-    float getAxis(int n);                     // 0 outside 0..31
+    int keyHit(int code);  // presses since the last call or flush; then 0
+    int getKey();          // oldest queued code (removed), or 0
+    void flush();          // hits 0, queue emptied; down flags and axes stay
+    float getAxis(int n);  // 0 outside 0..31
 
     // The down flag as last updated (no update); false outside 0..255.
     bool isDown(int code) const { return code >= 0 && code < KEY_COUNT && down_[code] != 0; }
@@ -53,7 +53,7 @@ private:
     int32_t hits_[KEY_COUNT] = {};
     uint8_t down_[KEY_COUNT] = {};
     int32_t queue_[QUEUE_SIZE] = {};
-    uint32_t putCount_ = 0;   // the queue holds putCount_ - getCount_ codes
+    uint32_t putCount_ = 0;  // the queue holds putCount_ - getCount_ codes
     uint32_t getCount_ = 0;
 };
 
@@ -71,7 +71,7 @@ public:
     static constexpr int TYPE_JOYSTICK = 2;
     static constexpr uint32_t POLL_INTERVAL_MS = 3;
 
-    struct Port;   // the platform's device; defined in joystick_sdl.cpp
+    struct Port;  // the platform's device; defined in joystick_sdl.cpp
 
     gxJoystick(gxInputSystem* system, std::unique_ptr<Port> port, int type);
     ~gxJoystick() override;
@@ -79,17 +79,17 @@ public:
     int type() const { return type_; }
     const Port* port() const { return port_.get(); }
     void update() override;
-    void reset() override;   // also makes the next query poll at once
-    void repoll() { polled_ = false; }   // the next query polls at once; the state stays
+    void reset() override;              // also makes the next query poll at once
+    void repoll() { polled_ = false; }  // the next query polls at once; the state stays
 
 private:
-    bool poll();        // true when the device delivered its state
-    void readState();   // axes, hat and buttons from the polled state
+    bool poll();       // true when the device delivered its state
+    void readState();  // axes, hat and buttons from the polled state
 
     std::unique_ptr<Port> port_;
     int type_;
     bool acquired_ = true;
-    bool polled_ = false;        // false until the first poll and after a reset
+    bool polled_ = false;  // false until the first poll and after a reset
     uint32_t lastPollMs_ = 0;
 };
 
@@ -99,7 +99,7 @@ using InputClock = uint32_t (*)();
 class gxInputSystem final : public gxInputEvents {
 public:
     // Makes the system for a host: keyboard, mouse and the joysticks attached now (later plugging is
-    // not seen, but for addJoystick). Registering it as the host's event sink is the caller's business (gxHost::openInput).
+    // not seen, but for addJoystick). Registering it as the host's event sink is the caller's business (gxOpenInput).
     explicit gxInputSystem(gxHost* host);
     ~gxInputSystem() override;
     gxInputSystem(const gxInputSystem&) = delete;
@@ -109,8 +109,8 @@ public:
     gxInputDevice* keyboard() { return &keyboard_; }
     gxInputDevice* mouse() { return &mouse_; }
     int joystickCount() const { return static_cast<int>(joysticks_.size()); }
-    gxJoystick* joystick(int port);   // null for a port beyond the list or negative
-    int joyType(int port);             // 0 without a joystick on that port, else 1 gamepad, 2 joystick
+    gxJoystick* joystick(int port);  // null for a port beyond the list or negative
+    int joyType(int port);           // 0 without a joystick on that port, else 1 gamepad, 2 joystick
     // Adds a joystick plugged in after creation at the next port (the virtual joystick of scripted
     // play); null is ignored.
     void addJoystick(std::unique_ptr<gxJoystick> joystick);
@@ -135,7 +135,7 @@ public:
 
     // Sets the mouse position and places the system cursor there (through the host).
     void moveMouse(int x, int y);
-    void resetAll();   // every device: keys up, hits 0, queues empty, axes 0
+    void resetAll();  // every device: keys up, hits 0, queues empty, axes 0
 
     // The poll clock; null restores the system clock.
     void setClock(InputClock clock) { clock_ = clock; }
@@ -162,6 +162,13 @@ private:
 // [SECTION] Mouse axes and joystick axes (getAxis numbers)
 enum : int { MOUSE_AXIS_X = 0, MOUSE_AXIS_Y = 1, MOUSE_AXIS_WHEEL = 2 };
 enum : int {
-    JOY_AXIS_X = 0, JOY_AXIS_Y = 1, JOY_AXIS_Z = 2, JOY_AXIS_U = 3, JOY_AXIS_V = 4,
-    JOY_AXIS_PITCH = 5, JOY_AXIS_YAW = 6, JOY_AXIS_ROLL = 7, JOY_AXIS_HAT = 8
+    JOY_AXIS_X = 0,
+    JOY_AXIS_Y = 1,
+    JOY_AXIS_Z = 2,
+    JOY_AXIS_U = 3,
+    JOY_AXIS_V = 4,
+    JOY_AXIS_PITCH = 5,
+    JOY_AXIS_YAW = 6,
+    JOY_AXIS_ROLL = 7,
+    JOY_AXIS_HAT = 8
 };

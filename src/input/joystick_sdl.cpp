@@ -17,7 +17,7 @@ struct gxJoystick::Port {
 
 namespace {
 
-constexpr int AXIS_SLOTS = 8;         // X, Y, Z, Rx, Ry, Rz, slider 0, slider 1
+constexpr int AXIS_SLOTS = 8;  // X, Y, Z, Rx, Ry, Rz, slider 0, slider 1
 constexpr float AXIS_MINIMUM = -32768.0f;
 constexpr float AXIS_RANGE = 65535.0f;
 constexpr int MAX_BUTTONS = 31;
@@ -32,15 +32,24 @@ constexpr int SLOT_TO_AXIS[AXIS_SLOTS] = {JOY_AXIS_X,   JOY_AXIS_Y,    JOY_AXIS_
 // Hundredths of degrees clockwise from straight ahead, or 0xFFFF when centred.
 unsigned hatHundredths(Uint8 hat) {
     switch (hat) {
-    case SDL_HAT_UP: return 0;
-    case SDL_HAT_RIGHTUP: return 4500;
-    case SDL_HAT_RIGHT: return 9000;
-    case SDL_HAT_RIGHTDOWN: return 13500;
-    case SDL_HAT_DOWN: return 18000;
-    case SDL_HAT_LEFTDOWN: return 22500;
-    case SDL_HAT_LEFT: return 27000;
-    case SDL_HAT_LEFTUP: return 31500;
-    default: return 0xFFFF;
+        case SDL_HAT_UP:
+            return 0;
+        case SDL_HAT_RIGHTUP:
+            return 4500;
+        case SDL_HAT_RIGHT:
+            return 9000;
+        case SDL_HAT_RIGHTDOWN:
+            return 13500;
+        case SDL_HAT_DOWN:
+            return 18000;
+        case SDL_HAT_LEFTDOWN:
+            return 22500;
+        case SDL_HAT_LEFT:
+            return 27000;
+        case SDL_HAT_LEFTUP:
+            return 31500;
+        default:
+            return 0xFFFF;
     }
 }
 
@@ -68,8 +77,8 @@ std::unique_ptr<gxJoystick> openJoystick(gxInputSystem* system, int deviceIndex)
     if (!js) {
         return nullptr;
     }
-    const bool gamepad = SDL_JoystickGetDeviceType(deviceIndex) == SDL_JOYSTICK_TYPE_GAMECONTROLLER ||
-                         SDL_IsGameController(deviceIndex);
+    const bool gamepad =
+        SDL_JoystickGetDeviceType(deviceIndex) == SDL_JOYSTICK_TYPE_GAMECONTROLLER || SDL_IsGameController(deviceIndex);
     auto port = std::make_unique<gxJoystick::Port>();
     port->joystick = js;
     return std::make_unique<gxJoystick>(system, std::move(port),

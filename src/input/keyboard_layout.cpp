@@ -14,7 +14,9 @@ std::string envOrEmpty(const char* name) {
 }
 
 // The first item of a comma-separated list ("us,de" -> "us").
-std::string firstItem(const std::string& list) { return list.substr(0, list.find(',')); }
+std::string firstItem(const std::string& list) {
+    return list.substr(0, list.find(','));
+}
 
 // The value of a NAME=value or NAME="value" line; false when the line sets another name.
 bool shellAssignment(std::string_view line, std::string_view name, std::string* value) {

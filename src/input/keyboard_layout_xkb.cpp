@@ -38,7 +38,9 @@ xkb_keycode_t keycodeOfScan(int scan) {
     }
 }
 
-const char* orNull(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
+const char* orNull(const std::string& s) {
+    return s.empty() ? nullptr : s.c_str();
+}
 
 }  // namespace
 

@@ -7,3 +7,6 @@
 bool setVirtualJoystickAxes(float x, float y);
 // Presses or releases button 1 ... 16. False for another button or without a virtual joystick.
 bool setVirtualJoystickButton(int button, bool down);
+// Detaches the virtual joystick when one was made and gives back the joystick subsystem it held;
+// the host's input part calls it when the host goes.
+void releaseVirtualJoystick();

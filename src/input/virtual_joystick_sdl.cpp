@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "input/input_host.h"
 #include "input/input_local.h"
 #include "input/virtual_joystick.h"
 
@@ -27,10 +28,12 @@ SDL_Joystick* attachVirtual() {
     if (virtualJoystick) {
         return virtualJoystick;
     }
-    if (!gxHost::current() || SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+    gxHost* host = gxHost::current();
+    if (!host || SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
         return nullptr;
     }
     holdsSubsystem = true;
+    holdInputPart(*host);
     const char* hint = SDL_GetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
     hadBackgroundHint = hint != nullptr;
     savedBackgroundHint = hint ? hint : "";
@@ -43,7 +46,7 @@ SDL_Joystick* attachVirtual() {
         }
     }
     if (!virtualJoystick) {
-        gxHost::releaseVirtualJoystick();
+        releaseVirtualJoystick();
     }
     return virtualJoystick;
 }
@@ -51,7 +54,7 @@ SDL_Joystick* attachVirtual() {
 // The live input system's joystick for the virtual device, added at the next port when missing.
 gxJoystick* inputJoystick() {
     gxHost* host = gxHost::current();
-    gxInputSystem* input = host ? host->input() : nullptr;
+    gxInputSystem* input = host ? gxInputOf(*host) : nullptr;
     if (!input || !virtualJoystick) {
         return nullptr;
     }
@@ -86,7 +89,7 @@ Sint16 axisValue(float v) {
 }  // namespace
 
 // Also after a failed attach: the subsystem reference and the hint go back.
-void gxHost::releaseVirtualJoystick() {
+void releaseVirtualJoystick() {
     if (!holdsSubsystem) {
         return;
     }

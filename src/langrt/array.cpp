@@ -50,7 +50,7 @@ const char* entryText(uint32_t value) {
 
 void _zkDimArray(zkArray* array) {
     if (array->data) {
-        _zkUndimArray(array);   // compiled code undims first; this keeps a stray Dim from leaking
+        _zkUndimArray(array);  // compiled code undims first; this keeps a stray Dim from leaking
     }
     uint32_t* dims = array->dims();
     int64_t product = 1;

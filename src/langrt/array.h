@@ -16,8 +16,8 @@
 #include "langrt/object.h"
 
 struct zkArray {
-    zkSlot* data;        // null when not dimensioned
-    uint32_t elemType;   // type code of the elements
+    zkSlot* data;       // null when not dimensioned
+    uint32_t elemType;  // type code of the elements
     uint32_t dimCount;
 
     uint32_t* dims() { return reinterpret_cast<uint32_t*>(this + 1); }
@@ -25,19 +25,19 @@ struct zkArray {
 static_assert(sizeof(zkArray) == 16);
 
 // [SECTION] Language-support routines (registered by the langrt group)
-void _zkDimArray(zkArray* array);         // sizes → running products; zero-filled storage
-void _zkUndimArray(zkArray* array);       // releases the elements and the storage
-[[noreturn]] void _zkArrayBoundsEx();     // "Array index out of bounds"
+void _zkDimArray(zkArray* array);      // sizes → running products; zero-filled storage
+void _zkUndimArray(zkArray* array);    // releases the elements and the storage
+[[noreturn]] void _zkArrayBoundsEx();  // "Array index out of bounds"
 zkSlot* _zkVecAlloc(const zkVecType* type);
 void _zkVecFree(zkSlot* storage, const zkVecType* type);
-[[noreturn]] void _zkVecBoundsEx();       // "Zarnik array index out of bounds"
-void _zkRestore(const void* position);    // sets the data read position
-int _zkReadInt();                          // "Out of data" at the end, "Bad data type" for tags 3, 5…
+[[noreturn]] void _zkVecBoundsEx();     // "Zarnik array index out of bounds"
+void _zkRestore(const void* position);  // sets the data read position
+int _zkReadInt();                       // "Out of data" at the end, "Bad data type" for tags 3, 5…
 float _zkReadFloat();
 zkString* _zkReadStr();
 int _zkAbs(int value);
 int _zkSgn(int value);
-int _zkMod(int a, int b);                 // "Integer divide by zero"; INT_MIN % -1 "Unknown runtime exception"
+int _zkMod(int a, int b);  // "Integer divide by zero"; INT_MIN % -1 "Unknown runtime exception"
 float _zkFAbs(float value);
 float _zkFSgn(float value);
 float _zkFMod(float a, float b);

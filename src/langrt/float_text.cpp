@@ -1,6 +1,8 @@
 // Number text: the one float-to-text rule used wherever a float becomes text (six significant
 // digits rounded half up on the exact value, fixed form from 0.001 to below 1e8, otherwise an
 // exponent of three digits), and the C-library conversions from text to numbers.
+#include <locale.h>
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -8,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <locale.h>
 
 #include "langrt/string.h"
 
@@ -51,7 +51,7 @@ void sixDigits(double a, char digits[6], int* exp) {
         if (i >= 0) {
             ++digits[i];
         } else {
-            digits[0] = '1';   // 999999.5 became 1000000
+            digits[0] = '1';  // 999999.5 became 1000000
             ++*exp;
         }
     }
@@ -72,7 +72,7 @@ std::size_t zkFloatToChars(float value, char* out) {
     }
     const double v = value;
     char d[6];
-    int p = 0;   // digits before the point when written as 0.dddddd × 10^p
+    int p = 0;  // digits before the point when written as 0.dddddd × 10^p
     if (v == 0.0) {
         std::memset(d, '0', 6);
         p = 0;
@@ -98,7 +98,7 @@ std::size_t zkFloatToChars(float value, char* out) {
         o += std::snprintf(o, 8, "e%c%03d", e < 0 ? '-' : '+', e < 0 ? -e : e);
         return static_cast<std::size_t>(o - out);
     }
-    char* t = o;   // the fixed text, before the trailing zeros go
+    char* t = o;  // the fixed text, before the trailing zeros go
     int q = 0;
     if (p <= 0) {
         *o++ = '0';

@@ -35,21 +35,36 @@ enum HandleKind : uint32_t {
 // The runtime error for a handle of the kind that finds nothing.
 constexpr const char* handleMissingMessage(HandleKind kind) {
     switch (kind) {
-    case HANDLE_ENTITY: return "Entity does not exist";
-    case HANDLE_BRUSH: return "Brush does not exist";
-    case HANDLE_TEXTURE: return "Texture does not exist";
-    case HANDLE_SURFACE: return "Surface does not exist";
-    case HANDLE_CANVAS: return "Buffer does not exist";
-    case HANDLE_MOVIE: return "Movie does not exist";
-    case HANDLE_TIMER: return "Timer does not exist";
-    case HANDLE_TCP_SERVER: return "TCP Server does not exist";
-    case HANDLE_IMAGE: return "Image does not exist";
-    case HANDLE_FONT: return "Font does not exist";
-    case HANDLE_STREAM: return "Stream does not exist";
-    case HANDLE_BANK: return "zkBank does not exist";
-    case HANDLE_DIRECTORY: return "Directory does not exist";
-    case HANDLE_SOUND: return "Sound does not exist";
-    case HANDLE_UNTAGGED: break;
+        case HANDLE_ENTITY:
+            return "Entity does not exist";
+        case HANDLE_BRUSH:
+            return "Brush does not exist";
+        case HANDLE_TEXTURE:
+            return "Texture does not exist";
+        case HANDLE_SURFACE:
+            return "Surface does not exist";
+        case HANDLE_CANVAS:
+            return "Buffer does not exist";
+        case HANDLE_MOVIE:
+            return "Movie does not exist";
+        case HANDLE_TIMER:
+            return "Timer does not exist";
+        case HANDLE_TCP_SERVER:
+            return "TCP Server does not exist";
+        case HANDLE_IMAGE:
+            return "Image does not exist";
+        case HANDLE_FONT:
+            return "Font does not exist";
+        case HANDLE_STREAM:
+            return "Stream does not exist";
+        case HANDLE_BANK:
+            return "zkBank does not exist";
+        case HANDLE_DIRECTORY:
+            return "Directory does not exist";
+        case HANDLE_SOUND:
+            return "Sound does not exist";
+        case HANDLE_UNTAGGED:
+            break;
     }
     return "Object does not exist";
 }
@@ -71,7 +86,7 @@ public:
     static constexpr uint32_t SLOT_BITS = 18;
     static constexpr uint32_t GENERATION_BITS = 9;
     static constexpr uint32_t SLOT_MASK = (1u << SLOT_BITS) - 1;
-    static constexpr uint32_t MAX_SLOTS = SLOT_MASK;   // slot + 1 is stored, so the top value is unused
+    static constexpr uint32_t MAX_SLOTS = SLOT_MASK;  // slot + 1 is stored, so the top value is unused
     static constexpr uint32_t GENERATIONS = 1u << GENERATION_BITS;
 
     explicit HandlePool(HandleKind kind = HANDLE_UNTAGGED) : kind_(kind) {}
@@ -204,7 +219,7 @@ private:
 
     uint32_t kind_;
     std::vector<Slot> slots_;
-    std::deque<uint32_t> freeSlots_;   // oldest freed first
+    std::deque<uint32_t> freeSlots_;  // oldest freed first
     std::vector<uint32_t> retired_;
     int live_ = 0;
 };

@@ -15,7 +15,7 @@ void langrtReset() {
 }
 
 void langrtRelease() {
-    zkObjReleaseAll();   // objects first: deleting them releases the strings their fields hold
+    zkObjReleaseAll();  // objects first: deleting them releases the strings their fields hold
     zkStrReleaseAll();
 }
 

@@ -9,8 +9,8 @@
 #include "langrt/error.h"
 
 struct ModuleRunContext {
-    sigjmp_buf resume;            // saved by the run around the module call
-    const char* message = nullptr;   // the zkEx message carried across the jump
+    sigjmp_buf resume;              // saved by the run around the module call
+    const char* message = nullptr;  // the zkEx message carried across the jump
 };
 
 // The context of the module call in progress, or null when no image code is running (code built

@@ -30,7 +30,7 @@ int unreleasedObjects = 0;
 int lastHandle = 0;
 std::unordered_map<int32_t, zkObject*> objectsByHandle;
 uint32_t currentRun = 1;
-std::vector<zkObjType*> knownTypes;   // types that made objects in this run
+std::vector<zkObjType*> knownTypes;  // types that made objects in this run
 zkObject* textRoot = nullptr;
 int textDepth = 0;
 
@@ -122,7 +122,7 @@ void growType(zkObjType* type) {
     for (int i = 0; i < BLOCK_OBJECTS; ++i) {
         auto* o = reinterpret_cast<zkObject*>(block + size * static_cast<size_t>(i));
         o->fields = nullptr;
-        o->type = type;   // never null: a free object must not look like a sentinel
+        o->type = type;  // never null: a free object must not look like a sentinel
         o->refs = 0;
         o->handle = 0;
         linkBefore(o, &type->freeList);
@@ -369,7 +369,7 @@ int _zkObjToHandle(zkObject* obj) {
         }
     }
     if (lastHandle == INT32_MAX) {
-        return 0;   // every handle of this run has been given out
+        return 0;  // every handle of this run has been given out
     }
     obj->handle = ++lastHandle;
     objectsByHandle.emplace(obj->handle, obj);

@@ -50,28 +50,28 @@ union zkSlot {
     float f;
     zkString* s;
     zkObject* o;
-    zkSlot* v;      // vector storage
+    zkSlot* v;  // vector storage
     uint64_t bits;
 };
 static_assert(sizeof(zkSlot) == 8);
 
 struct zkObject {
-    zkSlot* fields;    // the slots after this header; null once deleted (null for a sentinel)
-    zkObject* next;    // next in the type's used or free list
+    zkSlot* fields;  // the slots after this header; null once deleted (null for a sentinel)
+    zkObject* next;  // next in the type's used or free list
     zkObject* prev;
-    zkObjType* type;   // null marks a list sentinel
-    int32_t refs;      // the list's reference plus one per variable, field or element holding it
-    int32_t handle;    // 0 until _zkObjToHandle assigns one; runtime-private
+    zkObjType* type;  // null marks a list sentinel
+    int32_t refs;     // the list's reference plus one per variable, field or element holding it
+    int32_t handle;   // 0 until _zkObjToHandle assigns one; runtime-private
 
     zkSlot* slots() { return reinterpret_cast<zkSlot*>(this + 1); }
 };
 static_assert(sizeof(zkObject) == 40);
 
 struct zkObjType {
-    zkTypeDesc desc;     // code 5
-    uint32_t runMark;    // the run in which the runtime last saw this type; runtime-private
-    zkObject usedList;   // sentinel of the used list
-    zkObject freeList;   // sentinel of the free list
+    zkTypeDesc desc;    // code 5
+    uint32_t runMark;   // the run in which the runtime last saw this type; runtime-private
+    zkObject usedList;  // sentinel of the used list
+    zkObject freeList;  // sentinel of the free list
     uint32_t fieldCount;
     uint32_t reserved;
 
@@ -80,8 +80,8 @@ struct zkObjType {
 static_assert(sizeof(zkObjType) == 96);
 
 struct zkVecType {
-    zkTypeDesc desc;     // code 6
-    uint32_t count;      // element count
+    zkTypeDesc desc;  // code 6
+    uint32_t count;   // element count
     const zkTypeDesc* elemType;
 };
 static_assert(sizeof(zkVecType) == 16);
@@ -93,13 +93,13 @@ extern const zkTypeDesc _zkStrType;
 extern const zkTypeDesc _zkCStrType;
 
 // [SECTION] Language-support routines (registered by the langrt group)
-zkObject* _zkObjNew(zkObjType* type);                  // refs 1, appended to the used list
-void _zkObjDelete(zkObject* obj);                      // null or deleted: nothing
-void _zkObjDeleteEach(zkObjType* type);                // every live object, front to back
-void _zkObjRelease(zkObject* obj);                     // drops one reference; null ignored
-void _zkObjStore(zkObject** var, zkObject* obj);       // adds a reference to obj, drops the old one
-int _zkObjCompare(zkObject* a, zkObject* b);           // 0 when the same live object, or both null/deleted
-zkObject* _zkObjNext(zkObject* obj);                   // the next live object or null
+zkObject* _zkObjNew(zkObjType* type);             // refs 1, appended to the used list
+void _zkObjDelete(zkObject* obj);                 // null or deleted: nothing
+void _zkObjDeleteEach(zkObjType* type);           // every live object, front to back
+void _zkObjRelease(zkObject* obj);                // drops one reference; null ignored
+void _zkObjStore(zkObject** var, zkObject* obj);  // adds a reference to obj, drops the old one
+int _zkObjCompare(zkObject* a, zkObject* b);      // 0 when the same live object, or both null/deleted
+zkObject* _zkObjNext(zkObject* obj);              // the next live object or null
 zkObject* _zkObjPrev(zkObject* obj);
 zkObject* _zkObjFirst(zkObjType* type);
 zkObject* _zkObjLast(zkObjType* type);
@@ -107,12 +107,12 @@ zkObject* _zkObjInsBefore(zkObject* a, zkObject* b);   // moves a before b; retu
 zkObject* _zkObjInsAfter(zkObject* a, zkObject* b);    // moves a after b; returns a
 int _zkObjEachFirst(zkObject** var, zkObjType* type);  // 1 and a counted reference, or 0 and null
 int _zkObjEachNext(zkObject** var);
-int _zkObjEachFirst2(zkObject** var, zkObjType* type); // as EachFirst without reference counting
+int _zkObjEachFirst2(zkObject** var, zkObjType* type);  // as EachFirst without reference counting
 int _zkObjEachNext2(zkObject** var);
-zkString* _zkObjToStr(zkObject* obj);                  // "[7,2.5,\"hi\",\"\",[NULL]]"
-int _zkObjToHandle(zkObject* obj);                     // 0 for null or deleted; never reused in a run
-zkObject* _zkObjFromHandle(int handle, zkObjType* type);   // null unless live and of that type
-[[noreturn]] void _zkNullObjEx();                      // "Object does not exist"
+zkString* _zkObjToStr(zkObject* obj);                     // "[7,2.5,\"hi\",\"\",[NULL]]"
+int _zkObjToHandle(zkObject* obj);                        // 0 for null or deleted; never reused in a run
+zkObject* _zkObjFromHandle(int handle, zkObjType* type);  // null unless live and of that type
+[[noreturn]] void _zkNullObjEx();                         // "Object does not exist"
 
 // [SECTION] Runtime side
 // Zero-filled storage for count slots (vectors and arrays); null if the memory is not available.
@@ -123,8 +123,8 @@ void zkSlotsFree(zkSlot* storage, const zkTypeDesc* elemType);
 // As zkSlotsFree for storage whose element type is given as a code (arrays).
 void zkSlotsFreeCode(zkSlot* storage, uint32_t elemCode);
 
-int zkObjActiveCount();       // created and not yet deleted
-int zkObjUnreleasedCount();   // created and not yet reclaimed
+int zkObjActiveCount();      // created and not yet deleted
+int zkObjUnreleasedCount();  // created and not yet reclaimed
 
 // Basic group create: empties the handle map and zeroes the handle counter and both counters.
 void zkObjReset();

@@ -9,22 +9,22 @@
 #include <string_view>
 
 struct zkString {
-    std::string text;   // the bytes; std::string keeps the terminating NUL for system calls
-    zkString* next;     // link in the pool's free list
-    bool inUse;         // false while on the free list (catches a double release)
+    std::string text;  // the bytes; std::string keeps the terminating NUL for system calls
+    zkString* next;    // link in the pool's free list
+    bool inUse;        // false while on the free list (catches a double release)
 };
 
 // [SECTION] Pool
-zkString* zkStrMake(std::string_view bytes);   // a new string owned by the caller
-zkString* zkStrMakeInt(int value);             // as _zkStrFromInt
-zkString* zkStrMakeFloat(float value);         // as _zkStrFromFloat
-void zkStrFree(zkString* str);                 // releases a string; null is ignored
-std::string zkStrTake(zkString* str);          // copies the text out and releases the string ("" for null)
+zkString* zkStrMake(std::string_view bytes);  // a new string owned by the caller
+zkString* zkStrMakeInt(int value);            // as _zkStrFromInt
+zkString* zkStrMakeFloat(float value);        // as _zkStrFromFloat
+void zkStrFree(zkString* str);                // releases a string; null is ignored
+std::string zkStrTake(zkString* str);         // copies the text out and releases the string ("" for null)
 
-int zkStrActiveCount();                        // strings constructed and not yet released
-int zkStrPoolCapacity();                       // objects allocated in blocks so far
-void zkStrPoolReset();                         // basic group create: empty both lists, zero the counter
-void zkStrReleaseAll();                        // basic group destroy: release every string in use
+int zkStrActiveCount();   // strings constructed and not yet released
+int zkStrPoolCapacity();  // objects allocated in blocks so far
+void zkStrPoolReset();    // basic group create: empty both lists, zero the counter
+void zkStrReleaseAll();   // basic group destroy: release every string in use
 
 // [SECTION] Number text
 // Float to text: six significant digits, ".0" after whole numbers, exponential form with a
@@ -46,9 +46,9 @@ zkString* _zkStrConcat(zkString* a, zkString* b);  // appends b to a, releases b
 int _zkStrCompare(zkString* a, zkString* b);       // -1, 0, 1 (unsigned bytes; shorter is smaller)
 int _zkStrToInt(zkString* str);                    // releases str
 zkString* _zkStrFromInt(int value);
-float _zkStrToFloat(zkString* str);                // releases str
+float _zkStrToFloat(zkString* str);  // releases str
 zkString* _zkStrFromFloat(float value);
-zkString* _zkStrConst(const char* text);           // a fresh string with the NUL-terminated bytes
+zkString* _zkStrConst(const char* text);  // a fresh string with the NUL-terminated bytes
 
 // [SECTION] Handler helpers
 // Holds a string argument for the length of a handler and releases it at scope exit, unless the

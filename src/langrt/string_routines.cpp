@@ -1,5 +1,6 @@
-// The string routines that compiled code calls (_zkStrConst and _zkStrRelease live with the pool). Each consumes the strings it is given, as the
-// ownership rules require, and returns new strings (or the first argument, for concatenation).
+// The string routines that compiled code calls (_zkStrConst and _zkStrRelease live with the pool). Each consumes the
+// strings it is given, as the ownership rules require, and returns new strings (or the first argument, for
+// concatenation).
 #include <algorithm>
 #include <cstring>
 

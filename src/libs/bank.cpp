@@ -68,7 +68,7 @@ void zkBank::resize(int size) {
         capacity = size;
     }
     capacity = roundUp16(capacity);
-    uint8_t* grown = allocateZeroed(capacity);   // the bytes past the old size start zero
+    uint8_t* grown = allocateZeroed(capacity);  // the bytes past the old size start zero
     if (size_ > 0) {
         std::memcpy(grown, data_, static_cast<size_t>(size_));
     }

@@ -16,8 +16,8 @@ public:
     zkBank& operator=(const zkBank&) = delete;
 
     int size() const { return size_; }
-    int64_t capacity() const { return capacity_; }   // a multiple of 16, at least the size
-    uint8_t* data() { return data_; }                // null while the capacity is 0
+    int64_t capacity() const { return capacity_; }  // a multiple of 16, at least the size
+    uint8_t* data() { return data_; }               // null while the capacity is 0
 
     // Shrinking keeps the storage; growing within the capacity zeroes the regained bytes; growing
     // beyond it reallocates to max(capacity * 3 / 2, size) rounded up to 16. Raises "Illegal bank
@@ -54,5 +54,5 @@ int bankCount();
 // [SECTION] Transfers (ranges checked as for range())
 // Copies count bytes; overlapping ranges copy as if through a temporary buffer.
 void bankCopy(zkBank& src, int srcOffset, zkBank& dest, int destOffset, int count);
-int bankReadBytes(zkBank& bank, zkStream& stream, int offset, int count);    // bytes read
-int bankWriteBytes(zkBank& bank, zkStream& stream, int offset, int count);   // bytes written
+int bankReadBytes(zkBank& bank, zkStream& stream, int offset, int count);   // bytes read
+int bankWriteBytes(zkBank& bank, zkStream& stream, int offset, int count);  // bytes written

@@ -111,7 +111,7 @@ int gxFileAccess::openDir(const std::string& programPath) {
     }
     auto listing = std::make_unique<gxDirListing>(dir);
     if (listing->exhausted()) {
-        return 0;   // a folder without even "." cannot be listed
+        return 0;  // a folder without even "." cannot be listed
     }
     return listings_.add(std::move(listing));
 }
@@ -182,8 +182,8 @@ void gxFileAccess::copyFile(const std::string& fromPath, const std::string& toPa
     struct stat from;
     struct stat to;
     const std::string target = hostPath(toPath);
-    const bool sameFile = stat(target.c_str(), &to) == 0 && fstat(in, &from) == 0 && from.st_dev == to.st_dev &&
-                          from.st_ino == to.st_ino;
+    const bool sameFile =
+        stat(target.c_str(), &to) == 0 && fstat(in, &from) == 0 && from.st_dev == to.st_dev && from.st_ino == to.st_ino;
     if (sameFile || fstat(in, &from) != 0 || S_ISDIR(from.st_mode)) {
         ::close(in);
         return;

@@ -11,10 +11,10 @@ constexpr float ZK_RAD_TO_DEG = 57.2957802f;
 float mathSin(float degrees);
 float mathCos(float degrees);
 float mathTan(float degrees);
-float mathASin(float value);            // degrees; NaN outside -1..1
+float mathASin(float value);  // degrees; NaN outside -1..1
 float mathACos(float value);
 float mathATan(float value);
-float mathATan2(float y, float x);      // degrees in -180..180
+float mathATan2(float y, float x);  // degrees in -180..180
 float mathSqr(float value);
 float mathFloor(float value);
 float mathCeil(float value);
@@ -27,7 +27,7 @@ float mathLog10(float value);
 void mathRandomReset();
 // One generator step: advances the state and returns r, 0 < r < 1.
 float mathRandomStep();
-float mathRnd(float from, float to);    // from + r × (to − from)
-int mathRand(int from, int to);         // from the smaller to the larger bound, both included
-void mathSeedRnd(int seed);             // seed AND 0x7FFFFFFF, 0 becomes 1
-int mathRndSeed();                      // the current state
+float mathRnd(float from, float to);  // from + r × (to − from)
+int mathRand(int from, int to);       // from the smaller to the larger bound, both included
+void mathSeedRnd(int seed);           // seed AND 0x7FFFFFFF, 0 becomes 1
+int mathRndSeed();                    // the current state

@@ -26,8 +26,18 @@ enum Key : int {
 };
 
 // US layout characters of the typing keys 2..57, without and with Shift (0: not a character).
-constexpr char PLAIN[] = "\0\0" "1234567890-=\0\0" "qwertyuiop[]\0\0" "asdfghjkl;'`\0\\" "zxcvbnm,./\0\0\0 ";
-constexpr char SHIFTED[] = "\0\0" "!@#$%^&*()_+\0\0" "QWERTYUIOP{}\0\0" "ASDFGHJKL:\"~\0|" "ZXCVBNM<>?\0\0\0 ";
+constexpr char PLAIN[] =
+    "\0\0"
+    "1234567890-=\0\0"
+    "qwertyuiop[]\0\0"
+    "asdfghjkl;'`\0\\"
+    "zxcvbnm,./\0\0\0 ";
+constexpr char SHIFTED[] =
+    "\0\0"
+    "!@#$%^&*()_+\0\0"
+    "QWERTYUIOP{}\0\0"
+    "ASDFGHJKL:\"~\0|"
+    "ZXCVBNM<>?\0\0\0 ";
 
 char keyChar(int key, bool shift) {
     if (key < 0 || key >= static_cast<int>(sizeof PLAIN) - 1) {
@@ -292,8 +302,8 @@ void NetDialog::keyDown(int key) {
             break;
         case GAMES:
             if ((key == KEY_UP || key == KEY_DOWN) && !games_.empty()) {
-                selectedGame_ = std::clamp(selectedGame_ + (key == KEY_UP ? -1 : 1), 0,
-                                           static_cast<int>(games_.size()) - 1);
+                selectedGame_ =
+                    std::clamp(selectedGame_ + (key == KEY_UP ? -1 : 1), 0, static_cast<int>(games_.size()) - 1);
             } else if (enter) {
                 activateGame();
             }
@@ -519,7 +529,7 @@ int runNetDialog(std::unique_ptr<NetSession>* session) {
     bool ending = false;
     while (!dialog.finished()) {
         if (host && !host->pumpMessages()) {
-            ending = true;   // the program's window was closed: the dialog goes with it
+            ending = true;  // the program's window was closed: the dialog goes with it
             break;
         }
         dialog.tick(nowMillis());

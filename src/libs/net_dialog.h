@@ -24,11 +24,11 @@ class NetDialogBackend {
 public:
     explicit NetDialogBackend(std::string searchAddress = "") : address_(std::move(searchAddress)) {}
 
-    bool open();                                    // false: DirectPlay could not be opened
-    std::vector<std::string> connections() const;   // the connection names (without "<no connection>")
-    bool initialize(int connection);                // 1-based; false when it cannot be opened
-    bool search();                                  // asks for games again; false on failure
-    std::vector<NetGameInfo> games();               // the games that answered lately
+    bool open();                                   // false: DirectPlay could not be opened
+    std::vector<std::string> connections() const;  // the connection names (without "<no connection>")
+    bool initialize(int connection);               // 1-based; false when it cannot be opened
+    bool search();                                 // asks for games again; false on failure
+    std::vector<NetGameInfo> games();              // the games that answered lately
     std::unique_ptr<NetSession> join(const NetGameInfo& game);
     std::unique_ptr<NetSession> create(const std::string& name);
 
@@ -59,20 +59,20 @@ public:
     // and the dialog ends with 0 once it is dismissed).
     NetDialog(NetDialogBackend& backend, int nowMillis);
 
-    void tick(int nowMillis);   // the 1000 ms refresh of the games list
+    void tick(int nowMillis);  // the 1000 ms refresh of the games list
     void keyDown(int key);
     void keyUp(int key);
-    void mouseDown(int x, int y, int nowMillis);   // dialog coordinates; a second press soon after is a double click
+    void mouseDown(int x, int y, int nowMillis);  // dialog coordinates; a second press soon after is a double click
 
     bool finished() const { return result_ >= 0; }
-    int result() const { return result_; }   // -1 while open; then 0 cancelled, 1 joined, 2 created
+    int result() const { return result_; }  // -1 while open; then 0 cancelled, 1 joined, 2 created
     std::unique_ptr<NetSession> takeSession() { return std::move(session_); }
 
     // [SECTION] State, for drawing and tests
     const std::optional<Message>& message() const { return message_; }
-    const std::vector<std::string>& connections() const { return connections_; }   // "<no connection>" first
+    const std::vector<std::string>& connections() const { return connections_; }  // "<no connection>" first
     int connection() const { return connection_; }
-    std::vector<std::string> gameLines() const;   // the list's lines ("<no games found>" when empty)
+    std::vector<std::string> gameLines() const;  // the list's lines ("<no games found>" when empty)
     int selectedGame() const { return selectedGame_; }
     bool enabled(Control c) const;
     Control focus() const { return focus_; }
@@ -102,7 +102,7 @@ private:
     std::optional<Message> message_;
     bool closeAfterMessage_ = false;
     bool refreshing_ = false;
-    bool searched_ = false;   // the list shows a search's result
+    bool searched_ = false;  // the list shows a search's result
     int now_ = 0;
     int nextRefresh_ = 0;
     bool shift_ = false;

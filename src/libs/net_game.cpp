@@ -53,7 +53,7 @@ NetSession& requireGame() {
 
 uint32_t get32(const char* p) {
     uint32_t v;
-    std::memcpy(&v, p, 4);   // the frame is little-endian, as this machine
+    std::memcpy(&v, p, 4);  // the frame is little-endian, as this machine
     return v;
 }
 
@@ -209,7 +209,7 @@ int netRecvMsg() {
                 const auto sender = g.players.find(from);
                 const auto type = static_cast<uint8_t>(ev.frame[8]);
                 if (type == 0 || (sender != g.players.end() && !sender->second.remote)) {
-                    break;   // no type to report, or the program's own message
+                    break;  // no type to report, or the program's own message
                 }
                 g.msgFrom = static_cast<int>(from);
                 g.msgTo = static_cast<int>(get32(ev.frame.data() + 4));

@@ -172,7 +172,7 @@ void NetGameProtocol::push(NetEvent ev) {
     const bool message = ev.kind == NetEvent::Message;
     if (events_.size() >= QUEUE_EVENTS ||
         (message && (events_.size() >= QUEUE_MESSAGES || queuedBytes_ + ev.frame.size() > QUEUE_BYTES))) {
-        return;   // the program is not reading: drop rather than grow without bound
+        return;  // the program is not reading: drop rather than grow without bound
     }
     queuedBytes_ += ev.frame.size();
     events_.push_back(std::move(ev));
@@ -220,7 +220,7 @@ void NetGameProtocol::pruneStrangers() {
 void NetGameProtocol::onReceive(NetLink* link, int channel, const uint8_t* data, size_t length) {
     const auto it = peers_.find(link);
     if (it == peers_.end() || length < HEADER || leaving_) {
-        return;   // unknown connection or a truncated frame
+        return;  // unknown connection or a truncated frame
     }
     PeerState& ps = it->second;
     const uint32_t from = get32(data);
@@ -278,8 +278,8 @@ void NetGameProtocol::onControl(NetLink* link, PeerState& ps, uint8_t kind, uint
             break;
         }
         case C_PLAYER_ADD:
-            if (ps.machine != 0 && (value >> 16) == ps.machine && (value & 0xFFFF) != 0 &&
-                roster_.count(value) == 0 && ps.players.size() < NetSession::MAX_PLAYERS_PER_MACHINE) {
+            if (ps.machine != 0 && (value >> 16) == ps.machine && (value & 0xFFFF) != 0 && roster_.count(value) == 0 &&
+                ps.players.size() < NetSession::MAX_PLAYERS_PER_MACHINE) {
                 roster_[value] = Player{clipName(rest), ps.machine};
                 ps.players.insert(value);
                 NetEvent ev;
@@ -301,7 +301,7 @@ void NetGameProtocol::onControl(NetLink* link, PeerState& ps, uint8_t kind, uint
         case C_HOST:
             if (ps.machine != 0) {
                 hostMachine_ = ps.machine;
-                amHost_ = amHost_ && me_ < ps.machine;   // two claims: the older machine keeps it
+                amHost_ = amHost_ && me_ < ps.machine;  // two claims: the older machine keeps it
             }
             break;
         default:
@@ -488,18 +488,18 @@ bool NetGameProtocol::send(const std::string& frame, bool reliable) {
     if (lost_ || sender == roster_.end() || sender->second.machine != me_) {
         return false;
     }
-    uint32_t machine = 0;   // 0: every other machine
+    uint32_t machine = 0;  // 0: every other machine
     if (to != 0) {
         const auto target = roster_.find(to);
         if (target == roster_.end()) {
             return false;
         }
         if (target->second.machine == me_) {
-            return true;   // to a player of this machine: taken, and dropped on receipt as our own
+            return true;  // to a player of this machine: taken, and dropped on receipt as our own
         }
         machine = target->second.machine;
     }
-    bool sent = machine == 0;   // a message to everybody is taken even when nobody else is here
+    bool sent = machine == 0;  // a message to everybody is taken even when nobody else is here
     for (auto& [link, ps] : peers_) {
         if (ps.machine != 0 && (machine == 0 || ps.machine == machine) && transport_->sendTo(link, frame, reliable)) {
             sent = true;

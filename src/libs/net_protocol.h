@@ -23,29 +23,29 @@
 
 namespace netproto {
 
-constexpr uint32_t CONNECT_MAGIC = 0x474E4B5A;   // connect data of every connection of ours
-constexpr uint32_t LEAVE_DATA = 1;               // disconnect data of a machine leaving on purpose
-constexpr int CHANNELS = 2;                      // 0: control and guaranteed messages; 1: the others
-constexpr int HEADER = 9;                        // sender id, recipient id, type
-constexpr uint32_t MAX_MACHINE_ID = 0x7FFF;      // player ids (machine << 16 | n) stay positive
-constexpr size_t QUEUE_MESSAGES = 65536;         // received messages waiting for the program...
-constexpr size_t QUEUE_BYTES = 16u << 20;        // ...and their bytes; beyond this they are dropped
-constexpr size_t QUEUE_EVENTS = 2 * QUEUE_MESSAGES;   // everything, system events included
+constexpr uint32_t CONNECT_MAGIC = 0x474E4B5A;       // connect data of every connection of ours
+constexpr uint32_t LEAVE_DATA = 1;                   // disconnect data of a machine leaving on purpose
+constexpr int CHANNELS = 2;                          // 0: control and guaranteed messages; 1: the others
+constexpr int HEADER = 9;                            // sender id, recipient id, type
+constexpr uint32_t MAX_MACHINE_ID = 0x7FFF;          // player ids (machine << 16 | n) stay positive
+constexpr size_t QUEUE_MESSAGES = 65536;             // received messages waiting for the program...
+constexpr size_t QUEUE_BYTES = 16u << 20;            // ...and their bytes; beyond this they are dropped
+constexpr size_t QUEUE_EVENTS = 2 * QUEUE_MESSAGES;  // everything, system events included
 
 enum Control : uint8_t {
-    C_JOIN = 1,         // joiner to host: the game's name
-    C_WELCOME = 2,      // host to joiner: value = the joiner's machine id; host id, the other machines
-    C_REFUSE = 3,       // host to joiner: wrong name or the game is full
-    C_INTRO = 4,        // value = the sender's machine id; one byte: 1 when it is the host
-    C_PLAYER_ADD = 5,   // value = player id; the name
-    C_PLAYER_DEL = 6,   // value = player id
-    C_HOST = 7,         // the sender has become the host
+    C_JOIN = 1,        // joiner to host: the game's name
+    C_WELCOME = 2,     // host to joiner: value = the joiner's machine id; host id, the other machines
+    C_REFUSE = 3,      // host to joiner: wrong name or the game is full
+    C_INTRO = 4,       // value = the sender's machine id; one byte: 1 when it is the host
+    C_PLAYER_ADD = 5,  // value = player id; the name
+    C_PLAYER_DEL = 6,  // value = player id
+    C_HOST = 7,        // the sender has become the host
 };
 
-uint32_t get32(const uint8_t* p);                   // little-endian
+uint32_t get32(const uint8_t* p);  // little-endian
 void put32(std::string& out, uint32_t v);
 std::string makeFrame(uint32_t from, uint32_t to, uint8_t type, std::string_view data);
-std::string clipName(std::string_view name);        // at most NetSession::MAX_NAME bytes
+std::string clipName(std::string_view name);  // at most NetSession::MAX_NAME bytes
 
 // Search datagrams, sent outside the connections: a query (magic, nonce) to a game's port, and the
 // host's answer (magic, the query's nonce, the game's name).
@@ -66,15 +66,15 @@ public:
     virtual ~NetTransport() = default;
     // Sends on channel 0 (reliable) or 1; false when the connection refuses it.
     virtual bool sendTo(NetLink* link, const std::string& bytes, bool reliable) = 0;
-    virtual void flush() = 0;                                    // sends what is queued now
-    virtual NetLink* connect(uint32_t ip, int port) = 0;         // null when no connection can start
-    virtual void dropNow(NetLink* link) = 0;                     // closes at once, nothing more is sent
-    virtual void dropAfterSending(NetLink* link) = 0;            // closes once its queued packets are out
-    virtual void leave(NetLink* link) = 0;                       // closes saying the machine leaves on purpose
+    virtual void flush() = 0;                             // sends what is queued now
+    virtual NetLink* connect(uint32_t ip, int port) = 0;  // null when no connection can start
+    virtual void dropNow(NetLink* link) = 0;              // closes at once, nothing more is sent
+    virtual void dropAfterSending(NetLink* link) = 0;     // closes once its queued packets are out
+    virtual void leave(NetLink* link) = 0;                // closes saying the machine leaves on purpose
     virtual void setDropTimeouts(NetLink* link, int minMillis, int maxMillis) = 0;
-    virtual uint32_t remoteIp(NetLink* link) const = 0;          // host order
+    virtual uint32_t remoteIp(NetLink* link) const = 0;  // host order
     virtual int remotePort(NetLink* link) const = 0;
-    virtual void answerSearches(const std::string& gameName) = 0;   // from now on, as the game's host
+    virtual void answerSearches(const std::string& gameName) = 0;  // from now on, as the game's host
 };
 
 class NetGameProtocol {
@@ -82,7 +82,7 @@ public:
     explicit NetGameProtocol(NetTransport* transport) : transport_(transport) {}
 
     // [SECTION] Starting
-    void startHosting(const std::string& name);   // machine 1, the host, answering searches
+    void startHosting(const std::string& name);  // machine 1, the host, answering searches
     // Connects to a game's host and asks to join; false when no connection can start.
     bool startJoin(const NetGameInfo& game);
     bool joinAnswered() const { return welcomed_ || refused_ || joinLink_ == nullptr; }
@@ -95,10 +95,10 @@ public:
     void onConnect(NetLink* link, uint32_t data);
     void onReceive(NetLink* link, int channel, const uint8_t* data, size_t length);
     void onDisconnect(NetLink* link, bool onPurpose);
-    void pruneStrangers();   // lets go of connections that never introduced themselves
+    void pruneStrangers();  // lets go of connections that never introduced themselves
 
     // [SECTION] Leaving
-    void leaveAll();                              // tells every connection this machine leaves
+    void leaveAll();  // tells every connection this machine leaves
     bool noLinks() const { return peers_.empty(); }
     void forgetLinks() { peers_.clear(); }
 
@@ -146,7 +146,7 @@ private:
     uint32_t nextSeq_ = 0;
     std::map<uint32_t, Player> roster_;
     std::map<NetLink*, PeerState> peers_;
-    std::set<NetLink*> connecting_;   // our own outgoing connections not yet up
+    std::set<NetLink*> connecting_;  // our own outgoing connections not yet up
     NetLink* joinLink_ = nullptr;
     bool welcomed_ = false;
     bool refused_ = false;

@@ -40,7 +40,7 @@ void netSetTimeouts(const NetTimeouts& timeouts);
 
 struct NetGameInfo {
     std::string name;
-    uint32_t ip = 0;   // host order
+    uint32_t ip = 0;  // host order
     int port = 0;
 };
 
@@ -53,16 +53,16 @@ struct NetPlayerInfo {
 struct NetEvent {
     enum Kind { Message, PlayerCreated, PlayerDestroyed, HostMigrated, SessionLost };
     Kind kind = Message;
-    uint32_t player = 0;   // PlayerCreated and PlayerDestroyed
-    std::string name;      // PlayerCreated
-    std::string frame;     // Message: the whole frame, at least 9 bytes, sender verified
+    uint32_t player = 0;  // PlayerCreated and PlayerDestroyed
+    std::string name;     // PlayerCreated
+    std::string frame;    // Message: the whole frame, at least 9 bytes, sender verified
 };
 
 class NetSession {
 public:
-    static constexpr int MAX_MESSAGE = 1 << 20;        // largest frame sent or accepted
-    static constexpr int MAX_NAME = 1024;              // longest player or game name kept
-    static constexpr int MAX_MACHINES = 64;            // machines in one game
+    static constexpr int MAX_MESSAGE = 1 << 20;  // largest frame sent or accepted
+    static constexpr int MAX_NAME = 1024;        // longest player or game name kept
+    static constexpr int MAX_MACHINES = 64;      // machines in one game
     static constexpr int MAX_PLAYERS_PER_MACHINE = 256;
 
     // Creates a game with this name on netGamePort(); null on failure.
@@ -79,7 +79,7 @@ public:
     NetSession& operator=(const NetSession&) = delete;
 
     bool isHost() const;
-    bool lost() const;   // the connection to the game was lost
+    bool lost() const;  // the connection to the game was lost
 
     // Creates a player of this machine; its id, or 0 on failure.
     uint32_t createPlayer(const std::string& name);
@@ -110,7 +110,7 @@ private:
 // Lists the games that answer at one address or on the local network, for the game dialog.
 class NetGameFinder {
 public:
-    static std::unique_ptr<NetGameFinder> create();   // null when no socket could be made
+    static std::unique_ptr<NetGameFinder> create();  // null when no socket could be made
     ~NetGameFinder();
 
     // Asks again: the address given, or every machine of the local network and this one when it is

@@ -25,7 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int ANSWERS_PER_SECOND = 50;           // search answers a host gives at most
+constexpr int ANSWERS_PER_SECOND = 50;  // search answers a host gives at most
 
 int gamePort = NETGAME_PORT;
 NetTimeouts timeouts;
@@ -84,7 +84,7 @@ struct Endpoint {
     ENetHost* host = nullptr;
     uint32_t nonce = randomNonce();
     std::vector<FoundGame> found;
-    bool answering = false;   // this machine hosts a game and answers searches
+    bool answering = false;  // this machine hosts a game and answers searches
     std::string answerName;
     Clock::time_point answerWindow = Clock::now();
     int answersInWindow = 0;
@@ -152,7 +152,7 @@ struct Endpoint {
     static int ENET_CALLBACK intercept(ENetHost* h, ENetEvent*);
 };
 
-thread_local Endpoint* servicing = nullptr;   // the endpoint whose host is being serviced
+thread_local Endpoint* servicing = nullptr;  // the endpoint whose host is being serviced
 
 int ENET_CALLBACK Endpoint::intercept(ENetHost* h, ENetEvent*) {
     Endpoint* self = servicing;

@@ -2,7 +2,6 @@
 #include "libs/shared_library.h"
 
 #include <dlfcn.h>
-
 #include <strings.h>
 
 #include <vector>
@@ -20,7 +19,7 @@ std::vector<std::string> candidateNames(const std::string& name) {
     if (hasExtension && strcasecmp(name.c_str() + dot, ".dll") == 0) {
         names.push_back(name.substr(0, dot) + ".so");
     } else if (!hasExtension) {
-        names.push_back(name + ".so");   // a name without extension means a DLL on Windows
+        names.push_back(name + ".so");  // a name without extension means a DLL on Windows
     }
     return names;
 }

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int MAX_COPY_BUFFER = 1048576;
-constexpr int STRING_CHUNK = 65536;   // first read of a long string; doubles while the data lasts
+constexpr int STRING_CHUNK = 65536;  // first read of a long string; doubles while the data lasts
 
 // Reads exactly width bytes into a zeroed 32-bit word (short reads leave the rest 0).
 uint32_t readWord(zkStream& s, int width) {
@@ -40,7 +40,7 @@ StreamRegistry& streamRegistry() {
 int streamAdd(std::unique_ptr<zkStream> stream) {
     zkStream* s = stream.get();
     const int handle = streamRegistry().add(std::move(stream));
-    if (handle != 0) {   // otherwise the pool has destroyed the stream
+    if (handle != 0) {  // otherwise the pool has destroyed the stream
         s->handle_ = handle;
     }
     return handle;
@@ -95,8 +95,8 @@ std::string streamReadString(zkStream& s) {
     // costs no more memory than the file holds.
     size_t filled = 0;
     while (filled < static_cast<size_t>(std::max(length, 0))) {
-        const size_t want = std::min<size_t>(static_cast<size_t>(length) - filled,
-                                             std::max<size_t>(STRING_CHUNK, filled));
+        const size_t want =
+            std::min<size_t>(static_cast<size_t>(length) - filled, std::max<size_t>(STRING_CHUNK, filled));
         text.resize(filled + want);
         const int got = s.read(text.data() + filled, static_cast<int>(want));
         filled += static_cast<size_t>(std::max(got, 0));

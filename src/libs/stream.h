@@ -44,10 +44,10 @@ using StreamRegistry = HandlePool<zkStream>;
 StreamRegistry& streamRegistry();
 // Registers a stream; its handle, or 0 (and the stream is destroyed) when the registry is full.
 int streamAdd(std::unique_ptr<zkStream> stream);
-std::unique_ptr<zkStream> streamTake(int handle);   // unregisters; null when unknown
-zkStream* streamFind(int handle);                   // the live stream of a handle, or null
-zkStream* streamGet(int handle);                    // as streamFind; raises "Stream does not exist" when unknown
-int streamCount();                                  // live streams
+std::unique_ptr<zkStream> streamTake(int handle);  // unregisters; null when unknown
+zkStream* streamFind(int handle);                  // the live stream of a handle, or null
+zkStream* streamGet(int handle);                   // as streamFind; raises "Stream does not exist" when unknown
+int streamCount();                                 // live streams
 // The live stream of a handle when it is an S (a file, a TCP stream...), or null.
 template <typename S>
 S* streamFindAs(int handle) {
@@ -72,8 +72,8 @@ void streamCloseAllOf() {
 
 // [SECTION] Byte formats
 // Reads never fail: missing bytes read as 0 (a short read leaves the missing high bytes 0).
-int streamReadByte(zkStream& s);    // 0..255
-int streamReadShort(zkStream& s);   // 0..65535
+int streamReadByte(zkStream& s);   // 0..255
+int streamReadShort(zkStream& s);  // 0..65535
 int streamReadInt(zkStream& s);
 float streamReadFloat(zkStream& s);
 // A 4-byte length n, then n bytes. A length of 0 or less reads nothing more and gives "". When the
@@ -83,12 +83,12 @@ std::string streamReadString(zkStream& s);
 // Bytes up to a LF (not returned) or the end of the data; every CR is dropped.
 std::string streamReadLine(zkStream& s);
 
-void streamWriteByte(zkStream& s, int value);    // the low 8 bits
-void streamWriteShort(zkStream& s, int value);   // the low 16 bits
+void streamWriteByte(zkStream& s, int value);   // the low 8 bits
+void streamWriteShort(zkStream& s, int value);  // the low 16 bits
 void streamWriteInt(zkStream& s, int value);
 void streamWriteFloat(zkStream& s, float value);
-void streamWriteString(zkStream& s, std::string_view text);   // 4-byte length, then the bytes
-void streamWriteLine(zkStream& s, std::string_view text);     // the bytes, then CR LF
+void streamWriteString(zkStream& s, std::string_view text);  // 4-byte length, then the bytes
+void streamWriteLine(zkStream& s, std::string_view text);    // the bytes, then CR LF
 
 // Copies src to dest in chunks of bufferSize bytes until src ends, a chunk comes back short, or
 // dest cannot take more. Raises "Illegal buffer size" unless bufferSize is 1..1048576.

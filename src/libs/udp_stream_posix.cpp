@@ -125,8 +125,8 @@ uint32_t zkUDPStream::receive(int timeoutMs) {
         readPos_ = 0;
         sockaddr_in from{};
         socklen_t len = sizeof from;
-        const ssize_t got = recvfrom(fd_, incoming_.data(), incoming_.size(), MSG_DONTWAIT,
-                                     reinterpret_cast<sockaddr*>(&from), &len);
+        const ssize_t got =
+            recvfrom(fd_, incoming_.data(), incoming_.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len);
         if (got >= 0) {
             incoming_.resize(static_cast<size_t>(got));
             msgIP_ = ntohl(from.sin_addr.s_addr);

@@ -34,7 +34,7 @@ void storeAddress(uint32_t variable, void* address) {
 
 struct CStrSlot {
     char* buffer = nullptr;
-    size_t capacity = 0;   // characters the buffer holds besides its NUL
+    size_t capacity = 0;  // characters the buffer holds besides its NUL
 };
 
 constexpr int RING_SLOTS = 256;

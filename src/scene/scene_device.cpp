@@ -5,6 +5,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "graphics/graphics_group.h"
 #include "host/host.h"
 #include "scene/mesh.h"
@@ -120,7 +121,7 @@ DeviceSurfaceBuffers& buffers() {
 
 bool startScene3D() {
     gxHost* host = gxHost::current();
-    gxDisplay* display = host ? host->display() : nullptr;
+    gxDisplay* display = host ? gxDisplayOf(*host) : nullptr;
     gxRenderDevice* device = display ? display->create3D() : nullptr;
     if (device == nullptr) {
         return false;

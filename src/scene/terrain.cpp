@@ -10,6 +10,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "host/host.h"
 #include "langrt/error.h"
 #include "scene/mesh.h"
@@ -190,7 +191,7 @@ Terrain* createTerrain(int gridSize) {
 
 Terrain* loadTerrain(const std::string& file) {
     gxHost* host = gxHost::current();
-    gxDisplay* display = host ? host->display() : nullptr;
+    gxDisplay* display = host ? gxDisplayOf(*host) : nullptr;
     gxCanvas* canvas = display ? display->loadCanvas(file, CANVAS_SYSMEM_ARGB) : nullptr;
     if (canvas == nullptr) {
         runtimeError("Unable to load heightmap image");

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int SIGNALS[4] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 constexpr int FAULT_JUMP = 2;
-constexpr size_t ALT_STACK_SIZE = 256 * 1024;   // room for the handler under sanitizers too
+constexpr size_t ALT_STACK_SIZE = 256 * 1024;  // room for the handler under sanitizers too
 constexpr uintptr_t STACK_SLACK = 64 * 1024;
 
 ModuleRunContext* faultContext = nullptr;
@@ -44,7 +44,7 @@ void onFault(int sig, siginfo_t* info, void* context) {
     if (slot >= 0) {
         sigaction(sig, &previousActions[slot], nullptr);
     }
-    if (info->si_code <= 0) {   // sent by a process, not raised by an instruction
+    if (info->si_code <= 0) {  // sent by a process, not raised by an instruction
         raise(sig);
     }
 }
@@ -53,16 +53,16 @@ void onFault(int sig, siginfo_t* info, void* context) {
 
 const char* faultText(int signal, int code, bool nearStackPointer) {
     switch (signal) {
-    case SIGSEGV:
-        return nearStackPointer ? "Stack overflow!" : "Memory access violation";
-    case SIGBUS:
-        return "Memory access violation";
-    case SIGILL:
-        return "Illegal instruction";
-    case SIGFPE:
-        return code == FPE_INTDIV ? "Integer divide by zero" : "Unknown runtime exception";
-    default:
-        return "Unknown runtime exception";
+        case SIGSEGV:
+            return nearStackPointer ? "Stack overflow!" : "Memory access violation";
+        case SIGBUS:
+            return "Memory access violation";
+        case SIGILL:
+            return "Illegal instruction";
+        case SIGFPE:
+            return code == FPE_INTDIV ? "Integer divide by zero" : "Unknown runtime exception";
+        default:
+            return "Unknown runtime exception";
     }
 }
 

@@ -29,7 +29,7 @@ private:
 struct GuardedCall {
     enum Kind { RETURNED, ESCAPED, FAULT };
     Kind kind;
-    const char* message;   // ESCAPED: the zkEx message (already reported); FAULT: the fault text
+    const char* message;  // ESCAPED: the zkEx message (already reported); FAULT: the fault text
 };
 
 // Calls entry with the fault context set (and, for image code, the module-run context that lets a

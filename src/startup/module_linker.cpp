@@ -162,8 +162,8 @@ LinkResult linkModule(std::span<const uint8_t> image, const RuntimeSymbolMap& ru
     // The rest of the last page holds 'ret', so running off the end of the code returns.
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t length = std::max<size_t>(page, (layout.code.size() + page - 1) / page * page);
-    void* mem = mmap(nullptr, length, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT,
-                     -1, 0);
+    void* mem =
+        mmap(nullptr, length, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
     if (mem == MAP_FAILED) {
         return result;
     }

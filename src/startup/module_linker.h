@@ -28,7 +28,7 @@ RuntimeSymbolMap collectRuntimeSymbols(RuntimeEntry& runtime);
 
 // [SECTION] Parsing
 struct ModuleRecord {
-    std::string_view name;   // points into the image bytes
+    std::string_view name;  // points into the image bytes
     uint32_t offset;
 };
 
@@ -51,8 +51,8 @@ bool checkModuleLayout(const ModuleLayout& layout, std::string* why);
 struct LinkResult {
     enum Status { LINKED, MODULE_ERROR, UNRESOLVED };
     Status status = MODULE_ERROR;
-    void (*entry)() = nullptr;   // the first byte of the image copy (LINKED only)
-    std::string missing;         // the name that could not be resolved (UNRESOLVED only)
+    void (*entry)() = nullptr;  // the first byte of the image copy (LINKED only)
+    std::string missing;        // the name that could not be resolved (UNRESOLVED only)
 };
 
 // Links an image. MODULE_ERROR when the image is malformed (a record past the end, a symbol outside

@@ -120,10 +120,9 @@ uintptr_t runtimeInstance() {
 
 // [SECTION] The run
 
-const char* runProgram(gxHost* host, ModuleEntryFn entry, const LibraryGroup* groups, int groupCount,
-                       bool imageCode) {
+const char* runProgram(gxHost* host, ModuleEntryFn entry, const LibraryGroup* groups, int groupCount, bool imageCode) {
     static std::string startupError;
-    int created = 0;   // groups[0 .. created) were created (or have no create)
+    int created = 0;  // groups[0 .. created) were created (or have no create)
     for (; created < groupCount; ++created) {
         const LibraryGroup& g = groups[created];
         if (g.create != nullptr && !g.create()) {

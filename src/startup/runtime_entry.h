@@ -41,8 +41,7 @@ uintptr_t runtimeInstance();
 // imageCode says that entry is module-image code, which runtime errors leave through a saved
 // context instead of an exception. Returns null after a normal end or End, the runtime error's
 // message, or "Unable to start program" when a group failed to create.
-const char* runProgram(gxHost* host, ModuleEntryFn entry, const LibraryGroup* groups, int groupCount,
-                       bool imageCode);
+const char* runProgram(gxHost* host, ModuleEntryFn entry, const LibraryGroup* groups, int groupCount, bool imageCode);
 
 // The program built into the executable (the game), when one is linked in. The process entry runs
 // it when the executable carries no module image.

@@ -14,7 +14,7 @@ TEST_F(AudioErrors, DrainedOpenALErrorsAreLoggedThroughTheDebugger) {
     debugger.logs.clear();
     system->set3DFactors(1.0f, 1.0f, 1.0f);
     EXPECT_TRUE(debugger.logs.empty());
-    system->set3DFactors(-1.0f, -1.0f, 1e38f);   // an infinite speed of sound, which OpenAL refuses
+    system->set3DFactors(-1.0f, -1.0f, 1e38f);  // an infinite speed of sound, which OpenAL refuses
     ASSERT_EQ(debugger.logs.size(), 1u);
     EXPECT_EQ(debugger.logs[0], "audio: 3D factors failed (OpenAL error 0xa003)");
     gxSoundSystem::destroy(system);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "audio/audio_host.h"
 #include "audio_test_support.h"
 #include "commands/command_group.h"
 #include "langrt/string.h"
@@ -71,12 +72,12 @@ protected:
 
 TEST_F(AudioCommandsTest, RegistersTheSeventeenCommandsInOrder) {
     const char* const expected[] = {
-        "%LoadSound$filename",         "%Load3DSound$filename",       "FreeSound%sound",
-        "LoopSound%sound",             "SoundPitch%sound%pitch",      "SoundVolume%sound#volume",
-        "SoundPan%sound#pan",          "%PlaySound%sound",            "%PlayMusic$midifile",
-        "%PlayCDTrack%track%mode=1",   "StopChannel%channel",         "PauseChannel%channel",
-        "ResumeChannel%channel",       "ChannelPitch%channel%pitch",  "ChannelVolume%channel#volume",
-        "ChannelPan%channel#pan",      "%ChannelPlaying%channel"};
+        "%LoadSound$filename",       "%Load3DSound$filename",      "FreeSound%sound",
+        "LoopSound%sound",           "SoundPitch%sound%pitch",     "SoundVolume%sound#volume",
+        "SoundPan%sound#pan",        "%PlaySound%sound",           "%PlayMusic$midifile",
+        "%PlayCDTrack%track%mode=1", "StopChannel%channel",        "PauseChannel%channel",
+        "ResumeChannel%channel",     "ChannelPitch%channel%pitch", "ChannelVolume%channel#volume",
+        "ChannelPan%channel#pan",    "%ChannelPlaying%channel"};
     const auto table = audioTable();
     ASSERT_EQ(table.size(), std::size(expected));
     for (size_t i = 0; i < table.size(); ++i) {
@@ -91,8 +92,8 @@ TEST_F(AudioCommandsTest, UnitConversionsTruncateWithoutClamping) {
         int volume;
         int pan;
     };
-    const Case cases[] = {{0.5f, 127, 191}, {-1.0f, -255, 0}, {0.0f, 0, 127}, {1.0f, 255, 255},
-                          {2.0f, 510, 382}, {0.999f, 254, 254}};
+    const Case cases[] = {{0.5f, 127, 191}, {-1.0f, -255, 0}, {0.0f, 0, 127},
+                          {1.0f, 255, 255}, {2.0f, 510, 382}, {0.999f, 254, 254}};
     for (const Case& c : cases) {
         EXPECT_EQ(soundVolumeUnits(c.value), c.volume) << c.value;
         EXPECT_EQ(soundPanUnits(c.value), c.pan) << c.value;
@@ -119,7 +120,7 @@ TEST_F(AudioCommandsTest, SoundsPlayOnChannelsThroughTheCommands) {
     writeTone(dir.file("t.wav"), 441.0, 0.2);
     const int strings = zkStrActiveCount();
     const int sound = loadSound(dir.file("t.wav"));
-    EXPECT_EQ(zkStrActiveCount(), strings);   // the file name was released
+    EXPECT_EQ(zkStrActiveCount(), strings);  // the file name was released
     const int channel = playSound(sound);
     ASSERT_NE(channel, 0);
     EXPECT_EQ(channelPlaying(channel), 1);
@@ -130,7 +131,7 @@ TEST_F(AudioCommandsTest, SoundsPlayOnChannelsThroughTheCommands) {
     call<void>("ChannelPitch%channel%pitch", channel, 88200);
     call<void>("ChannelVolume%channel#volume", channel, 2.0f);
     call<void>("ChannelPan%channel#pan", channel, -1.0f);
-    render(0.15);   // at twice the rate the 0.2 s sound is over
+    render(0.15);  // at twice the rate the 0.2 s sound is over
     EXPECT_EQ(channelPlaying(channel), 0);
 
     call<void>("LoopSound%sound", sound);
@@ -198,7 +199,7 @@ TEST_F(AudioCommandsTest, SoundAndChannelHandlesAreNeverTakenForEachOther) {
         EXPECT_NE(system->findChannel(h), nullptr);
     }
     EXPECT_EQ(system->findChannel(sound), nullptr);
-    call<void>("StopChannel%channel", sound);   // an unknown channel: nothing happens
+    call<void>("StopChannel%channel", sound);  // an unknown channel: nothing happens
     EXPECT_NE(system->findSound(sound), nullptr);
     EXPECT_NE(playSound(sound), 0);
 }
@@ -224,11 +225,11 @@ TEST_F(AudioCommandsTest, ForgedChannelHandlesDoNothing) {
 }
 
 TEST_F(AudioCommandsTest, WithoutASoundSystemEveryCommandReturnsZero) {
-    gxSoundSystem* other = gxSoundSystem::create(gxAudioOutput::LOOPBACK);   // takes the only place
+    gxSoundSystem* other = gxSoundSystem::create(gxAudioOutput::LOOPBACK);  // takes the only place
     ASSERT_NE(other, nullptr);
     open();
-    EXPECT_EQ(system, other);   // the group got none of its own
-    EXPECT_EQ(host->openAudio(), nullptr);
+    EXPECT_EQ(system, other);  // the group got none of its own
+    EXPECT_EQ(gxOpenAudio(*host), nullptr);
     writeTone(dir.file("t.wav"), 441.0, 0.2);
     EXPECT_EQ(loadSound(dir.file("t.wav")), 0);
     EXPECT_EQ(call<int>("%Load3DSound$filename", zkStrMake(dir.file("t.wav"))), 0);
@@ -253,7 +254,7 @@ TEST(SilentOutputTest, RunsWithoutASoundCard) {
         ASSERT_NE(s, nullptr);
         gxSoundChannel* ch = s->play();
         ASSERT_NE(ch, nullptr);
-        for (int i = 0; i < 500 && ch->playing(); ++i) {   // the sound ends in real time
+        for (int i = 0; i < 500 && ch->playing(); ++i) {  // the sound ends in real time
             usleep(10000);
         }
         EXPECT_FALSE(ch->playing());

@@ -37,8 +37,8 @@ private:
 
 // Writes a sine tone (all channels alike) with libsndfile; format is SF_FORMAT_WAV | SF_FORMAT_PCM_16
 // or SF_FORMAT_OGG | SF_FORMAT_VORBIS.
-inline void writeTone(const std::string& path, double hertz, double seconds, double amplitude = 0.5,
-                      int channels = 1, int rate = RATE, int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16) {
+inline void writeTone(const std::string& path, double hertz, double seconds, double amplitude = 0.5, int channels = 1,
+                      int rate = RATE, int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16) {
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
@@ -67,13 +67,13 @@ inline void writeModule(const std::string& path) {
     };
     for (int s = 0; s < 31; ++s) {
         m.insert(m.end(), 22, 0);
-        put16(s == 0 ? 16 : 0);   // length in words
-        m.push_back(0);           // finetune
+        put16(s == 0 ? 16 : 0);  // length in words
+        m.push_back(0);          // finetune
         m.push_back(s == 0 ? 64 : 0);
-        put16(0);                 // repeat start
-        put16(s == 0 ? 16 : 1);   // repeat length
+        put16(0);                // repeat start
+        put16(s == 0 ? 16 : 1);  // repeat length
     }
-    m.push_back(1);     // song length
+    m.push_back(1);  // song length
     m.push_back(127);
     m.insert(m.end(), 128, 0);
     for (char c : std::string("M.K.")) {
@@ -98,10 +98,10 @@ inline void writeModule(const std::string& path) {
 
 // A type-0 MIDI file: one piano note of half a second at 120 BPM.
 inline void writeMidi(const std::string& path) {
-    const std::vector<uint8_t> track = {0x00, 0xc0, 0x00,   0x00, 0x90, 0x3c, 0x64, 0x60,
-                                        0x80, 0x3c, 0x40,   0x00, 0xff, 0x2f, 0x00};
-    std::vector<uint8_t> m = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0,
-                              static_cast<uint8_t>(track.size())};
+    const std::vector<uint8_t> track = {0x00, 0xc0, 0x00, 0x00, 0x90, 0x3c, 0x64, 0x60,
+                                        0x80, 0x3c, 0x40, 0x00, 0xff, 0x2f, 0x00};
+    std::vector<uint8_t> m = {'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
+                              1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
     m.insert(m.end(), track.begin(), track.end());
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(m.data()), static_cast<long>(m.size()));
 }

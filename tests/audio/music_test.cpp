@@ -46,7 +46,7 @@ TEST_F(MusicTest, SameNameInAnyCaseRestartsTheCachedChannel) {
     gxSoundChannel* again = system->playMusic(dir.file("theme.wav").c_str());
     EXPECT_EQ(again, first);
     EXPECT_EQ(system->channelObjectCount(), objects);
-    EXPECT_NEAR(playToEnd(again, 2.0), 0.5, 0.05);   // from the start, not the 0.2 s left
+    EXPECT_NEAR(playToEnd(again, 2.0), 0.5, 0.05);  // from the start, not the 0.2 s left
 
     // A stopped or ended stream restarts the same way, at its own rate and full volume.
     again->setPitch(2 * RATE);
@@ -99,7 +99,7 @@ TEST_F(MusicTest, MidiPlaysThroughTheSoundfont) {
     Mix mix;
     const double seconds = playToEnd(ch, 10.0, &mix);
     EXPECT_GT(seconds, 0.4);
-    EXPECT_LT(seconds, 5.0);   // the note, then the synthesizer's release tail
+    EXPECT_LT(seconds, 5.0);  // the note, then the synthesizer's release tail
     EXPECT_GT(mix.rms(0, 0, RATE * 4 / 10), 0.005);
 }
 
@@ -107,7 +107,7 @@ TEST_F(MusicTest, StreamExtensionAnywhereInTheNameMakesAStream) {
     std::filesystem::create_directory(dir.file("x.wav"));
     writeMidi(dir.file("x.wav/song.mid"));
     writeMidi(dir.file("song.mid"));
-    EXPECT_EQ(system->playMusic(dir.file("x.wav/song.mid").c_str()), nullptr);   // not a stream file
+    EXPECT_EQ(system->playMusic(dir.file("x.wav/song.mid").c_str()), nullptr);  // not a stream file
     EXPECT_NE(system->playMusic(dir.file("song.mid").c_str()), nullptr);
     EXPECT_EQ(system->playMusic(dir.file("nothing.mod").c_str()), nullptr);
     EXPECT_EQ(system->playMusic(dir.file("nothing.ogg").c_str()), nullptr);

@@ -48,7 +48,7 @@ TEST_F(Sound3DTest, RolloffAttenuatesWithDistance) {
     gxSoundChannel* ch = s->play3D({0.0f, 0.0f, 1.0f}, {});
     const double near = render(0.2).rms(0, SETTLE);
     ch->set3DAttributes({0.0f, 0.0f, 4.0f}, {});
-    EXPECT_NEAR(render(0.2).rms(0, SETTLE) / near, 0.25, 0.01);   // inverse distance from 1 unit
+    EXPECT_NEAR(render(0.2).rms(0, SETTLE) / near, 0.25, 0.01);  // inverse distance from 1 unit
     system->set3DFactors(0.5f, 1.0f, 1.0f);
     EXPECT_NEAR(render(0.2).rms(0, SETTLE) / near, 1.0 / 2.5, 0.01);
 }

@@ -24,13 +24,13 @@ TEST_F(SoundChannelTest, DoubleFrequencyDoublesThePitch) {
     gxSoundSample* tone = loadTone("tone.wav", 441.0, 1.0);
     ASSERT_NE(tone, nullptr);
     gxSoundChannel* before = tone->play();
-    tone->setPitch(2 * RATE);   // the next play, not the channel already playing
+    tone->setPitch(2 * RATE);  // the next play, not the channel already playing
     EXPECT_NEAR(render(0.2).frequency(0, SETTLE), 441.0, 1.0);
     before->stop();
 
     gxSoundChannel* after = tone->play();
     EXPECT_NEAR(render(0.2).frequency(0, SETTLE), 882.0, 2.0);
-    after->setPitch(RATE / 2);   // a playing channel changes at once
+    after->setPitch(RATE / 2);  // a playing channel changes at once
     EXPECT_NEAR(render(0.2).frequency(0, SETTLE), 220.5, 1.0);
 }
 
@@ -41,9 +41,9 @@ TEST_F(SoundChannelTest, VolumeScalesTheAmplitude) {
     const double full = render(0.2).rms(0, SETTLE);
     ASSERT_GT(full, 0.1);
 
-    ch->setVolume(0.5f);   // 127 of 255
+    ch->setVolume(0.5f);  // 127 of 255
     EXPECT_NEAR(render(0.2).rms(0, SETTLE) / full, 127.0 / 255.0, 0.005);
-    ch->setVolume(2.0f);   // 510: above full volume plays at full volume
+    ch->setVolume(2.0f);  // 510: above full volume plays at full volume
     EXPECT_NEAR(render(0.2).rms(0, SETTLE) / full, 1.0, 0.005);
     ch->setVolume(-1.0f);  // below 0 is silence
     EXPECT_LT(render(0.2).rms(0, SETTLE), 1e-4);
@@ -58,7 +58,7 @@ TEST_F(SoundChannelTest, PanPlacesTheSoundBetweenTheSpeakers) {
     struct Case {
         int channels;
         float pan;
-        double leftOverRight;   // < 0: the right channel must be silent; 0: left must be silent
+        double leftOverRight;  // < 0: the right channel must be silent; 0: left must be silent
     };
     const Case cases[] = {{1, -1.0f, -1.0}, {1, 1.0f, 0.0}, {1, 0.0f, 1.0},
                           {2, -1.0f, -1.0}, {2, 1.0f, 0.0}, {2, 0.0f, 1.0}};
@@ -80,7 +80,7 @@ TEST_F(SoundChannelTest, PanPlacesTheSoundBetweenTheSpeakers) {
         } else {
             EXPECT_NEAR(left / right, c.leftOverRight, 0.01);
         }
-        ch->setPan(-c.pan);   // a playing channel moves at once
+        ch->setPan(-c.pan);  // a playing channel moves at once
         const Mix moved = render(0.2);
         if (c.pan != 0.0f) {
             EXPECT_GT((c.pan < 0 ? moved.rms(1, SETTLE) : moved.rms(0, SETTLE)), 0.1);
@@ -110,10 +110,10 @@ TEST_F(SoundChannelTest, PauseHoldsTheChannelAndResumeContinues) {
     render(0.1);
     ch->setPaused(true);
     EXPECT_LT(render(0.5).rms(0, SETTLE), 1e-4);
-    EXPECT_TRUE(ch->playing());   // a paused channel is not free for another sound
+    EXPECT_TRUE(ch->playing());  // a paused channel is not free for another sound
     ch->setPaused(false);
     const Mix rest = render(0.3);
-    EXPECT_GT(rest.rms(0, SETTLE, RATE / 10), 0.1);   // the remaining 0.2 s play after the pause
+    EXPECT_GT(rest.rms(0, SETTLE, RATE / 10), 0.1);  // the remaining 0.2 s play after the pause
     EXPECT_FALSE(ch->playing());
 }
 
@@ -133,7 +133,7 @@ TEST_F(SoundChannelTest, EndedChannelsAreRecycledThroughTheWholePool) {
     }
     EXPECT_EQ(tone->play(), first);
     EXPECT_EQ(system->poolSize(), gxSoundSystem::INITIAL_POOL_SLOTS);
-    EXPECT_EQ(system->channelObjectCount(), gxSoundSystem::INITIAL_POOL_SLOTS + 1);   // and the CD channel
+    EXPECT_EQ(system->channelObjectCount(), gxSoundSystem::INITIAL_POOL_SLOTS + 1);  // and the CD channel
 }
 
 TEST_F(SoundChannelTest, ThreeChannelsMix) {
@@ -181,7 +181,7 @@ TEST_F(SoundChannelTest, WhenEveryVoiceIsBusyTheOldestOfLowerPriorityGivesWay) {
     }
     const int voices = system->voiceCount();
     EXPECT_GE(voices, 256);
-    EXPECT_FALSE(channels.front()->playing());   // the first sounds gave way
+    EXPECT_FALSE(channels.front()->playing());  // the first sounds gave way
     EXPECT_TRUE(channels.back()->playing());
     int playing = 0;
     for (gxSoundChannel* ch : channels) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -132,7 +131,7 @@ TEST_F(Basic, TimersByHandle) {
     EXPECT_NE(timer, 0);
     EXPECT_GE(wait(timer), 1);
     free(timer);
-    free(timer);          // unknown handles are ignored
+    free(timer);  // unknown handles are ignored
     free(12345);
     EXPECT_RUNTIME_ERROR(wait(timer), "Timer does not exist");
     EXPECT_RUNTIME_ERROR(wait(0x55AA55), "Timer does not exist");
@@ -144,7 +143,7 @@ TEST_F(Basic, MilliSecsCountsFromBootNotFromProgramStart) {
     std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     std::istringstream fields(content.substr(content.rfind(')') + 2));
     std::string field;
-    for (int i = 3; i <= 22; ++i) {   // field 22: start time in clock ticks since boot
+    for (int i = 3; i <= 22; ++i) {  // field 22: start time in clock ticks since boot
         fields >> field;
     }
     const long long startMillis = std::stoll(field) * 1000 / sysconf(_SC_CLK_TCK);

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "graphics/display_host.h"
 #include "graphics_fixture.h"
 #include "libs/net_dialog.h"
 
@@ -21,7 +22,7 @@ struct Seen {
 };
 Seen seen;
 
-uint32_t frontPixel(int x, int y) { return gxHost::current()->display()->frontBuffer()->getPixelFast(x, y) & 0xFFFFFF; }
+uint32_t frontPixel(int x, int y) { return gxDisplayOf(*gxHost::current())->frontBuffer()->getPixelFast(x, y) & 0xFFFFFF; }
 
 void pushClick(int x, int y) {
     SDL_Event ev{};
@@ -43,7 +44,7 @@ void pushClick(int x, int y) {
 // that misses would leave the dialog open, so Escape ends it after a while.
 void frameHook(NetDialog& dialog) {
     ++seen.frames;
-    const gxDisplay* d = gxHost::current()->display();
+    const gxDisplay* d = gxDisplayOf(*gxHost::current());
     if (seen.frames == 2) {
         const int ox = (d->width() - NetDialog::WIDTH) / 2;
         const int oy = (d->height() - NetDialog::HEIGHT) / 2;
@@ -92,13 +93,13 @@ TEST_F(NetDialogPainterTest, DrawsCentredTakesClicksAndRestoresThePicture) {
 TEST_F(NetDialogPainterTest, WithoutADisplayTheWindowHasTheDialogsSize) {
     graphicsDestroy();
     setNetDialogPainter(dialogPainter());
-    ASSERT_EQ(host->display(), nullptr);
+    ASSERT_EQ(gxDisplayOf(*host), nullptr);
     std::unique_ptr<NetSession> session;
     EXPECT_EQ(runNetDialog(&session), 0);
     EXPECT_EQ(seen.displayWidth, NetDialog::WIDTH);
     EXPECT_EQ(seen.title, TITLE);
     EXPECT_LT(seen.frames, 60);
-    EXPECT_EQ(host->display(), nullptr);
+    EXPECT_EQ(gxDisplayOf(*host), nullptr);
     setNetDialogPainter({});
     ASSERT_TRUE(graphicsCreate());
 }

@@ -7,6 +7,7 @@
 
 #include "commands/command_group.h"
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "graphics/graphics_group.h"
 #include "support/host_fixture.h"
 
@@ -28,7 +29,7 @@ protected:
         return reinterpret_cast<R (*)(A...)>(address)(args...);
     }
 
-    gxDisplay* display() const { return host->display(); }
+    gxDisplay* display() const { return gxDisplayOf(*host); }
 
 private:
     static std::map<std::string, void*>& commands() {

@@ -7,6 +7,7 @@
 
 #include "host/scancodes.h"
 #include "support/host_fixture.h"
+#include "support/stand_in_view.h"
 
 namespace {
 
@@ -95,13 +96,13 @@ TEST_F(Pump, ButtonsAndWheel) {
     pushWheel(2, SDL_MOUSEWHEEL_NORMAL);
     pushWheel(1, SDL_MOUSEWHEEL_FLIPPED);
     EXPECT_TRUE(host->pumpMessages());
-    EXPECT_EQ(input.events, (std::vector<std::string>{"button 1 down", "button 2 up", "button 3 down", "wheel 240",
-                                                      "wheel -120"}));
+    EXPECT_EQ(input.events,
+              (std::vector<std::string>{"button 1 down", "button 2 up", "button 3 down", "wheel 240", "wheel -120"}));
 }
 
 TEST_F(Pump, SuspendedPumpWaitsForTheResumeRequestFromAnotherThread) {
     std::thread([] { gxHost::postSuspendRequest(); }).join();
-    pushKey(SDL_KEYDOWN, SDL_SCANCODE_B);   // arrives while suspended: not routed
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_B);  // arrives while suspended: not routed
     std::thread resumer([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         gxHost::postResumeRequest();
@@ -126,7 +127,7 @@ TEST_F(Pump, ClosingTheWindowEndsTheProgram) {
     for (const char* prompt : {"", "Really quit?"}) {
         host->setTitle("Game", prompt);
         pushWindowEvent(SDL_WINDOWEVENT_CLOSE, host->window());
-        EXPECT_FALSE(host->pumpMessages()) << prompt;   // headless, the prompt's answer is OK
+        EXPECT_FALSE(host->pumpMessages()) << prompt;  // headless, the prompt's answer is OK
         gxHost::destroy(host);
         host = gxHost::create("", &debugger);
     }
@@ -159,8 +160,8 @@ TEST_F(Pump, RequestsWithoutHostAreIgnored) {
 }
 
 TEST_F(Pump, FullScreenSuspendsOnFocusLossAndAltTab) {
-    gxHostTestAccess::setDisplayKind(host, DISPLAY_FULLSCREEN);
-    host->suspendHost();   // in full screen only steps aside; the focus loss suspends
+    const StandInView fullScreen(host, DISPLAY_FULLSCREEN);
+    host->suspendHost();  // in full screen only steps aside; the focus loss suspends
     EXPECT_FALSE(host->suspended());
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, host->window());
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, host->window());
@@ -174,7 +175,6 @@ TEST_F(Pump, FullScreenSuspendsOnFocusLossAndAltTab) {
     EXPECT_TRUE(host->pumpMessages());
     EXPECT_EQ(debugger.stops, 2);
     EXPECT_EQ(debugger.runs, 2);
-    gxHostTestAccess::setDisplayKind(host, DISPLAY_NONE);
 }
 
 TEST_F(Pump, TerminationSignalEndsWithoutPrompt) {

@@ -10,6 +10,7 @@
 #include "host/clock.h"
 #include "host/tick_timer.h"
 #include "support/host_fixture.h"
+#include "support/stand_in_view.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ struct RecordingInput : gxInputEvents {
 
 // Records the virtual clock at each call.
 std::vector<uint32_t> hookTimes;
-void recordingHook() { hookTimes.push_back(hostMillis()); }
+void recordingHook() {
+    hookTimes.push_back(hostMillis());
+}
 
 class ScriptedPlay : public HostFixture {
 protected:
@@ -168,19 +171,18 @@ TEST_F(ScriptedPlay, RealDelayRunsTheHookAtItsWaitStepsAndTheHookCanEndIt) {
 TEST_F(ScriptedPlay, HookRunsWhileSuspendedAndCanEndTheSuspension) {
     static gxHost* self = nullptr;
     self = host;
-    gxHostTestAccess::setDisplayKind(host, DISPLAY_FULLSCREEN);
+    const StandInView fullScreen(host, DISPLAY_FULLSCREEN);
     gxHost::setFrameHook([] {
         hookTimes.push_back(0);
         self->pushFocus(true);
     });
-    host->pushFocus(false);   // suspends in full screen; the hook's focus gain resumes
+    host->pushFocus(false);  // suspends in full screen; the hook's focus gain resumes
     EXPECT_TRUE(host->pumpMessages());
     EXPECT_FALSE(host->suspended());
     EXPECT_TRUE(host->hasFocus());
     EXPECT_EQ(hookTimes.size(), 1u);
     EXPECT_EQ(debugger.stops, 1);
     EXPECT_EQ(debugger.runs, 1);
-    gxHostTestAccess::setDisplayKind(host, DISPLAY_NONE);
 }
 
 }  // namespace

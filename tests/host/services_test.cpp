@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -25,8 +24,8 @@ TEST_F(Services, SystemProperties) {
     EXPECT_EQ(host->systemProperty("tempdir").back(), '/');
     EXPECT_EQ(host->systemProperty("apphinstance"), "4194304");
     EXPECT_FALSE(host->systemProperty("apphwnd").empty());
-    for (const char* key : {"windowsdir", "systemdir", "direct3d7", "direct3ddevice7", "directdraw7", "directinput7",
-                            "nosuchkey", ""}) {
+    for (const char* key :
+         {"windowsdir", "systemdir", "direct3d7", "direct3ddevice7", "directdraw7", "directinput7", "nosuchkey", ""}) {
         EXPECT_EQ(host->systemProperty(key), "") << key;
     }
 }
@@ -42,16 +41,16 @@ TEST_F(Services, TimerPeriodIsIntegerDivision) {
         host->freeTimer(t);
         EXPECT_FALSE(host->timerExists(t));
     }
-    EXPECT_EQ(host->createTimer(0), nullptr);   // CreateTimer raises "Integer divide by zero" first
+    EXPECT_EQ(host->createTimer(0), nullptr);  // CreateTimer raises "Integer divide by zero" first
 }
 
 TEST_F(Services, WaitTimerCountsTicksSinceTheLastWait) {
     gxTickTimer* t = host->createTimer(1000);
     EXPECT_GE(host->waitTimer(t), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_GT(host->waitTimer(t), 1);   // ticks missed while not waiting are all counted
+    EXPECT_GT(host->waitTimer(t), 1);  // ticks missed while not waiting are all counted
     host->freeTimer(t);
-    host->freeTimer(t);   // already gone: ignored
+    host->freeTimer(t);  // already gone: ignored
 }
 
 // Timers read the clock instead of owning a thread each: a program with a hundred fast timers does

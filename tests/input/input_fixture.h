@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands/command_group.h"
+#include "input/input_host.h"
 #include "input/input_system.h"
 #include "support/host_fixture.h"
 #include "support/sdl_keys.h"
@@ -20,7 +21,7 @@ protected:
     void SetUp() override {
         HostFixture::SetUp();
         ASSERT_TRUE(inputCreate());
-        input = host->input();
+        input = gxInputOf(*host);
         ASSERT_NE(input, nullptr);
     }
 

@@ -25,7 +25,7 @@ protected:
         ASSERT_GE(padIndex, 0) << SDL_GetError();
         ASSERT_GE(stickIndex, 0) << SDL_GetError();
         ASSERT_TRUE(inputCreate());
-        input = host->input();
+        input = gxInputOf(*host);
         input->setClock(testClock);
         pad = SDL_JoystickOpen(padIndex);
         stick = SDL_JoystickOpen(stickIndex);
@@ -84,8 +84,8 @@ TEST_F(JoystickTest, AxesAreNormalisedToPlusMinusOne) {
     EXPECT_FLOAT_EQ(call<float>("#JoyX%port=0", 0), 1.0f);
     EXPECT_NEAR(call<float>("#JoyY%port=0", 0), 0.0f, 1e-4f);
     // Each SDL axis feeds its own command: Z, then pitch, yaw, roll (x 180 degrees), then U, V.
-    const char* const commands[] = {"#JoyZ%port=0", "#JoyPitch%port=0", "#JoyYaw%port=0",
-                                    "#JoyRoll%port=0", "#JoyU%port=0", "#JoyV%port=0"};
+    const char* const commands[] = {"#JoyZ%port=0",    "#JoyPitch%port=0", "#JoyYaw%port=0",
+                                    "#JoyRoll%port=0", "#JoyU%port=0",     "#JoyV%port=0"};
     const float scale[] = {1.0f, 180.0f, 180.0f, 180.0f, 1.0f, 1.0f};
     for (int axis = 2; axis < 8; ++axis) {
         setPadAxis(axis, -32768);
@@ -99,12 +99,12 @@ TEST_F(JoystickTest, AxesAreNormalisedToPlusMinusOne) {
 
 TEST_F(JoystickTest, DirectionsUseAThirdOfTheRange) {
     struct Case {
-        int raw;   // -9830 is about -0.30, -11141 about -0.34
+        int raw;  // -9830 is about -0.30, -11141 about -0.34
         int dir;
     };
     const Case cases[] = {{-32768, -1}, {-11141, -1}, {-9830, 0}, {0, 0}, {9830, 0}, {11141, 1}, {32767, 1}};
-    const char* const commands[] = {"%JoyXDir%port=0", "%JoyYDir%port=0", "%JoyZDir%port=0",
-                                    "%JoyUDir%port=0", "%JoyVDir%port=0"};
+    const char* const commands[] = {"%JoyXDir%port=0", "%JoyYDir%port=0", "%JoyZDir%port=0", "%JoyUDir%port=0",
+                                    "%JoyVDir%port=0"};
     const int axes[] = {0, 1, 2, 6, 7};
     for (int i = 0; i < 5; ++i) {
         for (const Case& c : cases) {
@@ -120,7 +120,7 @@ TEST_F(JoystickTest, HatInDegreesOrMinusOneWhenCentred) {
     const struct {
         Uint8 hat;
         int degrees;
-    } cases[] = {{SDL_HAT_UP, 0},      {SDL_HAT_RIGHTUP, 45},    {SDL_HAT_RIGHT, 90}, {SDL_HAT_DOWN, 180},
+    } cases[] = {{SDL_HAT_UP, 0},         {SDL_HAT_RIGHTUP, 45}, {SDL_HAT_RIGHT, 90},   {SDL_HAT_DOWN, 180},
                  {SDL_HAT_LEFTDOWN, 225}, {SDL_HAT_LEFTUP, 315}, {SDL_HAT_CENTERED, -1}};
     for (const auto& c : cases) {
         setPadHat(c.hat);
@@ -151,7 +151,7 @@ TEST_F(JoystickTest, PollsAtMostOncePerInterval) {
     EXPECT_EQ(call("%JoyDown%button%port=0", 3, 0), 0);
     SDL_JoystickSetVirtualButton(pad, 2, 1);
     testNow += gxJoystick::POLL_INTERVAL_MS - 1;
-    EXPECT_EQ(call("%JoyDown%button%port=0", 3, 0), 0);   // within the interval: the stored state
+    EXPECT_EQ(call("%JoyDown%button%port=0", 3, 0), 0);  // within the interval: the stored state
     testNow += 1;
     EXPECT_EQ(call("%JoyDown%button%port=0", 3, 0), 1);
 }

@@ -67,7 +67,7 @@ enum Key : int {
 };
 
 struct CharCase {
-    std::vector<int> held;   // modifier (or toggle) keys pressed before the key
+    std::vector<int> held;  // modifier (or toggle) keys pressed before the key
     int key;
     int expected;
 };
@@ -81,33 +81,34 @@ void KeyCharsTest::typeAndCheck(const CharCase& c) {
     for (int k : c.held) {
         pressKey(k);
     }
-    call<void>("FlushKeys");   // only the key itself is queued
+    call<void>("FlushKeys");  // only the key itself is queued
     pressKey(c.key);
     EXPECT_EQ(call("%GetKey"), c.expected);
     EXPECT_EQ(call("%GetKey"), 0);
 }
 
-TEST_P(KeyCharsTest, GetKeyGivesTheCharacter) { typeAndCheck(GetParam()); }
+TEST_P(KeyCharsTest, GetKeyGivesTheCharacter) {
+    typeAndCheck(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Layout, KeyCharsTest,
     ::testing::Values(
         // Letters: Shift decides the case; Caps Lock does not.
-        CharCase{{}, A, 'a'}, CharCase{{LSHIFT}, A, 'A'}, CharCase{{RSHIFT}, A, 'A'},
-        CharCase{{CAPS}, A, 'a'}, CharCase{{CAPS, LSHIFT}, A, 'A'},
+        CharCase{{}, A, 'a'}, CharCase{{LSHIFT}, A, 'A'}, CharCase{{RSHIFT}, A, 'A'}, CharCase{{CAPS}, A, 'a'},
+        CharCase{{CAPS, LSHIFT}, A, 'A'},
         // Ctrl gives control characters for letters (with or without Shift); Alt alone is dropped;
         // Ctrl+Alt has no characters.
         CharCase{{LCTRL}, A, 1}, CharCase{{RCTRL, LSHIFT}, A, 1}, CharCase{{LALT}, A, 'a'},
         CharCase{{RALT, RSHIFT}, A, 'A'}, CharCase{{LCTRL, LALT}, A, 0}, CharCase{{RCTRL, RALT}, K1, 0},
         // Digits and punctuation with and without Shift and Ctrl.
-        CharCase{{}, K1, '1'}, CharCase{{LSHIFT}, K1, '!'}, CharCase{{LCTRL}, K1, 0},
-        CharCase{{LSHIFT}, K2, '@'}, CharCase{{LCTRL, LSHIFT}, K6, 30}, CharCase{{LSHIFT}, MINUS, '_'},
-        CharCase{{LCTRL, LSHIFT}, MINUS, 31}, CharCase{{}, BACKSLASH, '\\'}, CharCase{{LCTRL}, LBRACKET, 27},
-        CharCase{{LSHIFT}, SLASH, '?'},
+        CharCase{{}, K1, '1'}, CharCase{{LSHIFT}, K1, '!'}, CharCase{{LCTRL}, K1, 0}, CharCase{{LSHIFT}, K2, '@'},
+        CharCase{{LCTRL, LSHIFT}, K6, 30}, CharCase{{LSHIFT}, MINUS, '_'}, CharCase{{LCTRL, LSHIFT}, MINUS, 31},
+        CharCase{{}, BACKSLASH, '\\'}, CharCase{{LCTRL}, LBRACKET, 27}, CharCase{{LSHIFT}, SLASH, '?'},
         // Control keys.
-        CharCase{{}, ESC, 27}, CharCase{{}, BACKSPACE, 8}, CharCase{{LCTRL}, BACKSPACE, 127},
-        CharCase{{}, TAB, 9}, CharCase{{LSHIFT}, TAB, 9}, CharCase{{}, ENTER, 13}, CharCase{{LCTRL}, ENTER, 10},
-        CharCase{{}, SPACE, ' '}, CharCase{{LCTRL}, SPACE, ' '},
+        CharCase{{}, ESC, 27}, CharCase{{}, BACKSPACE, 8}, CharCase{{LCTRL}, BACKSPACE, 127}, CharCase{{}, TAB, 9},
+        CharCase{{LSHIFT}, TAB, 9}, CharCase{{}, ENTER, 13}, CharCase{{LCTRL}, ENTER, 10}, CharCase{{}, SPACE, ' '},
+        CharCase{{LCTRL}, SPACE, ' '},
         // Navigation keys by the fixed table.
         CharCase{{}, HOME, 1}, CharCase{{}, UP, 28}, CharCase{{}, PGUP, 5}, CharCase{{}, LEFT, 31},
         CharCase{{}, RIGHT, 30}, CharCase{{}, END, 2}, CharCase{{}, DOWN, 29}, CharCase{{}, PGDN, 6},
@@ -135,7 +136,9 @@ protected:
     }
 };
 
-TEST_P(GermanKeyCharsTest, GetKeyGivesTheCharacter) { typeAndCheck(GetParam()); }
+TEST_P(GermanKeyCharsTest, GetKeyGivesTheCharacter) {
+    typeAndCheck(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     German, GermanKeyCharsTest,
@@ -187,8 +190,8 @@ TEST(KeyboardLayoutNamesTest, SettingsFileNamesTheLayout) {
         const char* variant;
         const char* options;
     } cases[] = {
-        {"XKBMODEL=\"pc105\"\nXKBLAYOUT=\"de,us\"\nXKBVARIANT=\"nodeadkeys,\"\nXKBOPTIONS=\"lv3:ralt_switch\"\n",
-         "de", "nodeadkeys", "lv3:ralt_switch"},
+        {"XKBMODEL=\"pc105\"\nXKBLAYOUT=\"de,us\"\nXKBVARIANT=\"nodeadkeys,\"\nXKBOPTIONS=\"lv3:ralt_switch\"\n", "de",
+         "nodeadkeys", "lv3:ralt_switch"},
         {"XKBLAYOUT=fr\nBACKSPACE=guess\n", "fr", "", ""},
         {"XKBMODEL=pc105\n", "us", "", ""},
         {"", "us", "", ""},
@@ -202,7 +205,7 @@ TEST(KeyboardLayoutNamesTest, SettingsFileNamesTheLayout) {
         EXPECT_EQ(names.options, c.options);
     }
     std::remove(path.c_str());
-    EXPECT_EQ(systemKeyboardLayoutNames(path).layout, "us");   // no file at all
+    EXPECT_EQ(systemKeyboardLayoutNames(path).layout, "us");  // no file at all
 }
 
 TEST(KeyboardLayoutNamesTest, UnknownLayoutDoesNotOpen) {

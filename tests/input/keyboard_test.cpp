@@ -101,17 +101,17 @@ TEST_F(KeyboardTest, WaitKeySkipsKeysWithoutCharacter) {
     pressKey(KEY_LSHIFT);
     pressKey(KEY_A);
     EXPECT_EQ(call("%WaitKey"), 'A');
-    EXPECT_EQ(call("%GetKey"), 0);   // the Shift press was consumed
+    EXPECT_EQ(call("%GetKey"), 0);  // the Shift press was consumed
 }
 
 TEST_F(KeyboardTest, OpenInputRegistersTheSinkOnceAndCloseRemovesIt) {
     EXPECT_EQ(host->inputEvents(), input);
-    EXPECT_EQ(host->openInput(), nullptr);
+    EXPECT_EQ(gxOpenInput(*host), nullptr);
     inputDestroy();
     EXPECT_EQ(host->inputEvents(), nullptr);
-    EXPECT_EQ(host->input(), nullptr);
+    EXPECT_EQ(gxInputOf(*host), nullptr);
     ASSERT_TRUE(inputCreate());
-    input = host->input();
+    input = gxInputOf(*host);
     EXPECT_EQ(host->inputEvents(), input);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "input/virtual_joystick.h"
 #include "input_fixture.h"
 
@@ -14,8 +15,8 @@ namespace {
 class ScriptedInput : public InputFixture {
 protected:
     void TearDown() override {
-        if (host->display()) {
-            host->closeGraphics(host->display());
+        if (gxDisplayOf(*host)) {
+            gxCloseGraphics(*host, gxDisplayOf(*host));
         }
         InputFixture::TearDown();
     }
@@ -49,19 +50,19 @@ TEST_F(ScriptedInput, VirtualJoystickIsTheNextPortAndReadsAsSet) {
     // A new input group finds the device, still held where it was.
     inputDestroy();
     ASSERT_TRUE(inputCreate());
-    input = host->input();
+    input = gxInputOf(*host);
     EXPECT_EQ(call<float>("#JoyX%port=0", port), -1.0f);
     // The host's end detaches it.
     const int before = SDL_NumJoysticks();
     inputDestroy();
-    gxHost::releaseVirtualJoystick();
+    releaseVirtualJoystick();
     ASSERT_TRUE(inputCreate());
-    input = host->input();
+    input = gxInputOf(*host);
     EXPECT_EQ(SDL_NumJoysticks(), before - 1);
 }
 
 TEST_F(ScriptedInput, PointerMapsThroughTheFullScreenLetterbox) {
-    ASSERT_NE(host->openGraphics(800, 600, 0, 0, 0), nullptr);
+    ASSERT_NE(gxOpenGraphics(*host, 800, 600, 0, 0, 0), nullptr);
     ASSERT_EQ(host->displayKind(), DISPLAY_FULLSCREEN);
     // Whatever the desktop, make the window wider than 4:3: bars left and right.
     SDL_SetWindowFullscreen(host->window(), 0);

@@ -1,3 +1,5 @@
+#include "langrt/array.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -6,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "langrt/array.h"
 #include "langrt/langrt_state.h"
 #include "langrt/string.h"
 #include "support/host_fixture.h"
@@ -52,7 +53,7 @@ TEST(Arrays, DimensioningStoresRunningProducts) {
     _zkDimArray(two.a());
     EXPECT_EQ(two.a()->dims()[0], 2u);
     EXPECT_EQ(two.a()->dims()[1], 202u);
-    two.a()->data[1 + 5 * 2].f = 1.5f;   // element (1, 5)
+    two.a()->data[1 + 5 * 2].f = 1.5f;  // element (1, 5)
     EXPECT_EQ(two.a()->data[11].f, 1.5f);
     EXPECT_EQ(two.a()->data[201].f, 0.0f);
 }
@@ -72,7 +73,7 @@ TEST(Arrays, RedimensioningAStringArrayReleasesItsStrings) {
     EXPECT_EQ(zkStrActiveCount(), before);
     EXPECT_EQ(arr.a()->dims()[0], 10u);
     _zkUndimArray(arr.a());
-    _zkUndimArray(arr.a());   // nothing to release
+    _zkUndimArray(arr.a());  // nothing to release
 }
 
 TEST(Arrays, UndimDropsObjectReferences) {
@@ -125,16 +126,16 @@ TEST(DataStatements, ConversionsForEveryEntryKind) {
     static const char twelve[] = "12abc";
     static const char word[] = "word";
     const uint32_t table[] = {
-        1, static_cast<uint32_t>(-42),             //
-        2, std::bit_cast<uint32_t>(2.7f),          //
-        2, std::bit_cast<uint32_t>(-2.7f),         //
-        4, textAddress(twelve),                    //
-        1, 7,                                      //
-        2, std::bit_cast<uint32_t>(0.5f),          //
-        4, textAddress(twelve),                    //
-        1, 9,                                      //
-        2, std::bit_cast<uint32_t>(12345678.0f),   //
-        4, textAddress(word),                      //
+        1, static_cast<uint32_t>(-42),            //
+        2, std::bit_cast<uint32_t>(2.7f),         //
+        2, std::bit_cast<uint32_t>(-2.7f),        //
+        4, textAddress(twelve),                   //
+        1, 7,                                     //
+        2, std::bit_cast<uint32_t>(0.5f),         //
+        4, textAddress(twelve),                   //
+        1, 9,                                     //
+        2, std::bit_cast<uint32_t>(12345678.0f),  //
+        4, textAddress(word),                     //
         0, 0,
     };
     _zkRestore(table);

@@ -30,10 +30,10 @@ TEST(FloatText, ExamplesAndEdges) {
         {1e10f, "1.e+010"},
         {1.5e-5f, "1.5e-005"},
         {123456789.0f, "1.23457e+008"},
-        {99999999.0f, "1.e+008"},          // rounds up into the exponential range
-        {999999.5f, "1000000.0"},          // carry through all six digits
-        {100000.5f, "100001.0"},           // an exact tie rounds up
-        {1234565.0f, "1234570.0"},         // an exact tie rounds up
+        {99999999.0f, "1.e+008"},   // rounds up into the exponential range
+        {999999.5f, "1000000.0"},   // carry through all six digits
+        {100000.5f, "100001.0"},    // an exact tie rounds up
+        {1234565.0f, "1234570.0"},  // an exact tie rounds up
         {0.015f, "0.015"},
         {-0.00123f, "-0.00123"},
         {3.14159265f, "3.14159"},

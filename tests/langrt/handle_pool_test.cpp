@@ -1,8 +1,9 @@
+#include "langrt/handle_pool.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "langrt/handle_pool.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST(HandlePool, StaleHandleFailsAfterSlotReuse) {
     const int ha = pool.add(&a);
     EXPECT_EQ(pool.take(ha), &a);
     EXPECT_EQ(pool.take(ha), nullptr);
-    const int hb = pool.add(&b);   // takes the same slot with the next generation
+    const int hb = pool.add(&b);  // takes the same slot with the next generation
     EXPECT_NE(hb, ha);
     EXPECT_EQ(pool.get(ha), nullptr);
     EXPECT_EQ(pool.get(hb), &b);

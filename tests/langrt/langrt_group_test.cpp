@@ -10,16 +10,16 @@
 
 TEST(LangrtGroup, RegistersItsFiftyTwoNamesInOrder) {
     const std::vector<std::string> expected = {
-        "_zkStrLoad",      "_zkStrRelease",    "_zkStrStore",     "_zkStrConcat",     "_zkStrCompare",
-        "_zkStrToInt",     "_zkStrFromInt",    "_zkStrToFloat",   "_zkStrFromFloat",  "_zkStrConst",
-        "_zkObjNew",       "_zkObjDelete",     "_zkObjDeleteEach", "_zkObjRelease",   "_zkObjStore",
-        "_zkObjCompare",   "_zkObjNext",       "_zkObjPrev",      "_zkObjFirst",      "_zkObjLast",
-        "_zkObjInsBefore", "_zkObjInsAfter",   "_zkObjEachFirst", "_zkObjEachNext",   "_zkObjEachFirst2",
-        "_zkObjEachNext2", "_zkObjToStr",      "_zkObjToHandle",  "_zkObjFromHandle", "_zkNullObjEx",
-        "_zkDimArray",     "_zkUndimArray",    "_zkArrayBoundsEx", "_zkVecAlloc",     "_zkVecFree",
-        "_zkVecBoundsEx",  "_zkRestore",       "_zkReadInt",      "_zkReadFloat",     "_zkReadStr",
-        "_zkAbs",          "_zkSgn",           "_zkMod",          "_zkFAbs",          "_zkFSgn",
-        "_zkFMod",         "_zkFPow",          "RuntimeStats",    "_zkIntType",       "_zkFltType",
+        "_zkStrLoad",      "_zkStrRelease",  "_zkStrStore",      "_zkStrConcat",     "_zkStrCompare",
+        "_zkStrToInt",     "_zkStrFromInt",  "_zkStrToFloat",    "_zkStrFromFloat",  "_zkStrConst",
+        "_zkObjNew",       "_zkObjDelete",   "_zkObjDeleteEach", "_zkObjRelease",    "_zkObjStore",
+        "_zkObjCompare",   "_zkObjNext",     "_zkObjPrev",       "_zkObjFirst",      "_zkObjLast",
+        "_zkObjInsBefore", "_zkObjInsAfter", "_zkObjEachFirst",  "_zkObjEachNext",   "_zkObjEachFirst2",
+        "_zkObjEachNext2", "_zkObjToStr",    "_zkObjToHandle",   "_zkObjFromHandle", "_zkNullObjEx",
+        "_zkDimArray",     "_zkUndimArray",  "_zkArrayBoundsEx", "_zkVecAlloc",      "_zkVecFree",
+        "_zkVecBoundsEx",  "_zkRestore",     "_zkReadInt",       "_zkReadFloat",     "_zkReadStr",
+        "_zkAbs",          "_zkSgn",         "_zkMod",           "_zkFAbs",          "_zkFSgn",
+        "_zkFMod",         "_zkFPow",        "RuntimeStats",     "_zkIntType",       "_zkFltType",
         "_zkStrType",      "_zkCStrType",
     };
     EXPECT_EQ(registeredNames(langrtLink), expected);
@@ -56,6 +56,5 @@ TEST_F(LangrtStats, RuntimeStatsCommandLogsThroughTheDebugger) {
     langrtReset();
     const auto stats = registeredEntry<void (*)()>(langrtLink, "RuntimeStats");
     stats();
-    EXPECT_EQ(debugger.logs,
-              (std::vector<std::string>{"Active strings :0", "Active objects :0", "Unreleased objs:0"}));
+    EXPECT_EQ(debugger.logs, (std::vector<std::string>{"Active strings :0", "Active objects :0", "Unreleased objs:0"}));
 }

@@ -1,10 +1,11 @@
+#include "langrt/object.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "langrt/langrt_state.h"
-#include "langrt/object.h"
 #include "langrt/string.h"
 #include "support/host_fixture.h"
 
@@ -100,7 +101,7 @@ TEST_F(Objects, DeleteWhileReferencedKeepsMemoryUntilTheLastReference) {
     _zkObjStore(&v, nullptr);
     EXPECT_EQ(zkObjActiveCount(), 2);
     EXPECT_EQ(zkObjUnreleasedCount(), 2);
-    _zkObjDelete(b);   // already deleted: nothing
+    _zkObjDelete(b);  // already deleted: nothing
     EXPECT_EQ(zkObjActiveCount(), 2);
 }
 
@@ -111,7 +112,7 @@ TEST_F(Objects, ReclaimedObjectsAreReusedInsteadOfNewBlocks) {
         made.push_back(_zkObjNew(t));
     }
     _zkObjDelete(made[7]);
-    zkObject* again = _zkObjNew(t);   // the block is full: the free list holds only made[7]
+    zkObject* again = _zkObjNew(t);  // the block is full: the free list holds only made[7]
     EXPECT_EQ(again, made[7]);
     EXPECT_EQ(_zkObjLast(t), again);
 }
@@ -166,10 +167,10 @@ TEST_F(Objects, DeleteEachVisitsEveryObjectOnceEvenWhenDeletionsReclaimOthers) {
     zkObject* a = _zkObjNew(t);
     zkObject* b = _zkObjNew(t);
     _zkObjNew(t);
-    _zkObjStore(&a->fields[1].o, b);   // a refers to b
-    _zkObjDelete(b);                   // b lives on through a's field only
+    _zkObjStore(&a->fields[1].o, b);  // a refers to b
+    _zkObjDelete(b);                  // b lives on through a's field only
     EXPECT_EQ(zkObjActiveCount(), 2);
-    _zkObjDeleteEach(t);               // deleting a reclaims b, which follows a in the list
+    _zkObjDeleteEach(t);  // deleting a reclaims b, which follows a in the list
     EXPECT_EQ(zkObjActiveCount(), 0);
     EXPECT_EQ(zkObjUnreleasedCount(), 0);
     EXPECT_EQ(_zkObjFirst(t), nullptr);
@@ -208,7 +209,7 @@ TEST_F(Objects, HandlesAreStableAndNeverReused) {
     EXPECT_EQ(_zkObjFromHandle(ha, t), nullptr);
     EXPECT_EQ(_zkObjToHandle(a), 0);
     EXPECT_EQ(_zkObjToHandle(b), 2);
-    zkObject* c = _zkObjNew(t);   // may reuse a's memory, never its handle
+    zkObject* c = _zkObjNew(t);  // may reuse a's memory, never its handle
     EXPECT_EQ(_zkObjToHandle(c), 3);
     for (const int forged : {0, -1, 4, 1 << 30}) {
         EXPECT_EQ(_zkObjFromHandle(forged, t), nullptr);

@@ -49,7 +49,7 @@ TEST(StringRoutines, VariablesOwnTheirStringAndLoadsCopy) {
     zkString* copy = _zkStrLoad(&var);
     EXPECT_NE(copy, var);
     EXPECT_EQ(take(copy), "one");
-    _zkStrStore(&var, _zkStrConst("two"));   // releases "one"
+    _zkStrStore(&var, _zkStrConst("two"));  // releases "one"
     EXPECT_EQ(zkStrActiveCount(), before + 1);
     EXPECT_EQ(var->text, "two");
     _zkStrRelease(var);

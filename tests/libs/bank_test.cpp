@@ -1,9 +1,10 @@
 // Bank commands: growth and shrinking, values at the edges, copies, transfers with files, and the
 // checks that keep every access inside its bank in every mode.
+#include "libs/bank.h"
+
 #include <climits>
 #include <functional>
 
-#include "libs/bank.h"
 #include "libs_fixture.h"
 
 using namespace libs_test;
@@ -57,13 +58,14 @@ TEST_F(BankTest, CapacityIsAMultipleOf16AndGrowsByHalf) {
     }
     const uint8_t* storage = bankFind(bank)->data();
     resizeBank(bank, 16);
-    EXPECT_EQ(bankFind(bank)->data(), storage);   // fits: no reallocation
+    EXPECT_EQ(bankFind(bank)->data(), storage);  // fits: no reallocation
     EXPECT_EQ(contents(bank), std::string(10, '\xEE') + std::string(6, '\0'));
 
     const struct {
         int size;
         int64_t capacity;
-    } steps[] = {{17, 32}, {33, 48}, {49, 80}, {81, 128}, {129, 192}, {1000, 1008}, {1008, 1008}, {1009, 1520}, {10, 1520}};
+    } steps[] = {{17, 32},     {33, 48},     {49, 80},     {81, 128}, {129, 192},
+                 {1000, 1008}, {1008, 1008}, {1009, 1520}, {10, 1520}};
     for (const auto& s : steps) {
         resizeBank(bank, s.size);
         EXPECT_EQ(bankSize(bank), s.size);
@@ -145,7 +147,7 @@ TEST_F(BankTest, CopyBankBehavesAsThroughATemporaryBuffer) {
     const int other = createBank(2);
     copyBank(bank, 2, other, 0, 2);
     EXPECT_EQ(contents(other), "\x03\x03");
-    copyBank(bank, 4, other, 2, 0);   // an empty copy at the very end
+    copyBank(bank, 4, other, 2, 0);  // an empty copy at the very end
 }
 
 TEST_F(BankTest, CopyBankChecksBothRanges) {
@@ -169,8 +171,10 @@ TEST_F(BankTest, BankContentsGoToAFileAndComeBack) {
     const int back = createBank(10);
     const int in = readFile(S("bank.bin"));
     EXPECT_EQ(readBytes(back, in, 1, 4), 4);
-    EXPECT_EQ(readBytes(back, in, 5, 5), 2);   // only what the file still holds
-    EXPECT_EQ(contents(back), std::string("\0" "234567\0\0\0", 10));
+    EXPECT_EQ(readBytes(back, in, 5, 5), 2);  // only what the file still holds
+    EXPECT_EQ(contents(back), std::string("\0"
+                                          "234567\0\0\0",
+                                          10));
     EXPECT_RUNTIME_ERROR(readBytes(back, in, 8, 3), "Offset out of range");
     EXPECT_RUNTIME_ERROR(writeBytes(back, in, -1, 2), "Offset out of range");
     EXPECT_RUNTIME_ERROR(readBytes(back, 777, 0, 1), "Stream does not exist");

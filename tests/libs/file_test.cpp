@@ -7,6 +7,7 @@
 
 #include "host/host.h"
 #include "libs/file_stream.h"
+#include "libs/filesystem_host.h"
 #include "libs_fixture.h"
 
 using namespace libs_test;
@@ -60,7 +61,7 @@ TEST_F(FileTest, OpenModesFollowTheirCModes) {
     writeAll("old.bin", "old contents");
     const int out = writeFile(S("old.bin"));
     ASSERT_NE(out, 0);
-    EXPECT_EQ(readAll("old.bin"), "");   // truncated on opening
+    EXPECT_EQ(readAll("old.bin"), "");  // truncated on opening
     writeInt(out, 0x64636261);
     closeFile(out);
     EXPECT_EQ(readAll("old.bin"), "abcd");
@@ -158,7 +159,7 @@ TEST_F(FileTest, UnknownListingsRaiseOnNextFileAndAreIgnoredByCloseDir) {
 TEST_F(FileTest, FoldersAreMadeChangedAndRemovedOneAtATime) {
     const std::string start = T(currentDir());
     EXPECT_EQ(start, std::filesystem::current_path().string() + "/");
-    createDir(S("x\\y"));   // no intermediate folders
+    createDir(S("x\\y"));  // no intermediate folders
     EXPECT_EQ(fileType(S("x")), 0);
     createDir(S("x"));
     createDir(S("x\\y"));
@@ -169,7 +170,7 @@ TEST_F(FileTest, FoldersAreMadeChangedAndRemovedOneAtATime) {
     EXPECT_EQ(T(currentDir()), start);
     changeDir(S("nowhere"));
     EXPECT_EQ(T(currentDir()), start);
-    deleteDir(S("x"));   // not empty: stays
+    deleteDir(S("x"));  // not empty: stays
     EXPECT_EQ(fileType(S("x")), 2);
     deleteDir(S("x\\y"));
     deleteDir(S("x"));
@@ -209,21 +210,21 @@ TEST_F(FileTest, GroupDestroyFlushesOpenFilesAndClosesListings) {
     ASSERT_NE(readDir(S(".")), 0);
     filesystemDestroy();
     EXPECT_EQ(fileCount(), 0);
-    gxFileAccess* fs = host->openFileSystem(0);   // the old one was released
+    gxFileAccess* fs = gxOpenFileSystem(*host, 0);  // the old one was released
     EXPECT_NE(fs, nullptr);
-    host->closeFileSystem(fs);
+    gxCloseFileSystem(*host, fs);
     EXPECT_EQ(readAll("unclosed.bin"), "1234");
     ASSERT_TRUE(filesystemCreate());
 }
 
 TEST_F(FileTest, HostGivesOneFileSystemAtATime) {
-    EXPECT_EQ(host->openFileSystem(0), nullptr);   // the group holds it
+    EXPECT_EQ(gxOpenFileSystem(*host, 0), nullptr);  // the group holds it
     filesystemDestroy();
-    gxFileAccess* fs = host->openFileSystem(0);
+    gxFileAccess* fs = gxOpenFileSystem(*host, 0);
     ASSERT_NE(fs, nullptr);
-    host->closeFileSystem(nullptr);
-    EXPECT_EQ(host->openFileSystem(0), nullptr);
-    host->closeFileSystem(fs);
+    gxCloseFileSystem(*host, nullptr);
+    EXPECT_EQ(gxOpenFileSystem(*host, 0), nullptr);
+    gxCloseFileSystem(*host, fs);
     ASSERT_TRUE(filesystemCreate());
 }
 

@@ -12,8 +12,8 @@ using namespace libs_test;
 namespace {
 
 struct Expectation {
-    const char* command;   // what is called, for the failure message
-    const char* message;   // raised for a handle of any other kind
+    const char* command;  // what is called, for the failure message
+    const char* message;  // raised for a handle of any other kind
     std::function<void(int)> call;
 };
 
@@ -41,20 +41,18 @@ TEST_F(LibsFixture, HandleOfOneKindIsNeverTakenForAnother) {
         {"Eof", "Stream does not exist", [](int h) { command<int(int)>("%Eof%stream")(h); }},
         {"CloseFile", "File does not exist", [](int h) { command<void(int)>("CloseFile%file_stream")(h); }},
         {"FilePos", "File does not exist", [](int h) { command<int(int)>("%FilePos%file_stream")(h); }},
-        {"SeekFile", "File does not exist",
-         [](int h) { command<int(int, int)>("%SeekFile%file_stream%pos")(h, 0); }},
+        {"SeekFile", "File does not exist", [](int h) { command<int(int, int)>("%SeekFile%file_stream%pos")(h, 0); }},
         {"NextFile", "Directory does not exist", [](int h) { command<zkString*(int)>("$NextFile%dir")(h); }},
         {"BankSize", "zkBank does not exist", [](int h) { command<int(int)>("%BankSize%bank")(h); }},
         {"PeekInt", "zkBank does not exist", [](int h) { command<int(int, int)>("%PeekInt%bank%offset")(h, 0); }},
         {"PokeByte", "zkBank does not exist",
          [](int h) { command<void(int, int, int)>("PokeByte%bank%offset%value")(h, 0, 1); }},
-        {"ResizeBank", "zkBank does not exist",
-         [](int h) { command<void(int, int)>("ResizeBank%bank%size")(h, 4); }},
+        {"ResizeBank", "zkBank does not exist", [](int h) { command<void(int, int)>("ResizeBank%bank%size")(h, 4); }},
     };
     struct Handle {
         const char* kind;
         int value;
-        const char* ownMessage;   // the message of the commands this handle belongs to
+        const char* ownMessage;  // the message of the commands this handle belongs to
     };
     const Handle handles[] = {{"file", file, "File does not exist"},
                               {"bank", bank, "zkBank does not exist"},

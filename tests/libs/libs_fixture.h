@@ -61,6 +61,6 @@ protected:
         HostFixture::TearDown();
     }
 
-    std::string dir;   // the working folder of the test
+    std::string dir;  // the working folder of the test
     std::filesystem::path previousDir;
 };

@@ -4,8 +4,8 @@
 #include <limits>
 #include <set>
 
-#include "support/command_table.h"
 #include "libs/math_commands.h"
+#include "support/command_table.h"
 
 namespace {
 
@@ -17,9 +17,9 @@ using Int2Fn = int (*)(int, int);
 
 TEST(MathGroup, RegistersItsSeventeenCommandsInOrder) {
     const std::vector<std::string> expected = {
-        "#Sin#degrees", "#Cos#degrees", "#Tan#degrees",   "#ASin#float",     "#ACos#float",  "#ATan#float",
-        "#ATan2#floata#floatb", "#Sqr#float", "#Floor#float", "#Ceil#float", "#Exp#float", "#Log#float",
-        "#Log10#float", "#Rnd#from#to=0", "%Rand%from%to=1", "SeedRnd%seed", "%RndSeed",
+        "#Sin#degrees",         "#Cos#degrees",   "#Tan#degrees",    "#ASin#float",  "#ACos#float", "#ATan#float",
+        "#ATan2#floata#floatb", "#Sqr#float",     "#Floor#float",    "#Ceil#float",  "#Exp#float",  "#Log#float",
+        "#Log10#float",         "#Rnd#from#to=0", "%Rand%from%to=1", "SeedRnd%seed", "%RndSeed",
     };
     EXPECT_EQ(registeredNames(mathLink), expected);
 }
@@ -121,7 +121,7 @@ TEST(Random, RandBoundsInEitherOrderAreIncluded) {
     }
     for (int i = 0; i < 200; ++i) {
         const int v = mathRand(-2147483647 - 1, 2147483647);
-        (void)v;   // the whole range: no overflow
+        (void)v;  // the whole range: no overflow
     }
 }
 

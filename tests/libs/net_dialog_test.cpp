@@ -1,10 +1,11 @@
 // The game dialog of StartNetGame, driven from the keyboard and the mouse against real games on
 // loopback: choosing the connection, the games list and its refresh, joining, creating, the
 // messages and their captions, cancelling, and the modal loop behind the command.
+#include "libs/net_dialog.h"
+
 #include <chrono>
 #include <thread>
 
-#include "libs/net_dialog.h"
 #include "libs/net_game.h"
 #include "net_fixture.h"
 
@@ -79,7 +80,7 @@ TEST_F(NetDialogTest, OpensWithNoConnectionAndEverythingButTheConnectionDisabled
     EXPECT_FALSE(d.enabled(NetDialog::CREATE));
     EXPECT_TRUE(d.gameLines().empty());
     d.keyDown(TAB);
-    EXPECT_EQ(d.focus(), NetDialog::CANCEL);   // the only other enabled control
+    EXPECT_EQ(d.focus(), NetDialog::CANCEL);  // the only other enabled control
 
     std::vector<std::string> texts;
     for (const NetDialogItem& item : d.view()) {
@@ -102,11 +103,11 @@ TEST_F(NetDialogTest, NoGamesFoundDisablesTheListAndAnEmptyNameIsRefused) {
     EXPECT_EQ(d.gameLines(), std::vector<std::string>{"<no games found>"});
     EXPECT_FALSE(d.enabled(NetDialog::GAMES));
 
-    d.keyDown(ENTER);   // Enter creates; the name is empty
+    d.keyDown(ENTER);  // Enter creates; the name is empty
     ASSERT_TRUE(d.message());
     EXPECT_EQ(d.message()->caption, "DirectPlay Request");
     EXPECT_EQ(d.message()->text, "Please enter a name for the new game");
-    d.keyDown(DOWN);   // keys go to the message only
+    d.keyDown(DOWN);  // keys go to the message only
     EXPECT_EQ(d.connection(), 1);
     d.keyDown(ESC);
     EXPECT_FALSE(d.message());
@@ -121,7 +122,7 @@ TEST_F(NetDialogTest, NoGamesFoundDisablesTheListAndAnEmptyNameIsRefused) {
 TEST_F(NetDialogTest, TypingANameAndCreatingHostsTheGame) {
     NetDialog d(backend, clock);
     d.keyDown(DOWN);
-    d.keyDown(TAB);   // the list is disabled: the name field comes next
+    d.keyDown(TAB);  // the list is disabled: the name field comes next
     ASSERT_EQ(d.focus(), NetDialog::NAME);
     type(d, "My Gamex");
     d.keyDown(BACKSPACE);
@@ -153,7 +154,7 @@ TEST_F(NetDialogTest, DoubleClickOrEnterOnAListedGameJoinsIt) {
     ASSERT_TRUE(hosted);
     NetDialog d(backend, clock);
     const NetDialogRect conn = NetDialog::rect(NetDialog::CONNECTION);
-    d.mouseDown(conn.x + conn.w - 5, conn.y + 5, clock);   // the right half steps on
+    d.mouseDown(conn.x + conn.w - 5, conn.y + 5, clock);  // the right half steps on
     EXPECT_EQ(d.connection(), 1);
     refreshUntilListed(d);
     ASSERT_EQ(d.gameLines(), std::vector<std::string>{"Listed game"});
@@ -161,7 +162,7 @@ TEST_F(NetDialogTest, DoubleClickOrEnterOnAListedGameJoinsIt) {
 
     const NetDialogRect list = NetDialog::rect(NetDialog::GAMES);
     d.mouseDown(list.x + 10, list.y + 5, clock);
-    EXPECT_FALSE(d.finished());   // one click selects
+    EXPECT_FALSE(d.finished());  // one click selects
     d.mouseDown(list.x + 10, list.y + 5, clock + 200);
     ASSERT_TRUE(d.finished()) << (d.message() ? d.message()->text : "");
     EXPECT_EQ(d.result(), 1);
@@ -190,7 +191,7 @@ TEST_F(NetDialogTest, AGameThatVanishedCannotBeJoined) {
     d.keyDown(ENTER);
     ASSERT_TRUE(d.message());
     EXPECT_EQ(d.message()->text, "Unable to join game");
-    d.mouseDown(0, 0, clock);   // a click dismisses the message
+    d.mouseDown(0, 0, clock);  // a click dismisses the message
     EXPECT_FALSE(d.message());
     EXPECT_FALSE(d.finished());
 }
@@ -225,22 +226,22 @@ TEST_F(NetDialogTest, StartNetGameRunsTheDialogWithTheHostsKeyboard) {
         gxInputEvents* keys = gxHost::current()->inputEvents();
         ++passes;
         if (passes == 1) {
-            keys->keyDown(208);   // Down: the connection
-            keys->keyDown(15);    // Tab: the name field
-            for (const int k : {20, 18, 31, 20}) {   // "test"
+            keys->keyDown(208);                     // Down: the connection
+            keys->keyDown(15);                      // Tab: the name field
+            for (const int k : {20, 18, 31, 20}) {  // "test"
                 keys->keyDown(k);
             }
         } else if (passes == 2) {
-            keys->keyDown(28);    // Enter: create
+            keys->keyDown(28);  // Enter: create
         } else if (passes > 200) {
-            keys->keyDown(1);     // never reached when all is well
+            keys->keyDown(1);  // never reached when all is well
         }
     });
     EXPECT_EQ(startNetGame(), 2);
     EXPECT_TRUE(netGameRunning());
     ASSERT_NE(netSession(), nullptr);
     EXPECT_TRUE(netSession()->isHost());
-    EXPECT_EQ(gxHost::current()->inputEvents(), nullptr);   // given back
+    EXPECT_EQ(gxHost::current()->inputEvents(), nullptr);  // given back
     netStopGame();
 
     passes = 0;

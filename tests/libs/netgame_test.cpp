@@ -170,7 +170,7 @@ TEST_F(NetGameTest, TwoPeersJoinTalkAndLeave) {
     ASSERT_EQ(bob.ask("join zk test game"), "1");
     const int bobId = bob.askInt("player bob");
     ASSERT_GT(bobId, 0);
-    EXPECT_EQ(bob.next(), msg(100, alice));   // present before bob's player was made
+    EXPECT_EQ(bob.next(), msg(100, alice));  // present before bob's player was made
 
     EXPECT_EQ(nextMessage(), msg(100, bobId));
     EXPECT_EQ(T(netPlayerNameCmd(bobId)), "bob");
@@ -186,7 +186,7 @@ TEST_F(NetGameTest, TwoPeersJoinTalkAndLeave) {
     EXPECT_EQ(bob.next(), msg(7, alice, 0, "fast"));
 
     EXPECT_EQ(bob.ask("send 300 " + std::to_string(bobId) + " 0 wide type"), "1");
-    EXPECT_EQ(nextMessage(), msg(44, bobId, 0, "wide type"));   // the low 8 bits of 300
+    EXPECT_EQ(nextMessage(), msg(44, bobId, 0, "wide type"));  // the low 8 bits of 300
     EXPECT_EQ(T(netMsgDataCmd()), "wide type");
     EXPECT_EQ(netMsgTypeCmd(), 44);
     EXPECT_EQ(netMsgFromCmd(), bobId);
@@ -210,16 +210,16 @@ TEST_F(NetGameTest, SpoofedSendersBrokenFramesAndGarbageAreDropped) {
 
     const uint32_t b = static_cast<uint32_t>(bobId);
     const std::string lies[] = {
-        frame(static_cast<uint32_t>(alice), 0, 9, "as alice"),   // our own player's id
-        frame(b + 1, 0, 9, "unmade player"),                     // bob's machine, no such player
-        frame(0x00010001u, 0, 9, "host's range"),                // the host's first id
-        frame(b, 999999, 9, "to nobody here"),                   // a recipient not on this machine
-        frame(b, 0, 0, "type zero"),                             // no type
-        frame(b, 0, 9).substr(0, 8),                             // truncated header
+        frame(static_cast<uint32_t>(alice), 0, 9, "as alice"),  // our own player's id
+        frame(b + 1, 0, 9, "unmade player"),                    // bob's machine, no such player
+        frame(0x00010001u, 0, 9, "host's range"),               // the host's first id
+        frame(b, 999999, 9, "to nobody here"),                  // a recipient not on this machine
+        frame(b, 0, 0, "type zero"),                            // no type
+        frame(b, 0, 9).substr(0, 8),                            // truncated header
         std::string("\x01\x02\x03", 3),
         std::string(),
-        frame(0, 0, 5, "control kind from a player"),            // a player-added without a valid id
-        frame(0, 0x00010005u, 5, "x"),                           // a player in the host's id range
+        frame(0, 0, 5, "control kind from a player"),  // a player-added without a valid id
+        frame(0, 0x00010005u, 5, "x"),                 // a player in the host's id range
     };
     for (const std::string& lie : lies) {
         EXPECT_EQ(bob.ask("raw " + hex(lie)), "");
@@ -276,7 +276,7 @@ TEST_F(NetGameTest, ThreePeersHostLeavesAndTheOldestJoinerTakesOver) {
 
     stopNetGame();
     EXPECT_EQ(bob.next(), msg(101, alice));
-    EXPECT_EQ(bob.next(), "102 -1 0 ");   // the sender field is left as cleared
+    EXPECT_EQ(bob.next(), "102 -1 0 ");  // the sender field is left as cleared
     EXPECT_EQ(carol.next(), msg(101, alice));
     EXPECT_EQ(carol.next(1000), "none");
 
@@ -292,7 +292,7 @@ TEST_F(NetGameTest, DroppedPeersAreReportedAndTheLastOneLeftHasLostTheGame) {
     Remote carol;
     ASSERT_EQ(hostPeer.ask("host zk drop"), "2");
     const int hostId = hostPeer.askInt("player harry");
-    ASSERT_EQ(joinNetGame(S("zk drop"), S("127.0.0.1")), 1);   // this machine joins first
+    ASSERT_EQ(joinNetGame(S("zk drop"), S("127.0.0.1")), 1);  // this machine joins first
     const int me = createNetPlayer(S("me"));
     ASSERT_GT(me, 0);
     ASSERT_EQ(carol.ask("join zk drop"), "1");
@@ -349,7 +349,7 @@ TEST_F(NetGameTest, CommandsNeedAGameAndOnlyOne) {
     EXPECT_EQ(sendNetMsg(1, S("to myself"), p, p, 1), 1);
     EXPECT_EQ(sendNetMsg(1, S("from nobody"), p + 1, 0, 1), 0);
     EXPECT_EQ(sendNetMsg(1, S("to nobody"), p, p + 1, 1), 0);
-    EXPECT_EQ(recvNetMsg(), 0);   // our own messages never come back
+    EXPECT_EQ(recvNetMsg(), 0);  // our own messages never come back
     deleteNetPlayer(p);
     EXPECT_EQ(T(netPlayerNameCmd(p)), "<unknown>");
     stopNetGame();

@@ -25,7 +25,8 @@ protected:
     int (*udpMsgIP)(int) = command<int(int)>("%UDPMsgIP%udp_stream");
     int (*udpMsgPort)(int) = command<int(int)>("%UDPMsgPort%udp_stream");
     void (*udpTimeouts)(int) = command<void(int)>("UDPTimeouts%recv_timeout");
-    int (*openTCP)(zkString*, int, int) = command<int(zkString*, int, int)>("%OpenTCPStream$server%server_port%local_port=0");
+    int (*openTCP)(zkString*, int,
+                   int) = command<int(zkString*, int, int)>("%OpenTCPStream$server%server_port%local_port=0");
     void (*closeTCP)(int) = command<void(int)>("CloseTCPStream%tcp_stream");
     int (*createServer)(int) = command<int(int)>("%CreateTCPServer%port");
     void (*closeServer)(int) = command<void(int)>("CloseTCPServer%tcp_server");
@@ -79,7 +80,10 @@ TEST_F(SocketsTest, DottedIPGivesTheBytesMostSignificantFirst) {
     const struct {
         int ip;
         const char* text;
-    } cases[] = {{LOOPBACK, "127.0.0.1"}, {0, "0.0.0.0"}, {-1, "255.255.255.255"}, {0x0A000102, "10.0.1.2"},
+    } cases[] = {{LOOPBACK, "127.0.0.1"},
+                 {0, "0.0.0.0"},
+                 {-1, "255.255.255.255"},
+                 {0x0A000102, "10.0.1.2"},
                  {static_cast<int>(0xC0A80164u), "192.168.1.100"}};
     for (const auto& c : cases) {
         EXPECT_EQ(T(dottedIP(c.ip)), c.text);
@@ -145,7 +149,7 @@ TEST_F(SocketsTest, EofIsOneOnceThePeerClosedAndEverythingWasRead) {
     connectPair(&srv, &client, &accepted, &port);
     writeInt(accepted, 77);
     closeTCP(accepted);
-    EXPECT_EQ(eof(client), 0);   // a value is still waiting
+    EXPECT_EQ(eof(client), 0);  // a value is still waiting
     EXPECT_EQ(readInt(client), 77);
     EXPECT_EQ(eof(client), 1);
     EXPECT_EQ(readInt(client), 0);
@@ -164,7 +168,7 @@ TEST_F(SocketsTest, AcceptWithoutAConnectionAndConnectToAClosedPortGiveZero) {
     int port;
     const int srv = server(&port);
     ASSERT_NE(srv, 0);
-    EXPECT_EQ(acceptTCP(srv), 0);   // accept time-out 0: one check
+    EXPECT_EQ(acceptTCP(srv), 0);  // accept time-out 0: one check
     closeServer(srv);
     EXPECT_EQ(openTCP(S("127.0.0.1"), port, 0), 0);
     EXPECT_EQ(openTCP(S("no-such-host.invalid"), port, 0), 0);
@@ -174,7 +178,10 @@ TEST_F(SocketsTest, HugeStringLengthFromThePeerReadsOnlyWhatArrived) {
     int srv, client, accepted, port;
     connectPair(&srv, &client, &accepted, &port);
     tcpTimeouts(200, 0);
-    ASSERT_EQ(streamGet(accepted)->write("\xff\xff\xff\x7f" "abc", 7), 7);
+    ASSERT_EQ(streamGet(accepted)->write("\xff\xff\xff\x7f"
+                                         "abc",
+                                         7),
+              7);
     EXPECT_EQ(T(readString(client)), "abc");
     EXPECT_EQ(eof(client), -1);
 }
@@ -184,7 +191,7 @@ TEST_F(SocketsTest, UdpDatagramsKeepTheirBoundariesBothWays) {
     const int b = createUDP(0);
     ASSERT_NE(a, 0);
     ASSERT_NE(b, 0);
-    EXPECT_EQ(udpIP(a), 0);   // bound to every interface
+    EXPECT_EQ(udpIP(a), 0);  // bound to every interface
     EXPECT_NE(udpPort(a), 0);
     EXPECT_NE(udpPort(a), udpPort(b));
     udpTimeouts(2000);
@@ -200,7 +207,7 @@ TEST_F(SocketsTest, UdpDatagramsKeepTheirBoundariesBothWays) {
     EXPECT_EQ(readAvail(b), 9);
     EXPECT_EQ(T(readString(b)), "first");
     EXPECT_EQ(eof(b), 1);
-    EXPECT_EQ(readInt(b), 0);   // nothing of the next datagram leaks into this one
+    EXPECT_EQ(readInt(b), 0);  // nothing of the next datagram leaks into this one
     EXPECT_EQ(recvUDP(b), LOOPBACK);
     EXPECT_EQ(readInt(b), 42);
 
@@ -211,7 +218,7 @@ TEST_F(SocketsTest, UdpDatagramsKeepTheirBoundariesBothWays) {
     EXPECT_EQ(T(readLine(a)), "reply");
 
     udpTimeouts(0);
-    EXPECT_EQ(recvUDP(a), 0);   // nothing pending: at once
+    EXPECT_EQ(recvUDP(a), 0);  // nothing pending: at once
     closeUDP(a);
     closeUDP(b);
 }
@@ -220,13 +227,13 @@ TEST_F(SocketsTest, UdpPortZeroSendsToTheSamePortNumberAndEdgeSizesArriveWhole) 
     const int a = createUDP(0);
     ASSERT_NE(a, 0);
     udpTimeouts(2000);
-    sendUDP(a, LOOPBACK, 0);   // an empty datagram to our own port
+    sendUDP(a, LOOPBACK, 0);  // an empty datagram to our own port
     EXPECT_EQ(recvUDP(a), LOOPBACK);
     EXPECT_EQ(udpMsgPort(a), udpPort(a));
     EXPECT_EQ(readAvail(a), 0);
     EXPECT_EQ(eof(a), 1);
 
-    const std::string big(65507, 'z');   // the largest IPv4 datagram
+    const std::string big(65507, 'z');  // the largest IPv4 datagram
     ASSERT_EQ(streamGet(a)->write(big.data(), static_cast<int>(big.size())), 65507);
     sendUDP(a, LOOPBACK, 0);
     EXPECT_EQ(eof(a), 1);

@@ -1,10 +1,11 @@
 // Stream commands over file streams: byte formats, short reads, lines, availability and end,
 // copying, and handle checks.
+#include "libs/stream.h"
+
 #include <climits>
 #include <vector>
 
 #include "libs/file_stream.h"
-#include "libs/stream.h"
 #include "libs_fixture.h"
 
 using namespace libs_test;
@@ -31,7 +32,8 @@ protected:
     void (*writeFloat)(int, float) = command<void(int, float)>("WriteFloat%stream#float");
     void (*writeString)(int, zkString*) = command<void(int, zkString*)>("WriteString%stream$string");
     void (*writeLine)(int, zkString*) = command<void(int, zkString*)>("WriteLine%stream$string");
-    void (*copyStream)(int, int, int) = command<void(int, int, int)>("CopyStream%src_stream%dest_stream%buffer_size=16384");
+    void (*copyStream)(int, int,
+                       int) = command<void(int, int, int)>("CopyStream%src_stream%dest_stream%buffer_size=16384");
 
     // Opens a file holding exactly these bytes for reading.
     int fileWith(std::string_view bytes) {
@@ -61,9 +63,9 @@ TEST_F(StreamTest, EveryWriteGivesTheTableBytesAndReadsBack) {
     writeLine(out, S("abc"));
     closeFile(out);
 
-    const std::string expected = raw({0x2C, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12, 0x00,
-                                        0x00, 0xC0, 0x3F, 0x03, 0x00, 0x00, 0x00, 'a',  'b',  'c',  0x00, 0x00,
-                                        0x00, 0x00, 'a',  'b',  'c',  0x0D, 0x0A});
+    const std::string expected =
+        raw({0x2C, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12, 0x00, 0x00, 0xC0, 0x3F, 0x03,
+             0x00, 0x00, 0x00, 'a',  'b',  'c',  0x00, 0x00, 0x00, 0x00, 'a',  'b',  'c',  0x0D, 0x0A});
     EXPECT_EQ(readAll("formats.bin"), expected);
 
     const int in = readFile(S("formats.bin"));
@@ -112,7 +114,7 @@ TEST_F(StreamTest, ReadStringWithBadLengthReturnsOnlyTheDataThere) {
     const struct {
         std::string bytes;
         std::string text;
-        int next;   // the byte ReadByte gives afterwards
+        int next;  // the byte ReadByte gives afterwards
     } cases[] = {
         {raw({0xFF, 0xFF, 0xFF, 0xFF}) + "xyz", "", 'x'},    // negative length reads nothing more
         {raw({0xFF, 0xFF, 0xFF, 0x7F}) + "xyz", "xyz", 0},   // 2 GB announced, 3 bytes there

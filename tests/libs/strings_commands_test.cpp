@@ -42,11 +42,24 @@ zkString* s(const char* text) {
 
 TEST_F(StringCommands, RegistersItsEighteenCommandsInOrder) {
     const std::vector<std::string> expected = {
-        "$String$string%repeat", "$Left$string%count",      "$Right$string%count", "$Replace$string$from$to",
-        "%Instr$string$find%from=1", "$Mid$string%start%count=-1", "$Upper$string", "$Lower$string",
-        "$Trim$string",          "$LSet$string%size",       "$RSet$string%size",   "$Chr%ascii",
-        "%Asc$string",           "%Len$string",             "$Hex%value",          "$Bin%value",
-        "$CurrentDate",          "$CurrentTime",
+        "$String$string%repeat",
+        "$Left$string%count",
+        "$Right$string%count",
+        "$Replace$string$from$to",
+        "%Instr$string$find%from=1",
+        "$Mid$string%start%count=-1",
+        "$Upper$string",
+        "$Lower$string",
+        "$Trim$string",
+        "$LSet$string%size",
+        "$RSet$string%size",
+        "$Chr%ascii",
+        "%Asc$string",
+        "%Len$string",
+        "$Hex%value",
+        "$Bin%value",
+        "$CurrentDate",
+        "$CurrentTime",
     };
     EXPECT_EQ(registeredNames(stringLink), expected);
 }
@@ -59,12 +72,12 @@ TEST_F(StringCommands, SlicingAndFields) {
         const char* expected;
     };
     const Case cases[] = {
-        {"$String$string%repeat", "ab", 3, "ababab"},  {"$String$string%repeat", "ab", 0, ""},
-        {"$String$string%repeat", "ab", -2, ""},       {"$Left$string%count", "abc", 2, "ab"},
-        {"$Left$string%count", "abc", 10, "abc"},      {"$Left$string%count", "abc", 0, ""},
-        {"$Right$string%count", "abcdef", 2, "ef"},    {"$Right$string%count", "abc", 10, "abc"},
-        {"$LSet$string%size", "abc", 5, "abc  "},      {"$LSet$string%size", "abcdef", 3, "abc"},
-        {"$RSet$string%size", "abcdef", 3, "def"},     {"$RSet$string%size", "ab", 4, "  ab"},
+        {"$String$string%repeat", "ab", 3, "ababab"}, {"$String$string%repeat", "ab", 0, ""},
+        {"$String$string%repeat", "ab", -2, ""},      {"$Left$string%count", "abc", 2, "ab"},
+        {"$Left$string%count", "abc", 10, "abc"},     {"$Left$string%count", "abc", 0, ""},
+        {"$Right$string%count", "abcdef", 2, "ef"},   {"$Right$string%count", "abc", 10, "abc"},
+        {"$LSet$string%size", "abc", 5, "abc  "},     {"$LSet$string%size", "abcdef", 3, "abc"},
+        {"$RSet$string%size", "abcdef", 3, "def"},    {"$RSet$string%size", "ab", 4, "  ab"},
         {"$LSet$string%size", "abc", 0, ""},
     };
     for (const auto& c : cases) {
@@ -145,7 +158,7 @@ TEST_F(StringCommands, CharacterCodesAndNumberTexts) {
 TEST_F(StringCommands, DateAndTimePatternsInEnglish) {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
-    std::setlocale(LC_ALL, "de_DE.UTF-8");   // ignored when not installed
+    std::setlocale(LC_ALL, "de_DE.UTF-8");  // ignored when not installed
     const std::string date = result(entry<zkString* (*)()>("$CurrentDate")());
     const std::string time = result(entry<zkString* (*)()>("$CurrentTime")());
     std::setlocale(LC_ALL, saved.c_str());

@@ -1,11 +1,12 @@
 // User libraries and CallDLL against a real shared library built with the tests
 // (ZK_TEST_USERLIB_ROOT/userlibs/zktestlib.so): binding through a __LIBS table, the zarnikpath
 // fallback, the two error stubs, the C-string ring, and calls with banks.
+#include "libs/userlibs.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "libs/userlibs.h"
 #include "libs_fixture.h"
 
 using namespace libs_test;
@@ -27,7 +28,7 @@ struct Table {
 
     Table& library(const std::string& name) {
         if (!bytes.empty()) {
-            bytes.push_back('\0');   // ends the previous library's functions
+            bytes.push_back('\0');  // ends the previous library's functions
         }
         bytes += name;
         bytes.push_back('\0');
@@ -88,7 +89,7 @@ TEST_F(UserLibsTest, BoundFunctionsAreCallableAndMissingOnesRaiseOnlyWhenCalled)
     Table table;
     table.library(LIB_PATH).function("zk_add", &addVar).function("zk_nothing", &missingVar);
     table.library("no_such_library.dll").function("zk_add", &otherVar);
-    loadLibs(table.finish());   // raises nothing
+    loadLibs(table.finish());  // raises nothing
 
     EXPECT_EQ(userLibsLoadedCount(), 1);
     EXPECT_EQ(bound<int(int, int)>(addVar)(40, 2), 42);
@@ -123,9 +124,9 @@ TEST_F(UserLibsTest, StringsPassAsCStringsThroughARingOf256) {
     for (int i = 1; i < 256; ++i) {
         results.push_back(strToCStr(S(std::to_string(i))));
     }
-    EXPECT_STREQ(first, "first");   // still valid after 255 further conversions
+    EXPECT_STREQ(first, "first");  // still valid after 255 further conversions
     EXPECT_STREQ(results[200], "200");
-    char* again = strToCStr(S("abc"));   // the 257th from "first" reuses its slot's buffer
+    char* again = strToCStr(S("abc"));  // the 257th from "first" reuses its slot's buffer
     EXPECT_EQ(again, first);
     EXPECT_STREQ(again, "abc");
     EXPECT_EQ(zkStrActiveCount(), strings);

@@ -3,6 +3,7 @@
 // and rendering in a scene without a render device.
 #include "scene/camera.h"
 
+#include "graphics/display_host.h"
 #include "graphics/render_device.h"
 #include "render_fixture.h"
 #include "scene/light.h"
@@ -97,7 +98,7 @@ TEST_F(RenderFixture, CameraPickCastsThroughTheCamera) {
 }
 
 TEST_F(RenderFixture, NewCameraTakesTheBufferViewport) {
-    host->display()->backBuffer()->setViewport(10, 20, 100, 50);
+    gxDisplayOf(*host)->backBuffer()->setViewport(10, 20, 100, 50);
     Camera* camera = Scene::findEntity(CreateCamera())->getCamera();
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->viewportX(), 10);

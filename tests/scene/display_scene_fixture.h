@@ -15,6 +15,7 @@
 #include "commands/command_group.h"
 #include "graphics/canvas.h"
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "graphics/graphics_group.h"
 #include "graphics/render_device.h"
 #include "scene/scene.h"
@@ -43,7 +44,7 @@ protected:
     static gxRenderDevice* device() { return Scene::current() ? Scene::current()->device() : nullptr; }
 
     // The back buffer's pixel at (x, y) as 0xRRGGBB.
-    uint32_t pixel(int x, int y) const { return host->display()->backBuffer()->getPixelFast(x, y) & 0xFFFFFFu; }
+    uint32_t pixel(int x, int y) const { return gxDisplayOf(*host)->backBuffer()->getPixelFast(x, y) & 0xFFFFFFu; }
 
     // An uncompressed 2 x 2 TGA in the temporary folder, top row first, texels as 0xAARRGGBB (alpha
     // written only withAlpha); removed when the test ends.

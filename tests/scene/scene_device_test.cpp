@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display_scene_fixture.h"
+#include "graphics/display_host.h"
 #include "langrt/error.h"
 #include "scene/brush.h"
 #include "scene/scene_device.h"
@@ -20,7 +21,7 @@ class Scene3DTest : public DisplaySceneFixture {};
 TEST_F(Scene3DTest, Graphics3DOpensTheSceneOnTheDisplaysDevice) {
     ASSERT_NE(Scene::current(), nullptr);
     ASSERT_NE(device(), nullptr);
-    EXPECT_EQ(host->display()->device3D(), device());
+    EXPECT_EQ(gxDisplayOf(*host)->device3D(), device());
     EXPECT_NE(textureCanvases(), nullptr);
     EXPECT_EQ(cmd<int>("%HWTexUnits"), device()->textureUnits());
     EXPECT_EQ(cmd<int>("%GfxDriverCaps3D"), 110);
@@ -45,11 +46,11 @@ TEST_F(Scene3DTest, EveryModeChangeFreesTheSceneThenTheDevice) {
     const int tex = cmd<int>("%CreateTexture%width%height%flags=0%frames=1", 32, 32, 0, 1);
     ASSERT_NE(tex, 0);
     const int buffer = cmd<int>("%TextureBuffer%texture%frame=0", tex, 0);
-    EXPECT_NE(host->display()->findBuffer(buffer), nullptr);
+    EXPECT_NE(gxDisplayOf(*host)->findBuffer(buffer), nullptr);
 
     openGraphicsMode(400, 300, 0, 2, false);
     EXPECT_EQ(Scene::current(), nullptr);
-    EXPECT_EQ(host->display()->device3D(), nullptr);
+    EXPECT_EQ(gxDisplayOf(*host)->device3D(), nullptr);
     EXPECT_EQ(textureCanvases(), nullptr);
     EXPECT_EQ(Scene::findEntity(pivot), nullptr);
     EXPECT_EQ(Scene::findEntity(cube), nullptr);
@@ -58,7 +59,7 @@ TEST_F(Scene3DTest, EveryModeChangeFreesTheSceneThenTheDevice) {
 
     openGraphicsMode(320, 240, 0, 2, true);
     ASSERT_NE(device(), nullptr);
-    EXPECT_EQ(device()->target(), host->display()->backBuffer());
+    EXPECT_EQ(device()->target(), gxDisplayOf(*host)->backBuffer());
     endGraphicsMode();
     EXPECT_EQ(Scene::current(), nullptr);
     // (Last: a runtime error ends the run at the next pump.)
@@ -149,7 +150,7 @@ TEST_P(TextureFlagsTest, UploadedAndSampled) {
     d->render(vb, 0, 4, 0, 2);
     d->endScene();
 
-    gxCanvas* back = host->display()->backBuffer();
+    gxCanvas* back = gxDisplayOf(*host)->backBuffer();
     const int at[4][2] = {{5, 5}, {395, 5}, {5, 295}, {395, 295}};
     for (int q = 0; q < 4; ++q) {
         const uint32_t got = back->getPixelFast(at[q][0], at[q][1]);

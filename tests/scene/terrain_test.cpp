@@ -16,6 +16,7 @@
 #include "graphics/canvas.h"
 #include "graphics/canvas_io.h"
 #include "graphics/display.h"
+#include "graphics/display_host.h"
 #include "mesh_fixture.h"
 #include "render_pass_fixture.h"
 
@@ -491,7 +492,7 @@ TEST_F(Terrains, LoadTerrainReadsTheBrightestChannelTopRowLast) {
         ~GraphicsGroup() { graphicsDestroy(); }
     } group;
     Scene::startWithoutDevice();   // opening the start-up display ended the fixture's scene
-    gxDisplay* display = host->display();
+    gxDisplay* display = gxDisplayOf(*host);
     const std::string path = std::string(ZK_BINARY_DIR) + "/terrain_heights.bmp";
     const auto writePicture = [&](int w, int h, const std::string& file) {
         gxCanvas* c = display->createCanvas(w, h, CANVAS_SYSMEM_ARGB);

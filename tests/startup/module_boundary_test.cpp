@@ -4,13 +4,14 @@
 // entry directly).
 // Allocations of 1 GB and more are refused while the huge-string commands run, as on a machine
 // without that much memory, so they fail the same way everywhere.
+#include "langrt/module_boundary.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <stdexcept>
 #include <string>
 
-#include "langrt/module_boundary.h"
 #include "langrt/string.h"
 #include "startup/module_image_writer.h"
 #include "startup/module_linker.h"
@@ -35,9 +36,9 @@ void throwsInt() {
 }
 
 struct Thrower {
-    const char* key;       // the linker key image code calls it by
-    void* entry;           // its entry thunk
-    const char* message;   // the runtime error it must become
+    const char* key;      // the linker key image code calls it by
+    void* entry;          // its entry thunk
+    const char* message;  // the runtime error it must become
 };
 
 const Thrower THROWERS[] = {

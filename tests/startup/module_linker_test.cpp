@@ -1,9 +1,10 @@
+#include "startup/module_linker.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "startup/module_image_writer.h"
-#include "startup/module_linker.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(ModuleLinker, LinkedCodeCallsRuntimeRoutineAndReadsAbsoluteAddress) {
     w.emitCall("_ftestadd");
     w.emitEpilogRet();
     const uint32_t movAt = w.here();
-    w.emit({0xB8});   // second routine: mov eax, imm32 (address of __DATA + 3); ret
+    w.emit({0xB8});  // second routine: mov eax, imm32 (address of __DATA + 3); ret
     w.absolute("__DATA", w.here());
     w.emit32(3);
     w.emit({0xC3});
@@ -136,13 +137,13 @@ TEST(ModuleLinker, MalformedImagesEndWithModuleError) {
     const std::vector<uint8_t> goodBytes = good.bytes();
 
     std::vector<std::vector<uint8_t>> bad;
-    bad.push_back({});                                              // no image at all
-    bad.push_back({0x10, 0, 0, 0, 0x90});                           // code runs past the end
-    bad.push_back(std::vector<uint8_t>(goodBytes.begin(), goodBytes.end() - 2));   // record past the end
+    bad.push_back({});                                                            // no image at all
+    bad.push_back({0x10, 0, 0, 0, 0x90});                                         // code runs past the end
+    bad.push_back(std::vector<uint8_t>(goodBytes.begin(), goodBytes.end() - 2));  // record past the end
     auto noNul = goodBytes;
-    noNul.resize(4 + 8 + 4 + 1);                                    // name without its NUL
+    noNul.resize(4 + 8 + 4 + 1);  // name without its NUL
     bad.push_back(noNul);
-    for (const uint32_t field : {5u, 0xFFFFFFFEu}) {                // fixup field outside the code
+    for (const uint32_t field : {5u, 0xFFFFFFFEu}) {  // fixup field outside the code
         ModuleImageWriter w;
         w.code().assign(8, 0x90);
         w.absolute("x", field);

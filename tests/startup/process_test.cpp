@@ -1,14 +1,14 @@
 // The runtime executable as a user runs it: a bundled image linked, run and torn down, with the
 // messages on stderr (ZK_DEBUGGER=stderr, no display) and the exit codes.
-#include <gtest/gtest.h>
+#include "support/process.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <functional>
 
 #include "startup/module_image_file.h"
 #include "startup/module_image_writer.h"
-#include "support/process.h"
 
 namespace {
 
@@ -70,22 +70,24 @@ TEST_F(BundledRun, ProgramRunsOffItsEnd) {
 
 TEST_F(BundledRun, EndLeavesTheImageSilently) {
     const ProcessResult r = run(logCommandLineThen([](ModuleImageWriter& w) {
-        w.emitCall("_fend");
-        w.emitCall("_fcommandline");
-        w.emitMovRdiRax();
-        w.emitCall("_fdebuglog");
-    }), {"once"});
+                                    w.emitCall("_fend");
+                                    w.emitCall("_fcommandline");
+                                    w.emitMovRdiRax();
+                                    w.emitCall("_fdebuglog");
+                                }),
+                                {"once"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "once\n");
 }
 
 TEST_F(BundledRun, RuntimeErrorIsReportedAndEndsTheRun) {
     const ProcessResult r = run(logCommandLineThen([](ModuleImageWriter& w) {
-        w.emitCall("_fcommandline");
-        w.emitMovRdiRax();
-        w.emitCall("_fruntimeerror");
-        w.emitCall("_fend");
-    }), {"boom"});
+                                    w.emitCall("_fcommandline");
+                                    w.emitMovRdiRax();
+                                    w.emitCall("_fruntimeerror");
+                                    w.emitCall("_fend");
+                                }),
+                                {"boom"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "boom\nRuntime error: boom\n");
 }
@@ -116,10 +118,10 @@ TEST_F(BundledRun, HardwareFaultsBecomeRuntimeErrors) {
         std::vector<uint8_t> code;
         const char* message;
     } cases[] = {
-        {"null read", {0x8B, 0x04, 0x25, 0x00, 0x00, 0x00, 0x00}, "Memory access violation"},   // mov eax, [0]
+        {"null read", {0x8B, 0x04, 0x25, 0x00, 0x00, 0x00, 0x00}, "Memory access violation"},  // mov eax, [0]
         {"ud2", {0x0F, 0x0B}, "Illegal instruction"},
         {"idiv by zero", {0x31, 0xC9, 0xB8, 0x01, 0x00, 0x00, 0x00, 0x99, 0xF7, 0xF9}, "Integer divide by zero"},
-        {"endless recursion", {0xE8, 0xFB, 0xFF, 0xFF, 0xFF}, "Stack overflow!"},   // call self
+        {"endless recursion", {0xE8, 0xFB, 0xFF, 0xFF, 0xFF}, "Stack overflow!"},  // call self
     };
     for (const auto& c : cases) {
         ModuleImageWriter w;

@@ -16,7 +16,7 @@
 namespace {
 
 std::vector<std::string> events;
-int failAt = -1;   // index of the group whose create fails
+int failAt = -1;  // index of the group whose create fails
 
 template <int N>
 bool createGroup() {
@@ -136,7 +136,7 @@ TEST(Execute, SetsFloatingPointAndTrimsTheCommandLine) {
     const FpuState before = currentFpu();
     RecordingDebugger debugger;
     runtimeEntry()->execute(recordRunState, "  -x  ", &debugger);
-    EXPECT_EQ(fpuInsideRun.mxcsr & 0xFFC0u, RUN_MXCSR);   // the low six bits are sticky flags
+    EXPECT_EQ(fpuInsideRun.mxcsr & 0xFFC0u, RUN_MXCSR);  // the low six bits are sticky flags
     EXPECT_EQ(fpuInsideRun.x87, RUN_X87);
     EXPECT_TRUE(std::isinf(floatDivision));
     EXPECT_EQ(commandLineInsideRun, "-x");

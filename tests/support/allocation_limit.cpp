@@ -8,7 +8,7 @@
 
 namespace {
 
-std::atomic<size_t> limit{0};   // 0: no limit
+std::atomic<size_t> limit{0};  // 0: no limit
 std::atomic<size_t> largest{0};
 
 void* allocate(size_t size) {

@@ -34,6 +34,7 @@ public:
 
     explicit operator bool() const { return host_ != nullptr && host_->window() != nullptr; }
     gxHost* operator->() const { return host_; }
+    gxHost& operator*() const { return *host_; }
 
     // Starts the graphics group; says "<name>: no display" when it cannot.
     bool startGraphics() {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "commands/command_group.h"
-#include "support/command_lookup.h"
 #include "langrt/string.h"
+#include "support/command_lookup.h"
 
 using Registrations = std::vector<std::pair<std::string, void*>>;
 

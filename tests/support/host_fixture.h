@@ -18,12 +18,12 @@ protected:
 };
 
 // Expects statement to raise a runtime error with exactly this message.
-#define EXPECT_RUNTIME_ERROR(statement, text)                              \
-    do {                                                                   \
-        try {                                                              \
-            statement;                                                     \
-            ADD_FAILURE() << "expected runtime error: " << (text);         \
-        } catch (const zkEx& ex_) {                                        \
-            EXPECT_STREQ(ex_.message ? ex_.message : "", (text));          \
-        }                                                                  \
+#define EXPECT_RUNTIME_ERROR(statement, text)                      \
+    do {                                                           \
+        try {                                                      \
+            statement;                                             \
+            ADD_FAILURE() << "expected runtime error: " << (text); \
+        } catch (const zkEx& ex_) {                                \
+            EXPECT_STREQ(ex_.message ? ex_.message : "", (text));  \
+        }                                                          \
     } while (0)

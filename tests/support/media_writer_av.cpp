@@ -124,12 +124,14 @@ bool writeAudio(Output& out, const MediaContent& content) {
         ok = av_channel_layout_copy(&frame->ch_layout, &ctx->ch_layout) >= 0 && av_frame_get_buffer(frame, 0) >= 0;
         for (int i = 0; ok && i < frameSize; ++i) {
             const int n = start + i;
-            const double v = n < total ? content.amplitude * std::sin(2.0 * M_PI * content.hertz * n / content.rate) : 0.0;
+            const double v =
+                n < total ? content.amplitude * std::sin(2.0 * M_PI * content.hertz * n / content.rate) : 0.0;
             for (int c = 0; c < content.channels; ++c) {
                 if (ctx->sample_fmt == AV_SAMPLE_FMT_FLTP) {
                     reinterpret_cast<float*>(frame->data[c])[i] = static_cast<float>(v);
                 } else {
-                    reinterpret_cast<int16_t*>(frame->data[0])[i * content.channels + c] = static_cast<int16_t>(v * 32767);
+                    reinterpret_cast<int16_t*>(frame->data[0])[i * content.channels + c] =
+                        static_cast<int16_t>(v * 32767);
                 }
             }
         }
@@ -163,7 +165,7 @@ bool writeMedia(const std::string& path, const MediaContent& content) {
     if (content.seconds > 0) {
         const AVCodecID id = content.audio == MediaAudio::WMA   ? AV_CODEC_ID_WMAV2
                              : content.audio == MediaAudio::AAC ? AV_CODEC_ID_AAC
-                                                             : AV_CODEC_ID_PCM_S16LE;
+                                                                : AV_CODEC_ID_PCM_S16LE;
         out.audio = openEncoder(out, id, &out.audioStream, [&](AVCodecContext* c, const AVCodec* codec) {
             c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
             c->sample_rate = content.rate;

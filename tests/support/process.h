@@ -5,9 +5,9 @@
 #include <vector>
 
 struct ProcessResult {
-    int exitCode = -1;    // 0..255, or 128 + signal number when a signal ended it
-    std::string out;      // standard output
-    std::string err;      // standard error
+    int exitCode = -1;  // 0..255, or 128 + signal number when a signal ended it
+    std::string out;    // standard output
+    std::string err;    // standard error
 };
 
 // Runs argv[0] with argv and the current environment plus extra ("NAME=value" entries replace
