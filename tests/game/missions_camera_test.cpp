@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/effects.h"
+#include "game/sprite_layers.h"
 #include "missions_fixture.h"
 
 namespace {
@@ -78,9 +79,10 @@ TEST_F(MissionsCamera, EveryCutSceneLineHasSomethingOnScreen) {
                 for (int i = 1; i <= maxactors && !seen; ++i) {
                     seen = actors[i].inuse && onscreen(actors[i].x, actors[i].y);
                 }
+                // An explosion's sprite is a quad of a sprite layer, not an entity.
                 for (const explosion& e : explosions) {
-                    seen = seen || (e.frame > 0 && e.sprite != 0 &&
-                                    onscreen(zk::EntityX(e.sprite, 1), zk::EntityY(e.sprite, 1)));
+                    const sprite* s = e.frame > 0 ? findsprite(e.sprite) : nullptr;
+                    seen = seen || (s != nullptr && onscreen(s->x, s->y));
                 }
             }
             close();
