@@ -29,9 +29,12 @@ constexpr float west = -90.0f, east = 90.0f;
 struct placement {
     float x, y;
 };
-// Our fleet, holding beyond the left edge of the field (out of the bombers' reach: they count on crossing).
+// Our fleet, holding at and beyond the left edge of the field (out of the bombers' reach: they count on crossing).
+// The two frigates sit in the first view, at the edge below the HUD's corner, so the opening line about the fleet
+// shows it; their boxes end 80 units behind the fleet line, so a bomber is counted before it could ram them, and
+// they hold their fire (the fight is the player's).
 constexpr placement fleetcarrier{-3000, 0};  // UFS Goliath, ufship1
-constexpr placement fleetfrigates[] = {{-2800, 600}, {-2800, -600}};
+constexpr placement fleetfrigates[] = {{-2460, 20}, {-2460, -200}};
 constexpr float fleetline = -2300.0f;  // a bomber past this x has got through to the fleet
 constexpr placement playerstart{-1600, 0};
 constexpr placement wingmen[] = {{-1700, 250}, {-1700, -250}, {-1850, 500}, {-1850, -500}};
@@ -149,6 +152,7 @@ void setup_mission22() {
         const int i = makeship2(f.x, f.y, east, uffrigate, friend1, 0, 0, 0);
         ships[i].stationary = 1;
         ships[i].invulnerable = 1;
+        ships[i].passive = 1;
     }
     for (const placement& w : wingmen) {
         actors[makeship2(w.x, w.y, east, uffighter, friend2, 0, 0, 0)].parked = 1;
